@@ -1,0 +1,107 @@
+#include "common/OleCompFile.h"
+
+#include <gsf/gsf.h>
+#include <algorithm>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include "common/KWStreamIOobj.h"
+
+namespace KvoCommon {
+
+namespace {
+
+constexpr unsigned char kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+
+bool sameName(const char* entry, const std::string& wanted) {
+    return entry && icu::UnicodeString::fromUTF8(entry).caseCompare(icu::UnicodeString::fromUTF8(wanted),
+                                                                     U_FOLD_CASE_DEFAULT) == 0;
+}
+
+// The child of dir named name (without regard to case), with one reference; null when missing.
+GsfInput* childNamed(GsfInfile* dir, const std::string& name) {
+    const int count = gsf_infile_num_children(dir);
+    for (int i = 0; i < count; ++i) {
+        if (sameName(gsf_infile_name_by_index(dir, i), name))
+            return gsf_infile_child_by_index(dir, i);
+    }
+    return nullptr;
+}
+
+bool hasSignature(std::istream& stream) {
+    char head[sizeof kSignature] = {};
+    stream.read(head, sizeof head);
+    return stream.gcount() == sizeof head && std::equal(head, head + sizeof head, kSignature,
+                                                        [](char a, unsigned char b) { return (unsigned char)a == b; });
+}
+
+int classify(std::istream& stream) {
+    if (!hasSignature(stream))
+        return OleCompFile::kNotCompoundFile;
+    stream.clear();
+    stream.seekg(0);
+    KWStreamIOobj io(&stream);
+    OleCompFile file;
+    if (!file.OLEopen(io))
+        return OleCompFile::kNotCompoundFile;
+    if (file.OLEopenStream({"Workbook"}) || file.OLEopenStream({"Book"}))
+        return OleCompFile::kWorkbook;
+    return OleCompFile::kOtherDocument;
+}
+
+}  // namespace
+
+OleCompFile::~OleCompFile() {
+    if (root_)
+        g_object_unref(root_);
+}
+
+bool OleCompFile::OLEopen(KWIOobj& io) {
+    if (root_) {
+        g_object_unref(root_);
+        root_ = nullptr;
+    }
+    if (!io.input_)
+        return false;
+    GError* error = nullptr;
+    root_ = gsf_infile_msole_new(io.input_, &error);
+    if (error)
+        g_error_free(error);
+    return root_ != nullptr;
+}
+
+std::unique_ptr<OleStream> OleCompFile::OLEopenStream(const OleDirPath& path) const {
+    if (!root_ || path.components().empty())
+        return nullptr;
+    GsfInput* current = GSF_INPUT(g_object_ref(root_));
+    for (const std::string& name : path.components()) {
+        GsfInput* child = gsf_infile_num_children(GSF_INFILE(current)) >= 0
+                              ? childNamed(GSF_INFILE(current), name)
+                              : nullptr;
+        g_object_unref(current);
+        if (!child)
+            return nullptr;
+        current = child;
+    }
+    if (gsf_infile_num_children(GSF_INFILE(current)) >= 0) {  // a storage, not a stream
+        g_object_unref(current);
+        return nullptr;
+    }
+    return std::unique_ptr<OleStream>(new OleStream(current));
+}
+
+int OleCompFile::detectOLEDocument(std::istream& stream) {
+    int answer = kNotCompoundFile;
+    try {
+        stream.clear();
+        stream.seekg(0);
+        answer = classify(stream);
+    } catch (...) {
+        answer = kNotCompoundFile;
+    }
+    stream.clear();
+    stream.seekg(0);
+    return answer;
+}
+
+}  // namespace KvoCommon

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+#include <sstream>
+
+#include "common/KWFileIOobj.h"
+#include "common/KWStreamIOobj.h"
+#include "common/OleCompFile.h"
+#include "support/ByteBuilder.h"
+#include "support/CompoundFile.h"
+
+using namespace KvoCommon;
+
+namespace {
+
+std::istringstream streamOf(const std::vector<uint8_t>& bytes) {
+    return std::istringstream(kvotest::toString(bytes));
+}
+
+std::vector<uint8_t> digits(size_t n) {
+    std::vector<uint8_t> v(n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = uint8_t('0' + i % 10);
+    return v;
+}
+
+}  // namespace
+
+TEST(OleCompFile, DetectsWorkbooksOtherDocumentsAndNonCompoundData) {
+    const std::vector<uint8_t> signatureOnly = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1, 0, 0, 0};
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int answer;
+    } cases[] = {
+        {"workbook", kvotest::compoundFile({{"Workbook", digits(40)}}), OleCompFile::kWorkbook},
+        {"biff5 book", kvotest::compoundFile({{"Book", digits(40)}}), OleCompFile::kWorkbook},
+        {"name case ignored", kvotest::compoundFile({{"WORKBOOK", digits(40)}}), OleCompFile::kWorkbook},
+        {"word document", kvotest::compoundFile({{"WordDocument", digits(40)}}), OleCompFile::kOtherDocument},
+        {"workbook only in a storage", kvotest::compoundFile({{"Sub/Workbook", digits(40)}}),
+         OleCompFile::kOtherDocument},
+        {"signature, then nothing valid", signatureOnly, OleCompFile::kNotCompoundFile},
+        {"short", {0xD0, 0xCF}, OleCompFile::kNotCompoundFile},
+        {"empty", {}, OleCompFile::kNotCompoundFile},
+        {"text", kvotest::toBytes("not a compound file at all"), OleCompFile::kNotCompoundFile},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in = streamOf(c.bytes);
+        EXPECT_EQ(OleCompFile::detectOLEDocument(in), c.answer) << c.name;
+        // The caller's stream is usable afterwards, at its start.
+        EXPECT_TRUE(in.good()) << c.name;
+        EXPECT_EQ(in.tellg(), 0) << c.name;
+    }
+}
+
+TEST(OleCompFile, DetectClearsAFailedStreamAndRewindsIt) {
+    std::istringstream in = streamOf(kvotest::compoundFile({{"Workbook", digits(40)}}));
+    in.seekg(0, std::ios::end);
+    in.get();  // sets eof and fail
+    ASSERT_TRUE(in.fail());
+    EXPECT_EQ(OleCompFile::detectOLEDocument(in), OleCompFile::kWorkbook);
+    EXPECT_TRUE(in.good());
+    EXPECT_EQ(in.get(), 0xD0);
+}
+
+TEST(OleCompFile, OpensStreamsByPathWithoutRegardToCase) {
+    std::istringstream in = streamOf(
+        kvotest::compoundFile({{"Workbook", digits(5000)}, {"Store/Inner", kvotest::toBytes("inner")}}));
+    KWStreamIOobj io(&in);
+    OleCompFile file;
+    ASSERT_TRUE(file.OLEopen(io));
+    auto workbook = file.OLEopenStream({"wOrKbOoK"});
+    ASSERT_TRUE(workbook);
+    EXPECT_EQ(workbook->size(), 5000u);
+    auto inner = file.OLEopenStream({"store", "INNER"});
+    ASSERT_TRUE(inner);
+    char text[8] = {};
+    EXPECT_EQ(inner->read(text, sizeof text), 5u);
+    EXPECT_STREQ(text, "inner");
+    EXPECT_FALSE(file.OLEopenStream({"Store"})) << "a storage is not a stream";
+    EXPECT_FALSE(file.OLEopenStream({"Workbook", "Inner"})) << "a stream has no children";
+    EXPECT_FALSE(file.OLEopenStream({"Missing"}));
+}
+
+TEST(OleStream, ReadsAreClampedToWhatRemainsAndSeekRewinds) {
+    std::istringstream in = streamOf(kvotest::compoundFile({{"Workbook", digits(5000)}}));
+    KWStreamIOobj io(&in);
+    OleCompFile file;
+    ASSERT_TRUE(file.OLEopen(io));
+    auto stream = file.OLEopenStream({"Workbook"});
+    ASSERT_TRUE(stream);
+    std::vector<uint8_t> buffer(8000);
+    EXPECT_EQ(stream->read(buffer.data(), 4990), 4990u);
+    EXPECT_EQ(stream->read(buffer.data(), 8000), 10u);
+    EXPECT_EQ(buffer[9], '9');
+    EXPECT_EQ(stream->read(buffer.data(), 8000), 0u);
+    EXPECT_FALSE(stream->seek(6000, 0));
+    ASSERT_TRUE(stream->seek(0, 0));
+    EXPECT_EQ(stream->read(buffer.data(), 3), 3u);
+    EXPECT_EQ(buffer[2], '2');
+    EXPECT_FALSE(stream->seek(0, 7));
+}
+
+TEST(OleCompFile, RefusesSourcesThatAreNotCompoundFiles) {
+    KWFileIOobj missing("/nonexistent/dir/book.xls");
+    EXPECT_FALSE(missing.isOpen());
+    OleCompFile file;
+    EXPECT_FALSE(file.OLEopen(missing));
+    EXPECT_FALSE(file.OLEopenStream({"Workbook"}));
+
+    std::istringstream text("plain text, no compound file");
+    KWStreamIOobj io(&text);
+    EXPECT_TRUE(io.isOpen());
+    EXPECT_FALSE(file.OLEopen(io));
+
+    std::istringstream empty;
+    EXPECT_FALSE(KWStreamIOobj(&empty).isOpen());
+    EXPECT_FALSE(KWStreamIOobj(nullptr).isOpen());
+}
