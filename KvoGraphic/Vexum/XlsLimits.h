@@ -1,0 +1,11 @@
+#pragma once
+#include <cstdint>
+
+namespace KvoGraphicVexum {
+
+// Bytes of the "Workbook" stream that the record stream keeps in memory. A record is presented
+// only when its header and data fit in the window together, so data longer than
+// kBiffWindowSize - 4 bytes can never be presented (BIFF8 records are at most 8224 bytes).
+inline constexpr uint32_t kBiffWindowSize = 20480;
+
+}  // namespace KvoGraphicVexum

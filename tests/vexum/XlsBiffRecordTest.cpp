@@ -1,0 +1,200 @@
+#include <bit>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+
+#include "KvoGraphic/Vexum/XlsBiffRecord.h"
+#include "common/KWStreamIOobj.h"
+#include "common/OleCompFile.h"
+#include "support/BiffBuilder.h"
+#include "support/CompoundFile.h"
+
+using namespace KvoGraphicVexum;
+using kvotest::BiffBuilder;
+using kvotest::ByteBuilder;
+
+namespace {
+
+// A record stream over the bytes, stored as the "Workbook" stream of a compound file.
+class RecordStream {
+public:
+    explicit RecordStream(const std::vector<uint8_t>& workbook)
+        : in_(kvotest::toString(kvotest::compoundFile({{"Workbook", workbook}}))), io_(&in_) {
+        file_.OLEopen(io_);
+        stream_ = file_.OLEopenStream({"Workbook"});
+        records.SetStream(stream_.get());
+    }
+
+    XlsBiffRecord records;
+
+private:
+    std::istringstream in_;
+    KvoCommon::KWStreamIOobj io_;
+    KvoCommon::OleCompFile file_;
+    std::unique_ptr<KvoCommon::OleStream> stream_;
+};
+
+std::vector<uint8_t> filled(size_t n, uint8_t first, uint8_t last) {
+    std::vector<uint8_t> v(n, 0x55);
+    v.front() = first;
+    v.back() = last;
+    return v;
+}
+
+void expectSyntheticEOF(XlsBiffRecord& r) {
+    EXPECT_EQ(r.GetRecord(), 1);
+    EXPECT_EQ(r.getRecordType(), XlsBiffRecord::kEOF);
+    EXPECT_EQ(r.getRecordLength(), 0u);
+    EXPECT_EQ(std::vector<uint8_t>(r.getRecordBytes().begin(), r.getRecordBytes().end()),
+              (std::vector<uint8_t>{0x0A, 0, 0, 0}));
+    r.SkipRecord();
+}
+
+}  // namespace
+
+TEST(XlsBiffRecord, PresentsRecordsThenASyntheticEOFForever) {
+    RecordStream s(BiffBuilder().bof(BiffBuilder::kGlobals).eof().data());
+    XlsBiffRecord& r = s.records;
+    ASSERT_EQ(r.GetRecord(), 0);
+    EXPECT_EQ(r.getRecordType(), XlsBiffRecord::kBOF);
+    EXPECT_EQ(r.getRecordLength(), 16u);
+    EXPECT_EQ(r.GetWord(4), 0x0600);
+    r.SkipRecord();
+    ASSERT_EQ(r.GetRecord(), 0);
+    EXPECT_EQ(r.getRecordType(), XlsBiffRecord::kEOF);
+    r.SkipRecord();
+    for (int i = 0; i < 3; ++i)
+        expectSyntheticEOF(r);
+}
+
+TEST(XlsBiffRecord, NormalisesRecordNumbers) {
+    const std::pair<uint16_t, uint32_t> cases[] = {
+        {0x0809, 0x09},  {0x023E, 0x3E},  {0x0200, 0x00},  {0x0203, 0x03},  {0x0208, 0x08},
+        {0x027E, 0x7E},  {0x0862, 0x862}, {0x0867, 0x867}, {0x1002, 0x1002}, {0x1033, 0x1033},
+        {0x01AE, 0x1AE}, {0x01B6, 0x1B6}, {0x00FC, 0xFC},  {0x003C, 0x3C},
+    };
+    BiffBuilder b;
+    for (const auto& [number, type] : cases)
+        b.record(number, {0x01});
+    RecordStream s(b.data());
+    for (const auto& [number, type] : cases) {
+        ASSERT_EQ(s.records.GetRecord(), 0);
+        EXPECT_EQ(s.records.getRecordType(), type) << std::hex << number;
+        EXPECT_EQ(s.records.GetWord(0), number) << "the header keeps the number as in the stream";
+        s.records.SkipRecord();
+    }
+}
+
+TEST(XlsBiffRecord, PresentsARecordThatStraddlesTheWindowWhole) {
+    // Three 8000-byte records: the third crosses the 20480-byte window and needs a refill.
+    BiffBuilder b;
+    for (uint8_t i = 1; i <= 3; ++i)
+        b.record(0x1000 + i, filled(8000, i, uint8_t(0xF0 + i)));
+    b.eof();
+    RecordStream s(b.data());
+    XlsBiffRecord& r = s.records;
+    for (uint32_t i = 1; i <= 3; ++i) {
+        ASSERT_EQ(r.GetRecord(), 0);
+        EXPECT_EQ(r.getRecordType(), 0x1000 + i);
+        EXPECT_EQ(r.getRecordBytes().size(), 8004u);
+        EXPECT_EQ(r.GetByte(4), i);
+        EXPECT_EQ(r.GetByte(8003), 0xF0 + i);
+        r.SkipRecord();
+    }
+    ASSERT_EQ(r.GetRecord(), 0);
+    EXPECT_EQ(r.getRecordType(), XlsBiffRecord::kEOF);
+}
+
+TEST(XlsBiffRecord, GetRecordWithoutSkipPresentsTheSameRecord) {
+    RecordStream s(BiffBuilder().record(0x0085, {1, 2}).record(0x0031, {3}).data());
+    XlsBiffRecord& r = s.records;
+    ASSERT_EQ(r.GetRecord(), 0);
+    ASSERT_EQ(r.GetRecord(), 0);
+    EXPECT_EQ(r.getRecordType(), 0x85u);
+    r.SkipRecord();
+    r.SkipRecord();  // nothing is ready: the next record is not consumed blind
+    ASSERT_EQ(r.GetRecord(), 0);
+    EXPECT_EQ(r.getRecordType(), 0x31u);
+}
+
+TEST(XlsBiffRecord, FieldReadersStayInsideTheRecord) {
+    RecordStream s(BiffBuilder()
+                       .record(0x0203, ByteBuilder().le16(0x1234).le32(0x89ABCDEF).leF64(123.321))
+                       .record(0x0010, {0xAA, 0xBB, 0xCC})
+                       .record(0x0011, {0x77, 0x77, 0x77, 0x77})
+                       .data());
+    XlsBiffRecord& r = s.records;
+    ASSERT_EQ(r.GetRecord(), 0);
+    EXPECT_EQ(r.GetWord(4), 0x1234);
+    EXPECT_EQ(r.GetDword(6), 0x89ABCDEFu);
+    EXPECT_EQ(r.GetLong(6), int32_t(0x89ABCDEF));
+    EXPECT_EQ(r.GetDouble(10), 123.321);
+    r.SkipRecord();
+    ASSERT_EQ(r.GetRecord(), 0);
+    // The next record's bytes follow in the window but read as 0.
+    EXPECT_EQ(r.GetDword(4), 0x00CCBBAAu);
+    EXPECT_EQ(r.GetWord(6), 0x00CCu);
+    EXPECT_EQ(r.GetByte(7), 0u);
+    EXPECT_EQ(std::bit_cast<uint64_t>(r.GetDouble(4)), 0x00CCBBAAu);
+    EXPECT_EQ(r.GetDword(0xFFFFFFFEu), 0u);
+    r.SkipRecord();
+    EXPECT_EQ(r.GetWord(4), 0u) << "no record is ready";
+}
+
+TEST(XlsBiffRecord, CutOffOrOverlongRecordsEndTheDataForGood) {
+    struct Case {
+        const char* name;
+        BiffBuilder bytes;
+    } cases[] = {
+        // Declares 100 bytes, holds 50.
+        {"cut off", BiffBuilder().bof(BiffBuilder::kGlobals).recordWithLength(0x00FC, 100, filled(50, 0, 0))},
+        // Longer than the window; its data looks like an EOF record, which must not be presented.
+        {"overlong", BiffBuilder()
+                         .bof(BiffBuilder::kGlobals)
+                         .recordWithLength(0x00FC, 30000, std::vector<uint8_t>(30000, 0))
+                         .eof()
+                         .bof(BiffBuilder::kWorksheet)},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordStream s(c.bytes.data());
+        ASSERT_EQ(s.records.GetRecord(), 0);
+        s.records.SkipRecord();
+        for (int i = 0; i < 3; ++i)
+            expectSyntheticEOF(s.records);
+        EXPECT_TRUE(s.records.isEnded());
+    }
+}
+
+TEST(XlsBiffRecord, NoStreamGivesTheEndAtOnce) {
+    XlsBiffRecord r;
+    expectSyntheticEOF(r);
+    r.SetStream(nullptr);
+    expectSyntheticEOF(r);
+}
+
+TEST(XlsBiffRecord, DecodesUnicodeStringsWithinTheRecord) {
+    RecordStream s(BiffBuilder()
+                       .record(0x0004, ByteBuilder()
+                                           .le16(0xFFFF)               // run count (flag 0x08)
+                                           .le16('A').le16(0x3042).le16('C')  // 16-bit characters
+                                           .text("xyz"))
+                       .data());
+    XlsBiffRecord& r = s.records;
+    ASSERT_EQ(r.GetRecord(), 0);
+    UnicodeString out = UNICODE_STRING_SIMPLE(">");
+    EXPECT_EQ(r.getUnicode(out, 0x09, 3, 4), 3u);
+    EXPECT_EQ(out, UnicodeString(u">A\u3042C"));
+    out.remove();
+    EXPECT_EQ(r.getUnicode(out, 0x00, 3, 12), 3u);
+    EXPECT_EQ(out, UNICODE_STRING_SIMPLE("xyz"));
+    out.remove();
+    EXPECT_EQ(r.getUnicode(out, 0x00, 10, 13), 2u) << "clamped to the characters the record holds";
+    EXPECT_EQ(out, UNICODE_STRING_SIMPLE("yz"));
+    EXPECT_EQ(r.getUnicode(out, 0x01, 2, 13), 1u) << "only whole 16-bit characters";
+    EXPECT_EQ(r.getUnicode(out, 0x0D, 2, 10), 0u) << "optional fields reach past the end";
+
+    EXPECT_EQ(XlsBiffRecord::getUnicodeLength(0x0D, 5), 16u);
+    EXPECT_EQ(XlsBiffRecord::getUnicodeLength(0x00, 5), 5u);
+    EXPECT_EQ(XlsBiffRecord::getUnicodeLength(0x01, 0xFFFF), 0x1FFFEu);
+}
