@@ -1,8 +1,12 @@
 #pragma once
+#include <unicode/unistr.h>
+
+#include "common/KvoExport.h"
 
 namespace KvoCommon {
 
-// Unit of a KVValue or a length. Codes 11 and 12 are length units without a point factor.
+// Unit of a KVValue or a length. Codes 6 to 12 and 29 are absolute lengths (Q is a quarter
+// millimetre, a TeX point 1/72.27 inch); code 23 marks a keyword held as a shared name.
 enum KVValueUnitType : int {
     KV_UNIT_NONE = 0,
     KV_UNIT_NUMBER = 1,
@@ -17,7 +21,17 @@ enum KVValueUnitType : int {
     KV_UNIT_PC = 10,
     KV_UNIT_Q = 11,
     KV_UNIT_TEXPT = 12,
+    KV_UNIT_IDENT = 23,
     KV_UNIT_TWIP = 29,
 };
+
+inline bool isAbsoluteLengthUnit(KVValueUnitType unit) {
+    return (unit >= KV_UNIT_CM && unit <= KV_UNIT_TEXPT) || unit == KV_UNIT_TWIP;
+}
+
+// The suffix a number carries in text for a unit ("cm", "%"); empty for a plain number.
+KVO_EXPORT const char16_t* getUnitSuffix(KVValueUnitType unit);
+// The unit of a suffix (any letter case); KV_UNIT_NONE for a text that is no suffix.
+KVO_EXPORT KVValueUnitType findUnitBySuffix(const icu::UnicodeString& suffix);
 
 }  // namespace KvoCommon

@@ -1,0 +1,82 @@
+#include "common/KVNameTable.h"
+
+#include <mutex>
+#include <shared_mutex>
+#include <unordered_map>
+
+namespace KvoCommon {
+
+namespace {
+
+struct FixedName {
+    int32_t number;
+    const char16_t* text;
+};
+
+constexpr FixedName kFixedNames[] = {
+    {KV_NAME_EMPTY, u""},          {KV_NAME_AUTO, u"auto"},     {KV_NAME_CHART, u"chart"},
+    {KV_NAME_CURSIVE, u"cursive"}, {KV_NAME_FALSE, u"false"},   {KV_NAME_HEIGHT, u"height"},
+    {KV_NAME_ITALIC, u"italic"},   {KV_NAME_MATH, u"math"},     {KV_NAME_NORMAL, u"normal"},
+    {KV_NAME_PAGE, u"page"},       {KV_NAME_SANS_SERIF, u"sans-serif"}, {KV_NAME_SERIF, u"serif"},
+    {KV_NAME_SHEET, u"sheet"},     {KV_NAME_SVG, u"svg"},       {KV_NAME_TRUE, u"true"},
+    {KV_NAME_WHITE, u"white"},     {KV_NAME_WIDTH, u"width"},
+};
+
+struct TextHash {
+    size_t operator()(const UnicodeString& s) const { return static_cast<size_t>(s.hashCode()); }
+};
+
+class NameTable {
+public:
+    NameTable() {
+        for (const FixedName& f : kFixedNames) {
+            byText_.emplace(UnicodeString(f.text), f.number);
+            byNumber_.emplace(f.number, UnicodeString(f.text));
+        }
+    }
+
+    KVName intern(const UnicodeString& text) {
+        if (KVName known = find(text); !known.isEmpty() || text.isEmpty())
+            return known;
+        std::unique_lock lock(mutex_);
+        auto [it, added] = byText_.emplace(text, next_);
+        if (added)
+            byNumber_.emplace(next_++, text);
+        return KVName(it->second);
+    }
+
+    KVName find(const UnicodeString& text) const {
+        std::shared_lock lock(mutex_);
+        auto it = byText_.find(text);
+        return it == byText_.end() ? KVName() : KVName(it->second);
+    }
+
+    UnicodeString text(int32_t number) const {
+        std::shared_lock lock(mutex_);
+        auto it = byNumber_.find(number);
+        return it == byNumber_.end() ? UnicodeString() : it->second;
+    }
+
+private:
+    mutable std::shared_mutex mutex_;
+    std::unordered_map<UnicodeString, int32_t, TextHash> byText_;
+    std::unordered_map<int32_t, UnicodeString> byNumber_;
+    int32_t next_ = KVNameTable::FIRST_INTERNED;
+};
+
+NameTable& table() {
+    static NameTable instance;
+    return instance;
+}
+
+}  // namespace
+
+KVName KVNameTable::getSharedNameEnum(const UnicodeString& text) { return table().intern(text); }
+
+KVName KVNameTable::findSharedName(const UnicodeString& text) { return table().find(text); }
+
+UnicodeString KVNameTable::getSharedNameString(int32_t number) { return table().text(number); }
+
+UnicodeString KVName::toString() const { return KVNameTable::getSharedNameString(number_); }
+
+}  // namespace KvoCommon
