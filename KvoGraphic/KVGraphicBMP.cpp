@@ -1,0 +1,39 @@
+#include "KvoGraphic/KVGraphicBMP.h"
+
+#include "KvoGraphic/KVGraphicCheckBuff.h"
+
+namespace KvoGraphic {
+
+namespace {
+
+// BITMAPFILEHEADER (14 bytes) followed by BITMAPINFOHEADER (40 bytes).
+constexpr uint64_t kHeaderSize = 54;
+constexpr uint64_t kWidth = 18;
+constexpr uint64_t kHeight = 22;
+constexpr uint64_t kBitCount = 28;
+constexpr uint64_t kXPelsPerMeter = 38;
+constexpr uint64_t kYPelsPerMeter = 42;
+
+}  // namespace
+
+KVGraphicType KVGraphicBMP::checkFormat(KVGraphicCheckBuff& buffer) {
+    if (!buffer.fill(kHeaderSize))
+        return KVGRAPHIC_NONE;
+    return buffer.matches(0, "BM") ? KVGRAPHIC_BMP : KVGRAPHIC_NONE;
+}
+
+void KVGraphicBMP::setInfo(KVGraphicCheckBuff& buffer, KVGraphicLoader*) {
+    buffer.fill(kHeaderSize);
+    pixelX = static_cast<int32_t>(buffer.getLE32(kWidth));
+    pixelY = static_cast<int32_t>(buffer.getLE32(kHeight));
+    const uint32_t xPerMeter = buffer.getLE32(kXPelsPerMeter);
+    const uint32_t yPerMeter = buffer.getLE32(kYPelsPerMeter);
+    if (xPerMeter != 0 && yPerMeter != 0) {
+        xDpi = static_cast<float>(xPerMeter * 25.4 * 0.001);
+        yDpi = static_cast<float>(yPerMeter * 25.4 * 0.001);
+    }
+    bitsPerPixel = buffer.getLE16(kBitCount);
+    compression = KVCOMPRESSION_NONE;
+}
+
+}  // namespace KvoGraphic

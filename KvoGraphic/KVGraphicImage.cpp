@@ -1,0 +1,73 @@
+#include "KvoGraphic/KVGraphicImage.h"
+
+#include "KvoGraphic/KVGraphicCheckBuff.h"
+#include "KvoGraphic/KVGraphicLimits.h"
+#include "KvoGraphic/StreamState.h"
+#include "common/KVNameTable.h"
+
+namespace KvoGraphic {
+
+using KvoCommon::KVNameTable;
+using KvoCommon::KVValue;
+
+namespace {
+
+// The render-object cache's key of a type identifier: its decimal text as an integer value.
+KvoCommon::KVName renderKey(uint32_t typeId) {
+    return KVNameTable::getSharedNameEnum(KVValue(static_cast<int32_t>(typeId)).toString());
+}
+
+}  // namespace
+
+KVGraphicImage::KVGraphicImage(const char* mime) { setMimeType(mime); }
+
+KVGraphicImage::~KVGraphicImage() = default;
+
+KVLength KVGraphicImage::getDepth(KVLength) const { return KVLength(0.0f); }
+
+HBITMAP KVGraphicImage::getBitmapAlpha(int, int) { return nullptr; }
+
+void KVGraphicImage::setInfo(KVGraphicCheckBuff&, KVGraphicLoader*) {}
+
+void KVGraphicImage::setMimeType(const char* mime) { mimeType = mime ? UnicodeString(mime) : UnicodeString(); }
+
+KVLength KVGraphicImage::getPxUnitSizeX() const { return params ? params->pixelWidth : KVLength(0.0f); }
+KVLength KVGraphicImage::getPxUnitSizeY() const { return params ? params->pixelHeight : KVLength(0.0f); }
+
+void KVGraphicImage::setRenderObject(KvoCommon::KVRCObject* object) {
+    if (object)
+        renderObjects.setNamedItem(renderKey(object->getTypeID()), KVValue(object));
+}
+
+void KVGraphicImage::clearRenderObject(uint32_t typeId) {
+    renderObjects.setNamedItem(renderKey(typeId), KVValue::NULL_VALUE);
+}
+
+KvoCommon::KVRCObject* KVGraphicImage::getRenderObject(uint32_t typeId) const {
+    return renderObjects.getNamedItem(renderKey(typeId)).getRCObject();
+}
+
+KVCStr KVGraphicImage::getOrgFileName() const { return fileInfo ? fileInfo->getOrgFileName() : KVCStr(); }
+
+KVCStr KVGraphicImage::getFragment() const { return fileInfo ? fileInfo->getFragment() : KVCStr(); }
+KVCStr KVGraphicImage::getBaseUri() const { return fileInfo ? fileInfo->getBaseUri() : KVCStr(); }
+
+void KVGraphicImage::setBaseUri(const char* base) {
+    if (fileInfo)
+        fileInfo->setBaseUri(base ? UnicodeString(base) : UnicodeString());
+}
+
+std::istream* KVGraphicImage::getLocalStream() const { return fileInfo ? fileInfo->getLocalStream() : nullptr; }
+
+void KVGraphicImage::releaseLocalStream() const {
+    if (fileInfo)
+        fileInfo->releaseLocalStream();
+}
+
+void KVGraphicImage::throwError(KVGraphicError code, const UnicodeString& arg) const {
+    if (fileInfo)
+        fileInfo->throwGraphicError(code, arg);
+    KVGraphicFileInfo().throwGraphicError(code, arg);
+}
+
+}  // namespace KvoGraphic

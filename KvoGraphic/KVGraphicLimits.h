@@ -1,0 +1,14 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Named sizes and limits of the image model and loader.
+namespace KvoGraphic {
+
+// Block size of the memory streams that hold a picture's data.
+inline constexpr size_t kMemStreamBlockSize = 8192;
+
+// Entries kept in each of the loader's PDF explorer and PDF page-tool caches.
+inline constexpr size_t kPdfCacheEntries = 5;
+
+}  // namespace KvoGraphic
