@@ -1,0 +1,106 @@
+#include "pdf/PdfStreamInputSource.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <qpdf/InputSource.hh>
+#include <stdexcept>
+
+namespace PDF_TOOL {
+
+namespace {
+
+class StreamInputSource final : public InputSource {
+public:
+    StreamInputSource(std::istream& stream, const std::string& name) : stream_(stream), name_(name) {
+        stream_.clear();
+        stream_.seekg(0, std::ios::end);
+        const std::streamoff end = stream_.tellg();
+        if (!stream_ || end < 0)
+            throw std::runtime_error("stream is not seekable");
+        size_ = end;
+    }
+
+    std::string const& getName() const override { return name_; }
+    qpdf_offset_t tell() override { return pos_; }
+    void rewind() override { pos_ = 0; }
+
+    // Like qpdf's own sources: any position from 0 on may be set; reads past the end give nothing.
+    void seek(qpdf_offset_t offset, int whence) override {
+        qpdf_offset_t base = 0;
+        if (whence == SEEK_CUR)
+            base = pos_;
+        else if (whence == SEEK_END)
+            base = size_;
+        if (offset < -base || (offset > 0 && base > std::numeric_limits<qpdf_offset_t>::max() - offset))
+            throw std::runtime_error(name_ + ": seek outside the data");
+        pos_ = base + offset;
+    }
+
+    size_t read(char* buffer, size_t length) override {
+        last_offset = pos_;
+        const size_t got = readAt(pos_, buffer, length);
+        pos_ += qpdf_offset_t(got);
+        return got;
+    }
+
+    void unreadCh(char) override {
+        if (pos_ == 0)
+            throw std::logic_error(name_ + ": unread before the beginning");
+        --pos_;
+    }
+
+    // Returns the offset of the next CR or LF at or after the position and leaves the position
+    // after the run of CR and LF that starts there; at the end of the data, returns the end.
+    qpdf_offset_t findAndSkipNextEOL() override {
+        char chunk[kChunk];
+        qpdf_offset_t at = pos_;
+        // Every chunk read moves `at` forward, so the search ends at the data's end.
+        for (size_t n; (n = readAt(at, chunk, sizeof chunk)) > 0; at += qpdf_offset_t(n)) {
+            const char* eol = std::find_if(chunk, chunk + n, isEol);
+            if (eol == chunk + n)
+                continue;
+            const qpdf_offset_t result = at + (eol - chunk);
+            pos_ = result + 1;
+            for (char c; readAt(pos_, &c, 1) == 1 && isEol(c);)
+                ++pos_;
+            return result;
+        }
+        return pos_ = size_;
+    }
+
+private:
+    static constexpr size_t kChunk = 512;
+
+    static bool isEol(char c) { return c == '\r' || c == '\n'; }
+
+    // Reads up to `length` bytes at `at` without moving the position; 0 at or past the end.
+    size_t readAt(qpdf_offset_t at, char* buffer, size_t length) {
+        if (at >= size_ || length == 0)
+            return 0;
+        const auto n = std::streamsize(std::min<qpdf_offset_t>(qpdf_offset_t(length), size_ - at));
+        if (streamPos_ != at) {
+            stream_.clear();
+            stream_.seekg(at);
+        }
+        stream_.read(buffer, n);
+        const std::streamsize got = std::max<std::streamsize>(stream_.gcount(), 0);
+        stream_.clear();
+        streamPos_ = got == n ? at + got : -1;
+        return size_t(got);
+    }
+
+    std::istream& stream_;
+    std::string name_;
+    qpdf_offset_t size_ = 0;
+    qpdf_offset_t pos_ = 0;
+    qpdf_offset_t streamPos_ = -1;  // where the stream stands, -1 when unknown
+};
+
+}  // namespace
+
+std::shared_ptr<InputSource> makeStreamInputSource(std::istream& stream, const std::string& name) {
+    return std::make_shared<StreamInputSource>(stream, name);
+}
+
+}  // namespace PDF_TOOL
