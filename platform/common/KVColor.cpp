@@ -4,6 +4,7 @@
 #include <unicode/uchar.h>
 
 #include "common/KVNameTable.h"
+#include "common/KVTextChars.h"
 
 namespace KvoCommon {
 
@@ -21,13 +22,6 @@ constexpr NamedColor kNamedColors[] = {
     {u"green", 0x008000}, {u"lime", 0x00FF00},   {u"olive", 0x808000},  {u"yellow", 0xFFFF00},
     {u"navy", 0x000080},  {u"blue", 0x0000FF},   {u"teal", 0x008080},   {u"aqua", 0x00FFFF},
 };
-
-int hexDigit(char16_t c) {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    return -1;
-}
 
 }  // namespace
 
@@ -50,7 +44,7 @@ std::optional<KVColor> KVColor::fromHex(const UnicodeString& text) {
         return std::nullopt;
     uint32_t rgb = 0;
     for (int32_t i = 1; i < 7; ++i) {
-        const int d = hexDigit(text[i]);
+        const int d = hexDigitValue(text[i]);
         if (d < 0)
             return std::nullopt;
         rgb = (rgb << 4) | static_cast<uint32_t>(d);

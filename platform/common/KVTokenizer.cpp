@@ -3,26 +3,20 @@
 #include <charconv>
 #include <string>
 
+#include "common/KVTextChars.h"
+
 namespace KvoCommon {
-
-namespace {
-
-bool isWhiteSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-bool isLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-
-}  // namespace
 
 KVTokenizer::KVTokenizer(const UnicodeString& text, int32_t start)
     : text_(text), pos_(start < 0 ? 0 : (start > text.length() ? text.length() : start)) {}
 
 void KVTokenizer::skipWhiteSpace() {
-    while (pos_ < text_.length() && isWhiteSpace(text_[pos_]))
+    while (pos_ < text_.length() && isTextWhiteSpace(text_[pos_]))
         ++pos_;
 }
 
 int32_t KVTokenizer::scanDigits(int32_t from) const {
-    while (from < text_.length() && isDigit(text_[from]))
+    while (from < text_.length() && isAsciiDigit(text_[from]))
         ++from;
     return from;
 }
@@ -76,7 +70,7 @@ KVValue KVTokenizer::nextTokenValueExp() {
     if (suffixEnd < text_.length() && text_[suffixEnd] == u'%')
         ++suffixEnd;
     else
-        while (suffixEnd < text_.length() && isLetter(text_[suffixEnd]))
+        while (suffixEnd < text_.length() && isAsciiLetter(text_[suffixEnd]))
             ++suffixEnd;
     if (suffixEnd > end) {
         if (const KVValueUnitType named = findUnitBySuffix(UnicodeString(text_, end, suffixEnd - end));

@@ -1,0 +1,22 @@
+#pragma once
+#include <cstddef>
+#include <ostream>
+#include <unicode/unistr.h>
+
+#include "common/KVCStr.h"
+#include "common/KvoExport.h"
+
+namespace KvoCommon {
+
+class KVO_EXPORT KVTempFile {
+public:
+    // Creates a new, empty file "<directory>/<prefix>XXXXXX<extension>" with mode 0600 and returns
+    // its name; the directory defaults to $TMPDIR, else /tmp. Empty when it cannot be created.
+    static KVCStr getTempFile(const UnicodeString& directory, const UnicodeString& prefix, const char* extension);
+    // Removes the file of that name; false (errno set) when it cannot.
+    static bool removeTempFile(const UnicodeString& name);
+    // Decodes raw deflate data into `out`; false when the data is damaged or incomplete.
+    static bool inflate(const unsigned char* data, size_t length, std::ostream& out);
+};
+
+}  // namespace KvoCommon
