@@ -5,6 +5,7 @@
 
 #include "KvoGraphic/KVGraphicFileInfo.h"
 #include "KvoGraphic/StreamState.h"
+#include "common/KVGzipStream.h"
 
 namespace KvoGraphic {
 
@@ -119,10 +120,20 @@ void KVGraphicCheckBuff::checkGzip() {
     if (!fill(2) || getByte(0) != 0x1F || getByte(1) != 0x8B)
         return;
     dropBlocks();
+    gzipStream_ = std::make_unique<KvoCommon::KVGzipStream>(*stream_);
+    stream_ = gzipStream_.get();
 }
 
 std::istream* KVGraphicCheckBuff::getStream() {
-    if (stream_) {
+    if (gzipStream_) {
+        gzipStream_.reset();
+        stream_ = nullptr;
+        if (std::istream* source = fileInfo_->getLocalStream()) {
+            rewindStream(*source);
+            gzipStream_ = std::make_unique<KvoCommon::KVGzipStream>(*source);
+            stream_ = gzipStream_.get();
+        }
+    } else if (stream_) {
         rewindStream(*stream_);
     }
     dropBlocks();

@@ -7,15 +7,26 @@
 
 #include "KvoGraphic/KVGraphicLimits.h"
 #include "KvoGraphic/StreamState.h"
+#include "common/KVIFileStream.h"
+#include "common/KVMemStream.h"
+#include "common/KVTempFile.h"
 
 namespace KvoGraphic {
 
+using KvoCommon::KVUri;
+
 KVGraphicFileInfo::KVGraphicFileInfo(const UnicodeString& name) { setOrgFileName(KVCStr(name)); }
 
-KVGraphicFileInfo::~KVGraphicFileInfo() { deleteOwnedStream(); }
+KVGraphicFileInfo::~KVGraphicFileInfo() {
+    deleteOwnedStream();
+    if (!tempFileName_.isEmpty())
+        KvoCommon::KVTempFile::removeTempFile(tempFileName_);
+}
 
 void KVGraphicFileInfo::setOrgFileName(const KVCStr& name) {
     orgFileName_ = name;
+    fileName_ = KVUri(name, KVUri::TEXT_KIND);
+    fragment_ = KVCStr(fileName_.removeFragment());
 }
 
 std::istream* KVGraphicFileInfo::getLocalStream() {
@@ -23,13 +34,25 @@ std::istream* KVGraphicFileInfo::getLocalStream() {
         rewindStream(*localStream_);
         return localStream_;
     }
-    return nullptr;
+    KVUri uri(orgFileName_, KVUri::TEXT_KIND);
+    uri.removeFragment();
+    std::unique_ptr<std::istream> stream(uri.getStream());
+    if (stream && !uri.isFile())
+        stream = std::make_unique<KvoCommon::KVMemStream>(stream.release(), kMemStreamBlockSize, true);
+    localStream_ = stream.release();
+    ownsStream_ = true;
+    return localStream_;
 }
 
 void KVGraphicFileInfo::setLocalStream(std::istream* s, bool take) {
     deleteOwnedStream();
     ownsStream_ = !(s && !take);
     localStream_ = s;
+}
+
+void KVGraphicFileInfo::setSharedStream(std::istream* s, KvoCommon::KVRCObject* holder) {
+    setLocalStream(s, false);
+    streamHolder_.reset(holder);
 }
 
 void KVGraphicFileInfo::releaseLocalStream() {
@@ -43,6 +66,52 @@ void KVGraphicFileInfo::deleteOwnedStream() {
     if (ownsStream_)
         delete localStream_;
     localStream_ = nullptr;
+    streamHolder_.reset();
+}
+
+bool KVGraphicFileInfo::removeTempFile(const KVCStr& name) const {
+    if (!KvoCommon::KVTempFile::removeTempFile(name)) {
+        const int reason = errno;
+        throwGraphicError(KVERR_TEMPFILE_REMOVE,
+                          name + UNICODE_STRING_SIMPLE("\n") + UnicodeString(std::strerror(reason), -1, US_INV));
+    }
+    return true;
+}
+
+KVCStr KVGraphicFileInfo::getTempFile(const UnicodeString& dir, const UnicodeString& prefix, const char* ext) {
+    if (!tempFileName_.isEmpty())
+        return tempFileName_;
+    std::istream* data = getLocalStream();
+    const KVCStr name(KvoCommon::KVTempFile::getTempFile(dir, prefix, ext));
+    if (name.isEmpty())
+        return KVCStr();
+    std::ofstream out(KvoCommon::toFileSystemPath(name), std::ios::binary | std::ios::trunc);
+    if (!out)
+        return KVCStr();
+    if (data && data->peek() != std::char_traits<char>::eof())
+        out << data->rdbuf();
+    out.close();
+    tempFileName_ = name;
+    return tempFileName_;
+}
+
+void KVGraphicFileInfo::setTempFile(const UnicodeString& name) {
+    if (name.isEmpty())
+        return;
+    deleteOwnedStream();
+    if (!tempFileName_.isEmpty())
+        removeTempFile(tempFileName_);
+    tempFileName_ = KVCStr(name);
+    localStream_ = new KvoCommon::KVIFileStream(tempFileName_);
+    ownsStream_ = true;
+}
+
+void KVGraphicFileInfo::releaseTempFile() {
+    if (!tempFileName_.isEmpty()) {
+        removeTempFile(tempFileName_);
+        tempFileName_ = KVCStr();
+    }
+    releaseLocalStream();
 }
 
 KvoCommon::KVError& KVGraphicFileInfo::makeGraphicError(KvoCommon::KVError& out, KVGraphicError code,

@@ -3,7 +3,10 @@
 #include "KvoGraphic/KVGraphicCheckBuff.h"
 #include "KvoGraphic/KVGraphicLimits.h"
 #include "KvoGraphic/StreamState.h"
+#include "common/KVGzipOStream.h"
+#include "common/KVMemStream.h"
 #include "common/KVNameTable.h"
+#include "common/KVUtil.h"
 
 namespace KvoGraphic {
 
@@ -49,6 +52,11 @@ KvoCommon::KVRCObject* KVGraphicImage::getRenderObject(uint32_t typeId) const {
 
 KVCStr KVGraphicImage::getOrgFileName() const { return fileInfo ? fileInfo->getOrgFileName() : KVCStr(); }
 
+const KvoCommon::KVUri& KVGraphicImage::getFileName() const {
+    static const KvoCommon::KVUri none;
+    return fileInfo ? fileInfo->getFileName() : none;
+}
+
 KVCStr KVGraphicImage::getFragment() const { return fileInfo ? fileInfo->getFragment() : KVCStr(); }
 KVCStr KVGraphicImage::getBaseUri() const { return fileInfo ? fileInfo->getBaseUri() : KVCStr(); }
 
@@ -64,10 +72,60 @@ void KVGraphicImage::releaseLocalStream() const {
         fileInfo->releaseLocalStream();
 }
 
+KVCStr KVGraphicImage::getTempFile(const char* dir, const char* prefix, const char* ext) const {
+    if (!fileInfo)
+        return KVCStr();
+    return fileInfo->getTempFile(dir ? UnicodeString(dir) : UnicodeString(),
+                                 prefix ? UnicodeString(prefix) : UnicodeString(), ext);
+}
+
+KVCStr KVGraphicImage::getTempFileName() const { return fileInfo ? fileInfo->getTempFileName() : KVCStr(); }
+
+void KVGraphicImage::releaseTempFile() const {
+    if (fileInfo)
+        fileInfo->releaseTempFile();
+}
+
 void KVGraphicImage::throwError(KVGraphicError code, const UnicodeString& arg) const {
     if (fileInfo)
         fileInfo->throwGraphicError(code, arg);
     KVGraphicFileInfo().throwGraphicError(code, arg);
+}
+
+UnicodeString KVGraphicImage::toString() const {
+    std::istream* source = getLocalStream();
+    if (!source)
+        return UnicodeString();
+    KvoCommon::KVMemStream packed(nullptr, kMemStreamBlockSize, false);
+    if (isGzipPossible() && !KvoCommon::KVUri::isGzip(*source)) {
+        rewindStream(*source);
+        {
+            KvoCommon::KVGzipOStream gzip(packed);
+            gzip << source->rdbuf();
+            if (!gzip.flush())
+                packed.setstate(std::ios::badbit);
+        }
+        rewindStream(packed);
+        return fileToString(packed, mimeType, getPageNumber());
+    }
+    rewindStream(*source);
+    return fileToString(*source, mimeType, getPageNumber());
+}
+
+UnicodeString KVGraphicImage::fileToString(std::istream& stream, const UnicodeString& mime, int page) {
+    try {
+        int64_t length = -1;
+        if (stream.seekg(0, std::ios::end)) {
+            length = static_cast<int64_t>(stream.tellg());
+            stream.seekg(0, std::ios::beg);
+        }
+        UnicodeString parameters;
+        if (page > 0)
+            parameters = UNICODE_STRING_SIMPLE("page=") + KVValue(static_cast<int32_t>(page)).toString();
+        return KvoCommon::KVUtil::encodeBase64(stream, length, mime, parameters);
+    } catch (...) {
+        return UnicodeString();
+    }
 }
 
 }  // namespace KvoGraphic

@@ -14,6 +14,7 @@
 #include "common/KVLength.h"
 #include "common/KVPtr.h"
 #include "common/KVRCObject.h"
+#include "common/KVUri.h"
 #include "common/KVValue.h"
 #include "common/KVValueUnitType.h"
 #include "common/KvoExport.h"
@@ -54,6 +55,9 @@ public:
     virtual KVLength getDepth(KVLength em) const;
     virtual int getBitsPerPixel() const { return 0; }
     virtual bool isGzipPossible() const { return false; }
+    // The data as base64 text with its length, media type and page (gzip-compressed first when
+    // the format allows it); empty when it cannot be encoded.
+    virtual UnicodeString toString() const;
     virtual int getPageNumber() const { return 0; }
     virtual int getPageCount() const { return 1; }
     virtual bool hasTransparent() const { return false; }
@@ -79,11 +83,15 @@ public:
 
     // Forwarders to the file info.
     KVCStr getOrgFileName() const;
+    const KvoCommon::KVUri& getFileName() const;
     KVCStr getFragment() const;
     KVCStr getBaseUri() const;
     void setBaseUri(const char* base);
     std::istream* getLocalStream() const;
     void releaseLocalStream() const;
+    KVCStr getTempFile(const char* dir, const char* prefix, const char* ext) const;
+    KVCStr getTempFileName() const;
+    void releaseTempFile() const;
 
     // Throws the error `code` built for this image's file; never returns.
     [[noreturn]] void throwError(KVGraphicError code, const UnicodeString& arg = UnicodeString()) const;
@@ -100,6 +108,9 @@ protected:
     void setFileInfo(KVGraphicFileInfo* info) { fileInfo.reset(info); }
     KVGraphicFileInfo* getFileInfo() const { return fileInfo.get(); }
     void setParam(const KVOParameters* from) { params = std::make_unique<KVOParameters>(from); }
+
+    // Base64 text of the whole stream with its length, media type and, for page > 0, "page=N".
+    static UnicodeString fileToString(std::istream& stream, const UnicodeString& mime, int page);
 
     KvoCommon::KVPtr<KVGraphicFileInfo> fileInfo;
     UnicodeString mimeType;

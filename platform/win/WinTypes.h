@@ -3,3 +3,9 @@
 
 struct HBITMAP__;
 using HBITMAP = HBITMAP__*;
+
+struct HWND__;
+using HWND = HWND__*;
+
+// The OLE picture interface; the external loaders hand out references to it.
+struct IPicture;

@@ -1,0 +1,42 @@
+#include "KvoGraphic/KVGraphicFormats.h"
+
+#include "KvoGraphic/KVGraphicBMP.h"
+
+namespace KvoGraphic {
+
+namespace {
+
+template <class Image>
+KVGraphicImage* make() {
+    return new Image();
+}
+
+template <class Image>
+constexpr KVGraphicFormat format(KVGraphicType type, bool gzipFirst = false) {
+    return {type, &Image::checkFormat, &make<Image>, gzipFirst};
+}
+
+// One row per image class that the loader builds; a type without a row is an unknown format.
+// Gzip-compressed WMF, EMF, SVG and MathML data is read through the buffer's gzip switch.
+constexpr KVGraphicFormat kFormats[] = {
+    format<KVGraphicBMP>(KVGRAPHIC_BMP),
+};
+
+constexpr KVGraphicType kAutodetectOrder[] = {
+    KVGRAPHIC_BMP,  KVGRAPHIC_JPEG, KVGRAPHIC_PNG,    KVGRAPHIC_GIF,       KVGRAPHIC_TIFF, KVGRAPHIC_EPS,
+    KVGRAPHIC_PDF,  KVGRAPHIC_JP2,  KVGRAPHIC_CGM,    KVGRAPHIC_AUTOSHAPE, KVGRAPHIC_JPX,  KVGRAPHIC_NONE,
+    KVGRAPHIC_WMF,  KVGRAPHIC_EMF,  KVGRAPHIC_SVG,    KVGRAPHIC_MATHML,    KVGRAPHIC_VEXUM, KVGRAPHIC_EXCEL,
+};
+
+}  // namespace
+
+const KVGraphicFormat* findGraphicFormat(KVGraphicType type) {
+    for (const KVGraphicFormat& f : kFormats)
+        if (f.type == type)
+            return &f;
+    return nullptr;
+}
+
+std::span<const KVGraphicType> autodetectOrder() { return kAutodetectOrder; }
+
+}  // namespace KvoGraphic

@@ -1,0 +1,27 @@
+#pragma once
+#include <span>
+
+#include "KvoGraphic/KVGraphicType.h"
+
+namespace KvoGraphic {
+
+class KVGraphicCheckBuff;
+class KVGraphicImage;
+
+// What the loader knows of one graphic type: its format test, the image class it builds, and
+// whether the test looks at gunzipped data (the buffer's gzip switch runs first).
+struct KVGraphicFormat {
+    KVGraphicType type;
+    KVGraphicType (*checkFormat)(KVGraphicCheckBuff& buffer);
+    KVGraphicImage* (*makeImage)();
+    bool gzipFirst;
+};
+
+// The format of `type`, or null when no image class reads it.
+const KVGraphicFormat* findGraphicFormat(KVGraphicType type);
+
+// The order in which autodetection runs the format tests. KVGRAPHIC_NONE marks the gzip switch:
+// the tests before it see the raw bytes, those after it the gunzipped bytes of gzip data.
+std::span<const KVGraphicType> autodetectOrder();
+
+}  // namespace KvoGraphic

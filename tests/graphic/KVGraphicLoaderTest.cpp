@@ -1,0 +1,387 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "GraphicTestSupport.h"
+#include "KvoGraphic/KVGraphicRaster.h"
+#include "KvoGraphic/windows/ExternalLoaderRegistry.h"
+#include "common/KVUri.h"
+#include "common/KVUtil.h"
+
+using namespace KvoGraphic;
+using namespace graphictest;
+using KvoCommon::KVError;
+using KvoCommon::KVPtr;
+using KvoCommon::KVRCObject;
+
+namespace {
+
+// A file of `bytes` in a fresh temporary folder, removed with the fixture.
+class LoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("kvo-loader-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::string write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        const std::string path = (dir_ / name).string();
+        kvotest::writeFile(path, bytes);
+        return path;
+    }
+
+    std::filesystem::path dir_;
+    KVGraphicLoader loader;
+};
+
+uint16_t codeOf(const std::function<void()>& load) {
+    try {
+        load();
+    } catch (const KVError& e) {
+        return e.getCode();
+    }
+    return 0;
+}
+
+std::vector<uint16_t> utf16(const UnicodeString& s) { return std::vector<uint16_t>(s.getBuffer(), s.getBuffer() + s.length()); }
+
+UnicodeString base64Of(const std::vector<uint8_t>& bytes) {
+    std::istringstream in(kvotest::toString(bytes));
+    const UnicodeString uri = KvoCommon::KVUtil::encodeBase64(in, -1, UNICODE_STRING_SIMPLE("image/bmp"), UnicodeString());
+    return UnicodeString(uri, uri.indexOf(u',') + 1);
+}
+
+const std::vector<uint8_t> kBmp = bmpHeader(40, 30, 24, 3780, 3780);
+
+}  // namespace
+
+TEST_F(LoaderTest, SameFileTwiceIsOneImageUntilAbandoned) {
+    const std::string a = write("a.bmp", kBmp);
+    const std::string b = write("b.bmp", bmpHeader(2, 2, 8, 0, 0));
+    KVGraphicImage* first = loader.loadFromFile(u(a), nullptr).get();  // only the cache holds it now
+    EXPECT_EQ(loader.loadFromFile(u(a), nullptr).get(), first);
+    EXPECT_EQ(first->getOrgFileName(), u(a));
+    EXPECT_EQ(first->getBaseUri(), u(dir_.string() + "/"));
+
+    // A load of another name drops the images that only the cache holds; the file is read again.
+    auto other = loader.loadFromFile(u(b), nullptr);
+    auto again = loader.loadFromFile(u(a), nullptr);
+    EXPECT_EQ(again->getPixelX(), 40);
+    auto held = loader.loadFromFile(u(b), nullptr);
+    EXPECT_EQ(held.get(), other.get());
+}
+
+TEST_F(LoaderTest, CachedImageKeepsFirstParameters) {
+    const std::string a = write("a.bmp", kBmp);
+    KVOParameters p1;
+    p1.pixelWidth = KVLength(0.75f);
+    KVOParameters p2;
+    p2.pixelWidth = KVLength(2.0f);
+    auto first = loader.loadFromFile(u(a), &p1);
+    auto second = loader.loadFromFile(u(a), &p2);
+    EXPECT_EQ(first.get(), second.get());
+    EXPECT_EQ(second->getPxUnitSizeX().pt(), 0.75f);
+}
+
+TEST_F(LoaderTest, FailuresAreRememberedAndAnsweredWithTheBrokenImage) {
+    const std::string missing = (dir_ / "missing.bmp").string();
+    EXPECT_EQ(codeOf([&] { loader.loadFromFile(u(missing), nullptr); }), 0x4E04);
+    auto broken = loader.loadFromFile(u(missing), nullptr);
+    ASSERT_TRUE(broken);
+    EXPECT_TRUE(loader.isBrokenImage(broken.get()));
+    EXPECT_FALSE(loader.isBrokenImage(nullptr));
+    EXPECT_EQ(broken->getError().getCode(), 0);
+    EXPECT_EQ(broken->getError().getInt1(), -1);
+
+    const std::string junk = write("junk.bmp", kvotest::toBytes("not a picture at all"));
+    EXPECT_EQ(codeOf([&] { loader.loadFromFile(u(junk), nullptr); }), 0x4E06);
+    EXPECT_TRUE(loader.isBrokenImage(loader.loadFromFile(u(junk), nullptr).get()));
+
+    // clear(false) forgets the failures: the source is read again.
+    loader.clear(false);
+    EXPECT_EQ(codeOf([&] { loader.loadFromFile(u(junk), nullptr); }), 0x4E06);
+    EXPECT_EQ(codeOf([&] { loader.loadFromFile(UnicodeString(), nullptr); }), 0x4E02);
+    EXPECT_EQ(codeOf([&] { loader.loadFromFile(UnicodeString(), nullptr); }), 0x4E02);  // never recorded
+}
+
+TEST_F(LoaderTest, FragmentFailureIsRecordedUnderTheLocalPath) {
+    // The name the host wrote and the requested name differ only when a URI maps to another
+    // local path; a file: URI does.
+    const std::string junk = write("junk.bin", kvotest::toBytes("????????"));
+    const UnicodeString uri = u("file://" + junk);
+    EXPECT_EQ(codeOf([&] { loader.loadFromFile(uri, nullptr); }), 0x4E06);
+    auto second = loader.loadFromFile(uri, nullptr);
+    EXPECT_TRUE(loader.isBrokenImage(second.get()));
+}
+
+TEST(Loader, BuiltInFallbackPictures) {
+    KVGraphicLoader loader;
+    for (bool broken : {true, false}) {
+        auto image = broken ? loader.getBrokenImage(nullptr) : loader.getNoPreviewImage(nullptr);
+        ASSERT_TRUE(image);
+        auto* bmp = static_cast<KVGraphicRaster*>(image.get());
+        EXPECT_EQ(bmp->getGraphicType(), KVGRAPHIC_BMP);
+        EXPECT_EQ(bmp->getPixelX(), 32);
+        EXPECT_EQ(bmp->getPixelY(), 32);
+        EXPECT_EQ(bmp->getBitsPerPixel(), 4);
+        EXPECT_FLOAT_EQ(bmp->getXDpi(), 96.012f);
+        EXPECT_TRUE(bmp->getOrgFileName().isEmpty());
+        std::istream* data = bmp->getLocalStream();
+        ASSERT_NE(data, nullptr);
+        data->seekg(0, std::ios::end);
+        EXPECT_EQ(data->tellg(), 630);
+    }
+    EXPECT_EQ(loader.getBrokenImage(nullptr).get(), loader.getBrokenImage(nullptr).get());
+    EXPECT_NE(loader.getBrokenImage(nullptr).get(), loader.getNoPreviewImage(nullptr).get());
+}
+
+TEST_F(LoaderTest, EnvironmentReplacesFallbackPictures) {
+    ::setenv("ZUL_BROKENIMG", (dir_ / "none.bmp").c_str(), 1);
+    auto builtIn = loader.getBrokenImage(nullptr);
+    ASSERT_TRUE(builtIn);
+    EXPECT_EQ(builtIn->getPixelX(), 32);
+
+    ::setenv("ZUL_NOPREVIMG", write("nopreview.bmp", kBmp).c_str(), 1);
+    auto replaced = loader.getNoPreviewImage(nullptr);
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(replaced->getPixelX(), 40);
+    ::unsetenv("ZUL_BROKENIMG");
+    ::unsetenv("ZUL_NOPREVIMG");
+}
+
+TEST_F(LoaderTest, MediaTypesAndHints) {
+    struct Case {
+        const char* mimeType;
+        const char* hint;
+        uint16_t warning;
+        const char* argument;
+    };
+    const Case cases[] = {
+        {"image/bmp", "", 0, ""},
+        {"IMAGE/BMP", "", 0, ""},
+        {"image/jpeg", "", 0x4F02, "image/jpeg"},          // its test fails: autodetect, warning
+        {"text/plain", "", 0x4F02, "text/plain"},          // BMP is no text format
+        {"application/xml", "", 0x4F02, "application/xml"},  // no row: warning
+        {"", "content-type: image/bmp ", 0, ""},
+        {"", " image/bmp", 0, ""},
+        {"", "image/png", 0x4F02, "image/png"},
+        {"", "content-type:x/y", 0x4F02, "x/y"},
+        {"", "auto", 0, ""},                                 // the automatic hint counts as none
+        {"", "namespace-uri: urn:other", 0, ""},             // other namespaces give no hint
+        {"image/png", "image/png", 0x4F02, "image/png"},   // the failed type is not tested again
+        {"image/png", "image/gif", 0x4F02, "image/gif"},   // both failed: the hint's text
+        {"image/png", "image/bmp", 0x4F02, "image/png"},   // the hint's test accepts; the type conflicts
+    };
+    for (const Case& c : cases) {
+        KVOParameters params;
+        params.contentType = u(c.hint);
+        const auto text = utf16(base64Of(kBmp));
+        auto image = loader.loadFromBase64(text.data(), static_cast<int>(text.size()), UnicodeString(), &params,
+                                           u(c.mimeType), 0);
+        loader.clear(false);  // the next case loads the same text again
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->getGraphicType(), KVGRAPHIC_BMP);
+        EXPECT_EQ(image->getError().getCode(), c.warning) << c.mimeType << " | " << c.hint;
+        const std::string expected = c.warning ? "Conflict media-type: " + std::string(c.argument) + "." : "";
+        EXPECT_EQ(narrow(image->getError().getMessage()), expected) << c.mimeType << " | " << c.hint;
+    }
+}
+
+TEST_F(LoaderTest, GzipDataOfNoGzipFormatIsUnknown) {
+    EXPECT_EQ(codeOf([&] { loadBytes(loader, kvotest::gzip(kBmp)); }), 0x4E06);
+    EXPECT_EQ(codeOf([&] { loadBytes(loader, {}); }), 0x4E06);
+}
+
+TEST_F(LoaderTest, Base64IsCachedAndRecordedUnderItsText) {
+    const auto text = utf16(base64Of(kBmp));
+    auto first = loader.loadFromBase64(text.data(), static_cast<int>(text.size()), UnicodeString(), nullptr,
+                                       UnicodeString(), 3);
+    auto second = loader.loadFromBase64(text.data(), static_cast<int>(text.size()), UnicodeString(), nullptr,
+                                        UnicodeString(), 0);
+    EXPECT_EQ(first.get(), second.get());
+    EXPECT_EQ(first->getFragment(), UNICODE_STRING_SIMPLE("#page=3"));
+
+    const auto junk = utf16(UNICODE_STRING_SIMPLE("AAAAAAAA"));
+    EXPECT_EQ(codeOf([&] {
+                  loader.loadFromBase64(junk.data(), static_cast<int>(junk.size()), UnicodeString(), nullptr,
+                                        UnicodeString(), 0);
+              }),
+              0x4E06);
+    auto broken = loader.loadFromBase64(junk.data(), static_cast<int>(junk.size()), UnicodeString(), nullptr,
+                                        UnicodeString(), 0);
+    EXPECT_TRUE(loader.isBrokenImage(broken.get()));
+}
+
+TEST_F(LoaderTest, StringsDataUrisAndToString) {
+    auto fromBare = loader.loadFromString(base64Of(kBmp), UnicodeString(), nullptr);
+    ASSERT_TRUE(fromBare);
+    const UnicodeString text = fromBare->toString();
+    EXPECT_TRUE(text.startsWith(UNICODE_STRING_SIMPLE("data:image/bmp"))) << narrow(text);
+    // What toString writes, loadFromString reads back, through the same cache key.
+    auto fromUri = loader.loadFromString(text, UnicodeString(), nullptr);
+    ASSERT_TRUE(fromUri);
+    EXPECT_EQ(fromUri->getPixelX(), 40);
+    EXPECT_EQ(fromUri->getError().getCode(), 0);
+
+    // A data URI by name goes through the memory-stream cache, which clear(false) keeps.
+    auto byName = loader.loadFromFile(text, nullptr);
+    ASSERT_TRUE(byName);
+    EXPECT_EQ(byName->getPixelY(), 30);
+    EXPECT_NE(loader.getMemStreamFromMap(text), nullptr);
+    loader.clear(false);
+    EXPECT_NE(loader.getMemStreamFromMap(text), nullptr);
+    EXPECT_EQ(loader.loadFromFile(text, nullptr)->getPixelX(), 40);
+    loader.clear(true);
+    EXPECT_EQ(loader.getMemStreamFromMap(text), nullptr);
+    EXPECT_EQ(byName->getPixelX(), 40);  // the image keeps its data alive
+    EXPECT_FALSE(byName->toString().isEmpty());
+}
+
+TEST_F(LoaderTest, Streams) {
+    auto* owned = new std::istringstream(kvotest::toString(kBmp));
+    EXPECT_EQ(loader.loadLocalFile(*owned, nullptr)->getPixelX(), 40);
+
+    std::istringstream borrowed(kvotest::toString(bmpHeader(5, 6, 8, 0, 0)));
+    auto image = loader.loadFromStream(&borrowed, nullptr);
+    EXPECT_EQ(image->getLocalStream(), &borrowed);
+
+    auto temp = std::make_unique<std::istringstream>(kvotest::toString(bmpHeader(7, 8, 1, 0, 0, 0, 3000)));
+    auto fromTemp = loader.loadFromTempStream(temp.get(), nullptr);
+    temp.reset();  // the host closes its stream: the image still has all the data
+    std::istream* data = fromTemp->getLocalStream();
+    data->seekg(0, std::ios::end);
+    EXPECT_EQ(data->tellg(), 3054);
+    EXPECT_EQ(fromTemp->getPixelX(), 7);
+}
+
+TEST_F(LoaderTest, ResolverStreamsAndFailures) {
+    const std::string data = kvotest::toString(kBmp);
+    auto previous = KvoCommon::KVUri::setResolver([&](const KvoCommon::KVUri& uri, UnicodeString&) -> std::istream* {
+        return uri.toString().endsWith(UNICODE_STRING_SIMPLE(".bmp")) ? new std::istringstream(data) : nullptr;
+    });
+    auto image = loader.loadFromFile(UNICODE_STRING_SIMPLE("http://example.invalid/p.bmp"), nullptr);
+    EXPECT_EQ(image->getPixelX(), 40);
+    EXPECT_EQ(codeOf([&] { loader.loadFromFile(UNICODE_STRING_SIMPLE("http://example.invalid/p.gif"), nullptr); }),
+              0x4E03);
+    EXPECT_TRUE(loader.isBrokenImage(
+        loader.loadFromFile(UNICODE_STRING_SIMPLE("http://example.invalid/p.gif"), nullptr).get()));
+    KvoCommon::KVUri::setResolver(previous);
+}
+
+TEST_F(LoaderTest, CheckFromFile) {
+    const std::string a = write("a.bmp", kBmp);
+    EXPECT_EQ(loader.checkFromFile(u(a), KVGRAPHIC_NONE), KVGRAPHIC_BMP);
+    EXPECT_EQ(loader.checkFromFile(u(a), KVGRAPHIC_BMP), KVGRAPHIC_BMP);
+    EXPECT_EQ(loader.checkFromFile(u(a), KVGRAPHIC_PNG), KVGRAPHIC_NONE);  // no autodetect after a named test
+    EXPECT_EQ(loader.checkFromFile(u(a), static_cast<KVGraphicType>(77)), KVGRAPHIC_BMP);
+    EXPECT_EQ(loader.checkFromFile(u((dir_ / "none.bmp").string()), KVGRAPHIC_NONE), KVGRAPHIC_NONE);
+    EXPECT_EQ(loader.checkFromFile(UnicodeString(), KVGRAPHIC_NONE), KVGRAPHIC_NONE);
+
+    // A cached name answers from the cache without reading.
+    auto image = loader.loadFromFile(u(a), nullptr);
+    write("a.bmp", kvotest::toBytes("no longer a bitmap"));
+    EXPECT_EQ(loader.checkFromFile(u(a), KVGRAPHIC_NONE), KVGRAPHIC_BMP);
+
+    std::istringstream stream(kvotest::toString(kBmp));
+    EXPECT_EQ(loader.checkFromFile(stream, UNICODE_STRING_SIMPLE("s"), KVGRAPHIC_NONE), KVGRAPHIC_BMP);
+}
+
+TEST(Loader, MediaTypeAndExtensionTables) {
+    struct Mime {
+        const char* text;
+        KVGraphicType type;
+    };
+    for (const Mime& m : std::initializer_list<Mime>{{"image/bmp", KVGRAPHIC_BMP},
+                                                     {"IMAGE/PNG", KVGRAPHIC_PNG},
+                                                     {" image/png", KVGRAPHIC_NONE},
+                                                     {"image/svg+xml;charset=utf-8", KVGRAPHIC_NONE},
+                                                     {"image/tiff2", KVGRAPHIC_TIFF},
+                                                     {"image/pipeg", KVGRAPHIC_JPEG},
+                                                     {"image/x-wmz", KVGRAPHIC_WMF},
+                                                     {"image/x-emz", KVGRAPHIC_EMF},
+                                                     {"xml/mathml", KVGRAPHIC_MATHML},
+                                                     {"application/x-msexcel", KVGRAPHIC_EXCEL},
+                                                     {"application/x-vexum+xml", KVGRAPHIC_VEXUM},
+                                                     {"image/x-autoshape", KVGRAPHIC_AUTOSHAPE},
+                                                     {"text/xml", KVGRAPHIC_NONE},
+                                                     {"application/xml", KVGRAPHIC_NONE}})
+        EXPECT_EQ(KVGraphicLoader::getGraphicTypeByMime(u(m.text)), m.type) << m.text;
+    struct File {
+        const char* name;
+        KVGraphicType type;
+    };
+    for (const File& f : std::initializer_list<File>{{"photo.JPEG", KVGRAPHIC_JPEG},
+                                                     {"a.b/pic.j2k", KVGRAPHIC_JPX},
+                                                     {"drawing.svg.gz", KVGRAPHIC_NONE},
+                                                     {"noextension", KVGRAPHIC_NONE},
+                                                     {"x.mml", KVGRAPHIC_MATHML},
+                                                     {"x.epsf", KVGRAPHIC_EPS},
+                                                     {"x.wmz", KVGRAPHIC_NONE}})
+        EXPECT_EQ(KVGraphicLoader::getGraphicTypeByFile(f.name), f.type) << f.name;
+    EXPECT_EQ(KVGraphicLoader::getGraphicTypeByExt(".Bmp"), KVGRAPHIC_BMP);
+    EXPECT_EQ(KVGraphicLoader::getGraphicTypeByExt(nullptr), KVGRAPHIC_NONE);
+}
+
+namespace {
+struct Token : KVRCObject {};
+}  // namespace
+
+TEST(Loader, PdfCachesKeepFiveByUse) {
+    KVGraphicLoader loader;
+    std::vector<KVPtr<Token>> tokens;
+    for (int i = 0; i < 7; ++i)
+        tokens.emplace_back(new Token());
+    const auto path = [](int i) { return u("/docs/" + std::to_string(i) + ".pdf"); };
+    for (int i = 0; i < 5; ++i)
+        loader.setPdfExplorer(path(i) + UNICODE_STRING_SIMPLE("#page=2"), tokens[i].get());
+    EXPECT_EQ(loader.getPdfExplorer(path(0)), tokens[0].get());  // saves the oldest
+    loader.setPdfExplorer(path(5), tokens[5].get());
+    EXPECT_EQ(loader.getPdfExplorer(path(0)), tokens[0].get());
+    EXPECT_EQ(loader.getPdfExplorer(path(1)), nullptr);  // the next oldest went instead
+    loader.setPdfExplorer(path(2), tokens[6].get());    // the first object stays, the path queues twice
+    EXPECT_EQ(loader.getPdfExplorer(path(2)), tokens[2].get());
+
+    loader.setPdfToolPage(path(0), tokens[0].get());
+    loader.clear(false);
+    EXPECT_EQ(loader.getPdfToolPage(path(0)), nullptr);
+    EXPECT_EQ(loader.getPdfExplorer(path(0)), tokens[0].get());
+    loader.clear(true);
+    EXPECT_EQ(loader.getPdfExplorer(path(0)), nullptr);
+}
+
+TEST(Loader, PrinterMarksAndFontManager) {
+    KVPtr<KvoFont::KVFontManager> fonts(new KvoFont::KVFontManager());
+    KVPtr<KVGraphicLoader> loader(new KVGraphicLoader(fonts.get()));
+    EXPECT_EQ(loader->getFontManager(), fonts.get());
+    EXPECT_EQ(fonts->getRefCount(), 2);
+    auto image = loader->getBrokenImage(nullptr);
+    loader->setPrinterMarksImage(UNICODE_STRING_SIMPLE("marks.pdf"), image.get());
+    EXPECT_EQ(loader->getPrinterMarksImage(UNICODE_STRING_SIMPLE("marks.pdf")), image.get());
+    EXPECT_EQ(loader->getPrinterMarksImage(UNICODE_STRING_SIMPLE("other.pdf")), nullptr);
+    loader->clear(true);
+    EXPECT_EQ(loader->getPrinterMarksImage(UNICODE_STRING_SIMPLE("marks.pdf")), nullptr);
+    loader.reset();
+    EXPECT_EQ(fonts->getRefCount(), 1);
+}
+
+TEST(Loader, SetLoaderTypeByName) {
+    using R = ExternalLoaderRegistry;
+    KVGraphicLoader loader;
+    R& registry = *loader.getRegistry();
+    EXPECT_EQ(registry.getLoaders(KVGRAPHIC_JPEG), (R::LoaderList{&R::graphicServiceLoader, &R::oleLoader}));
+    EXPECT_TRUE(registry.getLoaders(KVGRAPHIC_EPS).empty());
+    EXPECT_EQ(registry.getDisplay().logPixelsX, 96);
+
+    const UnicodeString names[] = {UNICODE_STRING_SIMPLE("ie_loader"), UNICODE_STRING_SIMPLE("GS"),
+                                   UNICODE_STRING_SIMPLE("oleLoader")};
+    loader.setLoaderType(KVGRAPHIC_PNG, 3, names);
+    EXPECT_EQ(registry.getLoaders(KVGRAPHIC_PNG), (R::LoaderList{&R::ieLoader, &R::oleLoader}));
+    loader.setLoaderType(KVGRAPHIC_PNG, 0, names);
+    EXPECT_TRUE(registry.getLoaders(KVGRAPHIC_PNG).empty());
+}
