@@ -11,4 +11,8 @@ inline constexpr size_t kMemStreamBlockSize = 8192;
 // Entries kept in each of the loader's PDF explorer and PDF page-tool caches.
 inline constexpr size_t kPdfCacheEntries = 5;
 
+// Largest decompressed copy written beside a compressed picture (WMZ, EMZ, SVGZ); a larger one is
+// removed unfinished.
+inline constexpr uint64_t kMaxDecompressedCopyBytes = uint64_t{256} << 20;
+
 }  // namespace KvoGraphic
