@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "KvoGraphic/Vexum/XlsRecordType.h"
 #include "common/OleStream.h"
 
 namespace KvoGraphicVexum {
@@ -73,7 +74,7 @@ int XlsBiffRecord::endOfData() {
     available_ = kHeaderSize;
     const uint8_t eof[kHeaderSize] = {0x0A, 0x00, 0x00, 0x00};
     std::memcpy(window_.data(), eof, kHeaderSize);
-    type_ = kEOF;
+    type_ = XlsRecordType::kEOF;
     length_ = 0;
     ready_ = true;
     return 1;

@@ -25,10 +25,6 @@ using icu::UnicodeString;
 // byte when no record is ready, read as 0. Numbers are composed little-endian from the bytes.
 class KVO_EXPORT XlsBiffRecord {
 public:
-    // Record types of the stream's own synthetic records and of the types it normalises to.
-    static constexpr uint32_t kBOF = 0x09;
-    static constexpr uint32_t kEOF = 0x0A;
-
     // Takes the source (borrowed) and empties the window.
     void SetStream(KvoCommon::OleStream* stream);
 
@@ -46,6 +42,8 @@ public:
     double GetDouble(uint32_t offset) const;
 
     uint32_t getRecordType() const { return type_; }
+    // The record number as the stream holds it, before normalisation.
+    uint16_t getRecordNumber() const { return GetWord(0); }
     uint32_t getRecordLength() const { return length_; }
     // The ready record as it stands in the stream: its 4-byte header, then its data.
     std::span<const uint8_t> getRecordBytes() const;

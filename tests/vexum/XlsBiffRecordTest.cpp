@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "KvoGraphic/Vexum/XlsBiffRecord.h"
+#include "KvoGraphic/Vexum/XlsRecordType.h"
 #include "common/KWStreamIOobj.h"
 #include "common/OleCompFile.h"
 #include "support/BiffBuilder.h"
@@ -43,7 +44,7 @@ std::vector<uint8_t> filled(size_t n, uint8_t first, uint8_t last) {
 
 void expectSyntheticEOF(XlsBiffRecord& r) {
     EXPECT_EQ(r.GetRecord(), 1);
-    EXPECT_EQ(r.getRecordType(), XlsBiffRecord::kEOF);
+    EXPECT_EQ(r.getRecordType(), XlsRecordType::kEOF);
     EXPECT_EQ(r.getRecordLength(), 0u);
     EXPECT_EQ(std::vector<uint8_t>(r.getRecordBytes().begin(), r.getRecordBytes().end()),
               (std::vector<uint8_t>{0x0A, 0, 0, 0}));
@@ -56,12 +57,12 @@ TEST(XlsBiffRecord, PresentsRecordsThenASyntheticEOFForever) {
     RecordStream s(BiffBuilder().bof(BiffBuilder::kGlobals).eof().data());
     XlsBiffRecord& r = s.records;
     ASSERT_EQ(r.GetRecord(), 0);
-    EXPECT_EQ(r.getRecordType(), XlsBiffRecord::kBOF);
+    EXPECT_EQ(r.getRecordType(), XlsRecordType::kBOF);
     EXPECT_EQ(r.getRecordLength(), 16u);
     EXPECT_EQ(r.GetWord(4), 0x0600);
     r.SkipRecord();
     ASSERT_EQ(r.GetRecord(), 0);
-    EXPECT_EQ(r.getRecordType(), XlsBiffRecord::kEOF);
+    EXPECT_EQ(r.getRecordType(), XlsRecordType::kEOF);
     r.SkipRecord();
     for (int i = 0; i < 3; ++i)
         expectSyntheticEOF(r);
@@ -102,7 +103,7 @@ TEST(XlsBiffRecord, PresentsARecordThatStraddlesTheWindowWhole) {
         r.SkipRecord();
     }
     ASSERT_EQ(r.GetRecord(), 0);
-    EXPECT_EQ(r.getRecordType(), XlsBiffRecord::kEOF);
+    EXPECT_EQ(r.getRecordType(), XlsRecordType::kEOF);
 }
 
 TEST(XlsBiffRecord, GetRecordWithoutSkipPresentsTheSameRecord) {

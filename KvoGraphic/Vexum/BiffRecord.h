@@ -1,0 +1,186 @@
+#pragma once
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <span>
+#include <string>
+#include <unicode/unistr.h>
+#include <vector>
+
+#include "KvoGraphic/Vexum/BiffSheetRecord.h"
+#include "KvoGraphic/Vexum/MSOHEADER.h"
+#include "KvoGraphic/Vexum/XlsBiffRecord.h"
+#include "KvoGraphic/Vexum/XlsGlobalRecord.h"
+#include "KvoGraphic/Vexum/XlsPage.h"
+#include "KvoGraphic/Vexum/XlsXTI.h"
+#include "common/KVColor.h"
+
+namespace KvoCommon {
+class KWIOobj;
+class KWFileIOobj;
+class KWStreamIOobj;
+class OleCompFile;
+class OleStream;
+}  // namespace KvoCommon
+
+namespace KvoGraphicVexum {
+
+using icu::UnicodeString;
+
+// The BIFF8 workbook reader: Init opens the "Workbook" stream of a compound file, GetWorkbook
+// reads it once, front to back, into the workbook model (the globals, then one sheet record per
+// sheet substream), which the accessors then answer from. The virtual hooks let a subclass of the
+// host observe or take over records; the base behaviour is what this library runs.
+//
+// Record handlers return a status: 1 go on; 4 end of the globals; 5 end of a sheet; 2 stop (from
+// the globals: an encrypted workbook; from a sheet: no further sheet is read); 0 the data ended
+// inside a chart substream (ends the reading like 2).
+class KVO_EXPORT BiffRecord {
+public:
+    static constexpr uint16_t kErrorPassword = 0x4804;
+    static constexpr uint16_t kErrorNotWorkbook = 0x4805;
+
+    static constexpr int kStatusEndedInChart = 0;
+    static constexpr int kStatusContinue = 1;
+    static constexpr int kStatusStop = 2;
+    static constexpr int kStatusGlobalsEnd = 4;
+    static constexpr int kStatusSheetEnd = 5;
+
+    BiffRecord();
+    virtual ~BiffRecord();
+    BiffRecord(const BiffRecord&) = delete;
+    BiffRecord& operator=(const BiffRecord&) = delete;
+
+    // Opens the workbook held by stream (read from its current position) or by the file at
+    // path. sheetLimit -1 reads every sheet. Throws KVError 0x4805 "ExcelReader BOF record
+    // ignore." when the data is not a BIFF8 workbook; the path form also reads the summary
+    // information into the setTitle .. setKeywords hooks.
+    void Init(std::istream* stream, int areaTree, int sheetLimit, bool flag);
+    void Init(const std::string& path, int areaTree, int sheetLimit, bool flag);
+
+    // Reads the globals and the sheets; returns 1. Throws KVError 0x4804 "Excel file is
+    // protected by a password." when the workbook is encrypted. Call once, after Init.
+    int GetWorkbook(bool skipLayout);
+    // The dispatch loops of the globals and of one sheet substream.
+    int GetGlobal();
+    int GetSheet();
+
+    // Handlers of the globals and of the sheets.
+    int GetBOUNDSHEET();
+    int Get1904();
+    int GetCountry();
+    int GetHideObj();
+    int GetSetup();
+    int GetMSODRAWING();
+    int GetChart();
+
+    // Accessors of the model; none changes it, none throws.
+    unsigned getSheetCount() const { return unsigned(sheets_.size()); }
+    // Charts of sheet; 0 for a sheet out of range.
+    unsigned getChartCount(unsigned sheet) const;
+    // Byte count and bytes of a chart's substream; sheet -1 means the first sheet that holds a
+    // chart. A missing sheet or chart gives 0 and null.
+    unsigned getChartData(int sheet, unsigned chart, const uint8_t** out) const;
+    // XF record index, as XlsGlobalRecord::findXF finds it.
+    void getXFRecord(unsigned index, const XlsXF** out) const { *out = globals_.findXF(index); }
+    // Font index, as XlsGlobalRecord::findFont finds it.
+    void getFontRecord(unsigned index, const XlsFont** out) const { *out = globals_.findFont(index); }
+    // The number format of index; the format of index 0 when index has none.
+    UnicodeString getFormatRecord(unsigned index) const;
+    // The stored cell, or null when the sheet, the row or the cell is missing.
+    void getCellData(unsigned sheet, unsigned row, unsigned column, const XlsCell** out) const;
+    // Palette entry index; past the palette 65 gives white, 80 0xFFFFE1, any other black.
+    KvoCommon::KVColor getPaletteRGB(unsigned index) const;
+    // External-sheet entry index, or null when index is past the entries.
+    void getExternSheetRecord(uint16_t index, const XlsXTI** out) const;
+    // "" for the SUPBOOK of this workbook, "ExternSheet" for any other.
+    UnicodeString getSupbookRecord(uint16_t index) const;
+    uint16_t getCountryRecord() const { return globals_.country; }
+
+    static double XlsInchToPoint(double inches) { return inches * 72.0; }
+
+    // Text helpers for a subclass. SSstrpbrk: the first position at or after start whose
+    // character occurs in set; SSstrspnp: the first whose character does not; -1 when there is
+    // none or start is not inside the text. SSisalnum: 1 when the character at position is an
+    // ASCII letter or digit.
+    static int SSstrpbrk(const UnicodeString& text, int start, const UnicodeString& set);
+    static int SSstrspnp(const UnicodeString& text, int start, const UnicodeString& set);
+    static int SSisalnum(const UnicodeString& text, int position);
+
+protected:
+    // Hooks, in the order of the reader's virtual table.
+    virtual void initAreaTree(int areaTree);
+    virtual void setTitle(const UnicodeString& title);
+    virtual void setSubject(const UnicodeString& subject);
+    virtual void setAuthor(const UnicodeString& author);
+    virtual void setKeywords(const UnicodeString& keywords);
+    virtual void setEscherClientContext(BiffSheetRecord* sheet);
+    // A new sheet record, owned by the reader from then on.
+    virtual BiffSheetRecord* createSheetRecord();
+    virtual int GetMSODRAWINGGROUP();
+    virtual int GetCOLINFO();
+    virtual void setDefaultFont();
+    virtual int GetDefColWidth();
+    virtual int GetStdWidth();
+    virtual int GetWsbool();
+    virtual void setColHeaderHeight();
+    virtual void clearOutputPage(int sheetLimit);
+    // For each OfficeArt drawing container; false ends the reading.
+    virtual bool setMSODgContainer(MSOHEADER& header);
+    // For each OfficeArt shape record: offset is the record offset of the shape record's body;
+    // shapeId becomes the shape id of a chart that the drawing holds.
+    virtual void setMSOSp(MSOHEADER& header, uint32_t& shapeId, uint32_t offset);
+
+    XlsBiffRecord record_;
+    uint32_t drawingTotal_ = 0;  // OfficeArt bytes walked over all drawings
+    int32_t open_ = 0;           // 1 once the "Workbook" stream is open
+    std::unique_ptr<KvoCommon::KWFileIOobj> fileIO_;
+    std::unique_ptr<KvoCommon::KWStreamIOobj> streamIO_;
+    std::unique_ptr<KvoCommon::OleCompFile> compoundFile_;
+    std::unique_ptr<KvoCommon::OleStream> workbookStream_;
+    int areaTree_ = 0;
+    int sheetLimit_ = -1;
+    bool initFlag_ = false;
+    bool skipLayout_ = false;
+    uint16_t selfSupbook_ = 0xFFFF;  // the SUPBOOK that stands for this workbook
+    uint16_t supbookCount_ = 0;
+    std::vector<XlsXTI> externSheets_;
+    XlsGlobalRecord globals_;
+    std::vector<std::unique_ptr<BiffSheetRecord>> sheets_;
+    uint32_t sheetCounter_ = 0;                 // sheet records appended so far
+    BiffSheetRecord* currentSheet_ = nullptr;   // the sheet being read
+    int32_t outputPageCount_ = 0;               // maintained by a subclass
+    float rowHeaderWidthFactor_ = 0.0f;         // set by a subclass
+
+private:
+    using Handler = int (BiffRecord::*)();
+    struct HandlerEntry {
+        uint32_t type;
+        Handler handler;
+    };
+    static std::span<const HandlerEntry> globalsHandlers();
+    static std::span<const HandlerEntry> sheetHandlers();
+    // Runs the handler of the ready record's type, or skips a record without one.
+    int dispatch(std::span<const HandlerEntry> handlers);
+
+    void openWorkbook(KvoCommon::KWIOobj& io, int areaTree, int sheetLimit, bool flag);
+    void readSummaryInformation();
+    // Ends the reading of the ready record with status.
+    int skipWith(int status);
+    int GetFILEPASS();
+    int GetGlobalEOF();
+    int GetSheetEOF();
+    int GetUserView();
+    // The drawing parts that follow an MSODRAWING: a text box's TXO and an object's OBJ.
+    int GetTextBoxTXO();
+    int GetClientDataOBJ(uint32_t shapeId);
+    // Skips an OfficeArt body of length bytes from data offset position on, across CONTINUE
+    // and MSODRAWING records; false when the chain breaks.
+    bool SkipDrawingBody(uint64_t length, uint32_t& position);
+    // Applies the ready SETUP record to sheet; chartSheet: as the SETUP of a chart sheet.
+    void applySetup(BiffSheetRecord& sheet, bool chartSheet);
+    bool isChartSheet(uint32_t sheet) const;
+    const BiffSheetRecord* sheetHoldingChart(int sheet) const;
+};
+
+}  // namespace KvoGraphicVexum
