@@ -1,0 +1,81 @@
+#pragma once
+#include <unicode/unistr.h>
+#include <utility>
+#include <vector>
+
+#include "common/KVName.h"
+#include "common/KVPtr.h"
+#include "common/KVRCObject.h"
+#include "common/KVValue.h"
+#include "common/KvoExport.h"
+
+namespace KvoCommon {
+
+class KVDocument;
+
+// A node of a KVDocument: an element (name, namespace, prefix, attributes, children), a text, or
+// the document itself. Parents hold their children; a node knows its document without holding it
+// (after the document is gone, getOwnerDocument gives null).
+class KVO_EXPORT KVNode : public KVRCObject {
+    KVO_TYPE_IDENTITY(KVNode, KVRCObject, 0x5B1E7A01u)
+
+public:
+    enum Kind : int { ELEMENT_NODE = 1, TEXT_NODE = 3, DOCUMENT_NODE = 9 };
+
+    Kind getKind() const { return kind_; }
+    bool isElement() const { return kind_ == ELEMENT_NODE; }
+    bool isTextNode() const { return kind_ == TEXT_NODE; }
+
+    const KVName& getName() const { return name_; }
+    // The namespace the element was made in; empty for one made without (it is written in the
+    // namespace of its parent).
+    const KVName& getNamespace() const { return namespace_; }
+    const KVName& getPrefix() const { return prefix_; }
+
+    // A text node's text; for an element or the document, the text of all text below it in order.
+    UnicodeString getTextValue() const;
+    KVDocument* getOwnerDocument() const;
+    KVNode* getParent() const { return parent_; }
+    const std::vector<KVPtr<KVNode>>& getChildren() const { return children_; }
+
+    // An element's attribute text, in the order set; empty when it has none.
+    UnicodeString getAttribute(const KVName& name) const;
+    const std::vector<std::pair<KVName, UnicodeString>>& getAttributes() const { return attributes_; }
+    // Sets an element's attribute to the value's text form, replacing one of the same name.
+    void setAttribute(const KVName& name, const KVValue& value);
+
+    // Appends `child`, taking it from its former parent. A text node takes no children, the
+    // document takes one element only, and no node can go below itself: KV_ERROR_XML_TREE.
+    KVNode* appendChild(const KVPtr<KVNode>& child);
+    // Appends a new text node.
+    KVNode* appendText(const UnicodeString& text);
+
+protected:
+    friend class KVDocument;
+
+    // Links the nodes of one document to it without holding it.
+    struct DocumentLink : KVRCObject {
+        KVDocument* document = nullptr;
+    };
+
+    KVNode(Kind kind, KVPtr<DocumentLink> link, const KVName& ns, const KVName& prefix, const KVName& name,
+           const UnicodeString& text = UnicodeString());
+    ~KVNode() override;
+
+    const KVPtr<DocumentLink>& getLink() const { return link_; }
+
+private:
+    void detach();
+
+    Kind kind_;
+    KVPtr<DocumentLink> link_;
+    KVName namespace_;
+    KVName prefix_;
+    KVName name_;
+    UnicodeString text_;
+    std::vector<std::pair<KVName, UnicodeString>> attributes_;
+    std::vector<KVPtr<KVNode>> children_;
+    KVNode* parent_ = nullptr;
+};
+
+}  // namespace KvoCommon

@@ -1,0 +1,280 @@
+#include "common/KVXmlParser.h"
+
+#include <cstring>
+#include <deque>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "common/KVCommonErrors.h"
+#include "common/KVError.h"
+#include "common/KVNameTable.h"
+
+namespace KvoCommon {
+
+namespace {
+
+// Bytes handed to the parser at a time.
+constexpr int kPieceSize = 4096;
+
+std::string utf8(const UnicodeString& text) {
+    std::string bytes;
+    return text.toUTF8String(bytes);
+}
+
+std::string narrow(const xmlChar* text) { return text ? reinterpret_cast<const char*>(text) : ""; }
+
+struct Attribute {
+    std::string localName;
+    std::string ns;
+    UnicodeString value;
+};
+
+struct Event {
+    int step = 0;  // a KVXmlParser::Step, or 0 for an error
+    std::string localName;
+    std::string ns;
+    std::vector<Attribute> attributes;
+    UnicodeString text;  // character data, or the error's message
+    int depth = 0;
+};
+
+}  // namespace
+
+// A push parser whose callbacks queue events; steps take them off the queue and feed the parser
+// more of the stream when it is empty.
+struct KVXmlParser::Events {
+    std::istream& stream;
+    std::string baseUri;
+    std::string encoding;
+    xmlParserCtxtPtr context = nullptr;
+    std::deque<Event> queue;
+    Event current;
+    int depth = 0;
+    bool finished = false;  // the last piece went to the parser
+    bool failed = false;    // an error is queued
+
+    Events(std::istream& in, std::string base, std::string charset)
+        : stream(in), baseUri(std::move(base)), encoding(std::move(charset)) {}
+
+    ~Events() {
+        if (context) {
+            xmlFreeDoc(context->myDoc);  // the shell that holds the internal subset's entities
+            xmlFreeParserCtxt(context);
+        }
+    }
+
+    // The events of a parser context; contexts that the parser makes for entity content carry the
+    // same private pointer.
+    static Events* of(void* ctx) { return static_cast<Events*>(static_cast<xmlParserCtxtPtr>(ctx)->_private); }
+
+    void push(Event event) {
+        if (!failed)
+            queue.push_back(std::move(event));
+    }
+
+    void pushError(const UnicodeString& message) {
+        if (failed)
+            return;
+        Event e;
+        e.text = message;
+        queue.push_back(std::move(e));
+        failed = true;
+    }
+
+    // Text as the parser hands it over; references to entities of the internal subset, which it
+    // keeps as written in attribute values and namespace names, are replaced.
+    static UnicodeString decoded(void* ctx, const xmlChar* text, int length) {
+        if (!std::memchr(text, '&', static_cast<size_t>(length)))
+            return UnicodeString::fromUTF8(std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(length)));
+        xmlChar* replaced =
+            xmlStringLenDecodeEntities(static_cast<xmlParserCtxtPtr>(ctx), text, length, XML_SUBSTITUTE_REF, 0, 0, 0);
+        const UnicodeString result = UnicodeString::fromUTF8(narrow(replaced));
+        xmlFree(replaced);
+        return result;
+    }
+
+    static std::string decodedName(void* ctx, const xmlChar* name) {
+        return name ? utf8(decoded(ctx, name, xmlStrlen(name))) : std::string();
+    }
+
+    static void onStart(void* ctx, const xmlChar* localName, const xmlChar*, const xmlChar* uri, int, const xmlChar**,
+                        int attributeCount, int, const xmlChar** attributes) {
+        Events* self = of(ctx);
+        if (!self)
+            return;
+        Event e;
+        e.step = STEP_START_ELEMENT;
+        e.localName = narrow(localName);
+        e.ns = decodedName(ctx, uri);
+        e.depth = self->depth++;
+        // Five pointers per attribute: local name, prefix, namespace, value start, value end.
+        for (int i = 0; i < attributeCount; ++i) {
+            const xmlChar** a = attributes + 5 * i;
+            e.attributes.push_back({narrow(a[0]), decodedName(ctx, a[2]), decoded(ctx, a[3], static_cast<int>(a[4] - a[3]))});
+        }
+        self->push(std::move(e));
+    }
+
+    static void onEnd(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+        Events* self = of(ctx);
+        if (!self)
+            return;
+        Event e;
+        e.step = STEP_END_ELEMENT;
+        e.depth = --self->depth;
+        self->push(std::move(e));
+    }
+
+    static void onText(void* ctx, const xmlChar* text, int length) {
+        Events* self = of(ctx);
+        if (!self)
+            return;
+        const UnicodeString piece = UnicodeString::fromUTF8(std::string_view(reinterpret_cast<const char*>(text), length));
+        // The parser hands long text over in pieces; a step gives it whole.
+        if (!self->queue.empty() && self->queue.back().step == STEP_TEXT) {
+            self->queue.back().text += piece;
+            return;
+        }
+        Event e;
+        e.step = STEP_TEXT;
+        e.text = piece;
+        e.depth = self->depth;
+        self->push(std::move(e));
+    }
+
+    static void onEndDocument(void* ctx) {
+        if (Events* self = of(ctx)) {
+            Event e;
+            e.step = STEP_END;
+            self->push(std::move(e));
+        }
+    }
+
+    static void onError(void* ctx, xmlErrorPtr error) {
+        if (!error || error->level < XML_ERR_ERROR)
+            return;
+        UnicodeString message = UnicodeString::fromUTF8(error->message ? error->message : "XML parse error");
+        message.trim();
+        if (Events* self = of(ctx))
+            self->pushError(UnicodeString(u"line ") + UnicodeString::fromUTF8(std::to_string(error->line)) + u": " +
+                          message);
+    }
+
+    // External entities and the external subset are never read.
+    static xmlParserInputPtr refuseEntity(void*, const xmlChar*, const xmlChar*) { return nullptr; }
+    static void skipExternalSubset(void*, const xmlChar*, const xmlChar*, const xmlChar*) {}
+    static void skipReference(void*, const xmlChar*) {}
+
+    void start(const char* piece, int length) {
+        static std::once_flag initialised;
+        std::call_once(initialised, xmlInitParser);
+        xmlSAXHandler sax{};
+        xmlSAXVersion(&sax, 2);  // the entity bookkeeping of the internal subset
+        sax.startElementNs = onStart;
+        sax.endElementNs = onEnd;
+        sax.characters = onText;
+        sax.cdataBlock = onText;
+        sax.ignorableWhitespace = onText;
+        sax.endDocument = onEndDocument;
+        sax.resolveEntity = refuseEntity;
+        sax.externalSubset = skipExternalSubset;
+        sax.reference = skipReference;
+        sax.comment = nullptr;
+        sax.processingInstruction = nullptr;
+        sax.warning = nullptr;
+        sax.error = nullptr;
+        sax.fatalError = nullptr;
+        sax.serror = onError;
+        context = xmlCreatePushParserCtxt(&sax, nullptr, piece, length, baseUri.empty() ? nullptr : baseUri.c_str());
+        if (!context)
+            throw KVError(KV_ERROR_XML_PARSE, UnicodeString(u"Cannot start the XML parser"));
+        context->_private = this;
+        // Without XML_PARSE_NOENT, XML_PARSE_DTDLOAD and XML_PARSE_DTDVALID: no entity expansion in
+        // content, no DTD loading.
+        xmlCtxtUseOptions(context, XML_PARSE_NONET);
+        if (!encoding.empty())
+            xmlSwitchEncoding(context, xmlParseCharEncoding(encoding.c_str()));
+    }
+
+    // Hands the next piece of the stream to the parser.
+    void feed() {
+        char piece[kPieceSize];
+        // A short read leaves eof and fail set; read again so that damage behind it is met.
+        stream.clear(stream.rdstate() & std::ios_base::badbit);
+        stream.read(piece, sizeof piece);
+        const int got = static_cast<int>(stream.gcount());
+        if (got == 0 && stream.bad()) {
+            pushError(UnicodeString(u"Cannot read the XML data"));
+            return;
+        }
+        if (!context) {
+            start(piece, got);
+            if (got == 0)
+                xmlParseChunk(context, nullptr, 0, 1);
+            finished = got == 0;
+            return;
+        }
+        xmlParseChunk(context, piece, got, got == 0);
+        finished = got == 0;
+    }
+};
+
+KVXmlParser::KVXmlParser(std::istream& stream, const UnicodeString& baseUri, const UnicodeString& encoding)
+    : events_(std::make_unique<Events>(stream, utf8(baseUri), utf8(encoding))) {}
+
+KVXmlParser::~KVXmlParser() = default;
+
+void KVXmlParser::setOption(int option, int value) {
+    if (option == OPTION_CHECK_ONLY)
+        checkOnly_ = value == 1;
+}
+
+int KVXmlParser::step() {
+    Events& e = *events_;
+    // Every pass takes an event or feeds a piece of the stream; once the stream is used up the
+    // parser has queued the end of the document or an error.
+    for (;;) {
+        if (e.queue.empty()) {
+            if (e.finished) {
+                if (e.current.step == STEP_END)
+                    return STEP_END;
+                e.pushError(UnicodeString(u"The XML document ends early"));
+            } else {
+                e.feed();
+            }
+            continue;
+        }
+        if (e.queue.front().step == 0)
+            throw KVError(KV_ERROR_XML_PARSE, e.queue.front().text);  // stays: later steps fail alike
+        e.current = std::move(e.queue.front());
+        e.queue.pop_front();
+        if (!checkOnly_ || e.current.step == STEP_END)
+            return e.current.step;
+    }
+}
+
+KVName KVXmlParser::getLocalName() const {
+    return KVNameTable::getSharedNameEnum(UnicodeString::fromUTF8(events_->current.localName));
+}
+
+KVName KVXmlParser::getNamespace() const {
+    return KVNameTable::getSharedNameEnum(UnicodeString::fromUTF8(events_->current.ns));
+}
+
+UnicodeString KVXmlParser::getAttributeValue(const KVName& namespaceName, const KVName& localName) const {
+    const std::string local = utf8(localName.toString());
+    const std::string ns = utf8(namespaceName.toString());
+    for (const Attribute& a : events_->current.attributes)
+        if (a.localName == local && a.ns == ns)
+            return a.value;
+    return UnicodeString();
+}
+
+UnicodeString KVXmlParser::getText() const { return events_->current.text; }
+
+int KVXmlParser::getDepth() const { return events_->current.depth; }
+
+}  // namespace KvoCommon

@@ -1,0 +1,56 @@
+#pragma once
+#include <istream>
+#include <memory>
+#include <unicode/unistr.h>
+
+#include "common/KVName.h"
+#include "common/KVRCObject.h"
+#include "common/KvoExport.h"
+
+namespace KvoCommon {
+
+// A pull parser over a stream (borrowed: it must outlive the parser). It never loads a DTD or an
+// external entity, never touches the network and does not expand entity references in content.
+// It reads the stream in small pieces, as far as the steps need. Damage raises KVError
+// KV_ERROR_XML_PARSE with the parser's reason and line, at the step that reaches it: everything
+// before the damage is stepped over first.
+class KVO_EXPORT KVXmlParser : public KVRCObject {
+    KVO_TYPE_IDENTITY(KVXmlParser, KVRCObject, 0x5B1E7A03u)
+
+public:
+    // What step() met.
+    // Comments, processing instructions, declarations and entity references are passed over.
+    enum Step : int {
+        STEP_END = 1,            // the end of the document; every later step answers the same
+        STEP_START_ELEMENT = 2,  // an element's start tag (an empty element has no end step)
+        STEP_END_ELEMENT = 3,
+        STEP_TEXT = 4,           // character data, CDATA or white space
+    };
+    // Option 0: with the value 1, the next step reads the whole rest of the document, checking
+    // that it is well formed, and answers STEP_END.
+    static constexpr int OPTION_CHECK_ONLY = 0;
+
+    KVXmlParser(std::istream& stream, const UnicodeString& baseUri, const UnicodeString& encoding);
+    ~KVXmlParser() override;
+
+    void setOption(int option, int value);
+    int step();
+
+    // The current element's local name and namespace (interned shared names).
+    KVName getLocalName() const;
+    KVName getNamespace() const;
+    // The current element's attribute of that local name in that namespace (the empty name: in
+    // no namespace); empty when it has none.
+    UnicodeString getAttributeValue(const KVName& namespaceName, const KVName& localName) const;
+    // The current text.
+    UnicodeString getText() const;
+    // The current node's depth (the root element is 0).
+    int getDepth() const;
+
+private:
+    struct Events;
+    std::unique_ptr<Events> events_;
+    bool checkOnly_ = false;
+};
+
+}  // namespace KvoCommon

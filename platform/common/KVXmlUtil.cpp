@@ -1,0 +1,33 @@
+#include "common/KVXmlUtil.h"
+
+#include "common/KVCommonErrors.h"
+#include "common/KVError.h"
+
+namespace KvoCommon {
+
+KVPtr<KVXmlParser> KVXmlUtil::createXmlParser(std::istream* stream, const UnicodeString& baseUri,
+                                              const UnicodeString& encoding) {
+    if (!stream)
+        throw KVError(KV_ERROR_XML_NO_ROOT, UnicodeString(u"No XML data"));
+    return KVPtr<KVXmlParser>(new KVXmlParser(*stream, baseUri, encoding));
+}
+
+KVPtr<KVXmlParser> KVXmlUtil::getRootParser(std::istream* stream, const UnicodeString& baseUri,
+                                            const UnicodeString& encoding) {
+    KVPtr<KVXmlParser> parser = createXmlParser(stream, baseUri, encoding);
+    // Each step moves on; the document's end stops the search.
+    for (int step = parser->step(); step != KVXmlParser::STEP_START_ELEMENT; step = parser->step()) {
+        if (step == KVXmlParser::STEP_END)
+            throw KVError(KV_ERROR_XML_NO_ROOT, UnicodeString(u"The XML document has no root element"));
+    }
+    return parser;
+}
+
+KVName KVXmlUtil::getRootName(KVName& localName, std::istream* stream, const UnicodeString& baseUri,
+                              const UnicodeString& encoding) {
+    const KVPtr<KVXmlParser> parser = getRootParser(stream, baseUri, encoding);
+    localName = parser->getLocalName();
+    return parser->getNamespace();
+}
+
+}  // namespace KvoCommon

@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "common/KVCommonErrors.h"
+#include "common/KVDocument.h"
+#include "common/KVEmptyString.h"
+#include "common/KVError.h"
+#include "common/KVNameTable.h"
+#include "common/KVOFileStream.h"
+#include "common/KVTempFile.h"
+#include "common/KVXmlUtil.h"
+
+using namespace KvoCommon;
+
+namespace {
+
+UnicodeString u(const std::string& s) { return UnicodeString::fromUTF8(s); }
+KVName name(const char* s) { return KVNameTable::getSharedNameEnum(u(s)); }
+const KVName kSvg = KVNameTable::getSharedNameEnum(UnicodeString(KVNameTable::SVG_NAMESPACE));
+
+std::string utf8(const UnicodeString& s) {
+    std::string out;
+    return s.toUTF8String(out);
+}
+
+// A stream that counts the bytes handed out.
+class CountingBuf : public std::stringbuf {
+public:
+    explicit CountingBuf(const std::string& s) : std::stringbuf(s) {}
+    size_t taken = 0;
+
+protected:
+    std::streamsize xsgetn(char* s, std::streamsize n) override {
+        const std::streamsize got = std::stringbuf::xsgetn(s, n);
+        taken += static_cast<size_t>(got);
+        return got;
+    }
+};
+
+// Steps through a whole document; the error's text, or "" when it is well formed.
+std::string checkDocument(const std::string& xml) {
+    std::istringstream in(xml);
+    KVPtr<KVXmlParser> parser = KVXmlUtil::createXmlParser(&in, UnicodeString(), UnicodeString());
+    parser->setOption(KVXmlParser::OPTION_CHECK_ONLY, 1);
+    try {
+        EXPECT_EQ(parser->step(), KVXmlParser::STEP_END);
+        EXPECT_EQ(parser->step(), KVXmlParser::STEP_END);  // the end stays the end
+        return "";
+    } catch (const KVError& e) {
+        EXPECT_EQ(e.getCode(), KV_ERROR_XML_PARSE);
+        EXPECT_THROW(parser->step(), KVError);  // damage stays damage
+        return e.what();
+    }
+}
+
+}  // namespace
+
+TEST(KVXmlParser, ReportsDamageWithItsLine) {
+    const struct {
+        const char* xml;
+        const char* reason;  // "" = well formed
+    } cases[] = {
+        {"<a><b/>text &amp; more<![CDATA[x<y]]></a>", ""},
+        {"<?xml version=\"1.0\"?>\n<a>\n<b></a>", "line 3"},
+        {"<a>", "line 1"},
+        {"", "line 1"},
+        {"not xml at all", "line 1"},
+        {"<a x='1' x='2'/>", "line 1"},
+        {"<a>&undeclared;</a>", "line 1"},
+        {"<a/><b/>", "line 1"},
+        {"<p:a/>", "line 1"},  // an undeclared prefix
+        {"\xEF\xBB\xBF<a>\xC3\xA9</a>", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xml);
+        const std::string reason = checkDocument(c.xml);
+        if (*c.reason == '\0') {
+            EXPECT_EQ(reason, "");
+        } else {
+            EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason;
+        }
+    }
+}
+
+TEST(KVXmlParser, StepsThroughEvents) {
+    std::istringstream in("<r xmlns='urn:x'><e a='1'>t<![CDATA[u]]></e><!-- c --><f/></r>");
+    KVPtr<KVXmlParser> p = KVXmlUtil::createXmlParser(&in, UnicodeString(), UnicodeString());
+    const struct {
+        int step;
+        const char* localName;
+        int depth;
+    } expected[] = {
+        {KVXmlParser::STEP_START_ELEMENT, "r", 0}, {KVXmlParser::STEP_START_ELEMENT, "e", 1},
+        {KVXmlParser::STEP_TEXT, nullptr, 2},      {KVXmlParser::STEP_END_ELEMENT, nullptr, 1},
+        {KVXmlParser::STEP_START_ELEMENT, "f", 1}, {KVXmlParser::STEP_END_ELEMENT, nullptr, 1},
+        {KVXmlParser::STEP_END_ELEMENT, nullptr, 0}, {KVXmlParser::STEP_END, nullptr, 0},
+    };
+    for (const auto& e : expected) {
+        ASSERT_EQ(p->step(), e.step);
+        if (e.localName) {
+            EXPECT_EQ(p->getLocalName(), name(e.localName));
+            EXPECT_EQ(p->getNamespace(), name("urn:x"));
+        }
+        if (e.step == KVXmlParser::STEP_TEXT) {
+            EXPECT_EQ(p->getText(), u("tu"));  // text comes whole
+        }
+        if (e.step != KVXmlParser::STEP_END) {
+            EXPECT_EQ(p->getDepth(), e.depth);
+        }
+    }
+}
+
+TEST(KVXmlUtil, ReadsTheRootAndNoMoreThanItNeeds) {
+    std::string svg =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [ <!ENTITY ns_svg \"http://www.w3.org/2000/svg\"> ]>\n"
+        "<svg xmlns=\"&ns_svg;\" xmlns:k=\"urn:k\" width=\"10cm\" k:height=\"5&amp;6\">";
+    svg += std::string(200000, ' ') + "<g></svg>";  // damaged far behind the root
+    CountingBuf buf(svg);
+    std::istream in(&buf);
+    KVName local;
+    EXPECT_EQ(KVXmlUtil::getRootName(local, &in, KVEmptyString::EMPTY_VALUE, KVEmptyString::EMPTY_VALUE), kSvg);
+    EXPECT_EQ(local, KVName(KV_NAME_SVG));
+    EXPECT_LT(buf.taken, 10000u);
+
+    in.clear();
+    in.seekg(0);
+    KVPtr<KVXmlParser> root = KVXmlUtil::getRootParser(&in, UnicodeString(), UnicodeString());
+    EXPECT_EQ(root->getAttributeValue(KVName(), KVName(KV_NAME_WIDTH)), u("10cm"));
+    EXPECT_EQ(root->getAttributeValue(kSvg, KVName(KV_NAME_WIDTH)), u(""));  // attributes have no default namespace
+    EXPECT_EQ(root->getAttributeValue(name("urn:k"), KVName(KV_NAME_HEIGHT)), u("5&6"));
+    EXPECT_EQ(root->getAttributeValue(KVName(), KVName(KV_NAME_HEIGHT)), u(""));
+
+    for (const char* noRoot : {"", "<!-- only a comment -->", "<?xml version=\"1.0\"?>"}) {
+        std::istringstream empty(noRoot);
+        EXPECT_THROW(KVXmlUtil::getRootName(local, &empty, UnicodeString(), UnicodeString()), KVError) << noRoot;
+    }
+    EXPECT_THROW(KVXmlUtil::getRootParser(nullptr, UnicodeString(), UnicodeString()), KVError);
+
+    std::istringstream plain("<math/>");
+    EXPECT_TRUE(KVXmlUtil::getRootName(local, &plain, UnicodeString(), UnicodeString()).isEmpty());
+    EXPECT_EQ(local, KVName(KV_NAME_MATH));
+}
+
+TEST(KVXmlParser, LoadsNothingFromOutside) {
+    const KVCStr secret = KVTempFile::getTempFile(UnicodeString(), u("kvsecret"), ".txt");
+    { KVOFileStream(secret) << "SECRET"; }
+    const KVCStr dtd = KVTempFile::getTempFile(UnicodeString(), u("kvdtd"), ".dtd");
+    { KVOFileStream(dtd) << "<!ENTITY fromdtd \"SECRET\"><!ATTLIST a d CDATA \"SECRET\">"; }
+    const std::string external =
+        "<!DOCTYPE a [ <!ENTITY x SYSTEM \"file://" + utf8(secret) + "\"> ]><a>&x;</a>";
+    const std::string externalDtd = "<!DOCTYPE a SYSTEM \"file://" + utf8(dtd) + "\"><a/>";
+    for (const std::string& xml : {external, externalDtd}) {
+        std::istringstream in(xml);
+        KVPtr<KVXmlParser> p = KVXmlUtil::createXmlParser(&in, UnicodeString(), UnicodeString());
+        std::string seen;
+        try {
+            for (int s = p->step(); s != KVXmlParser::STEP_END; s = p->step()) {
+                seen += utf8(p->getText());
+                if (s == KVXmlParser::STEP_START_ELEMENT)
+                    seen += utf8(p->getAttributeValue(KVName(), name("d")));
+            }
+        } catch (const KVError&) {
+        }
+        EXPECT_EQ(seen.find("SECRET"), std::string::npos) << xml;
+    }
+    KVTempFile::removeTempFile(secret);
+    KVTempFile::removeTempFile(dtd);
+
+    // Entities that would grow beyond any bound are refused, not expanded.
+    std::string laughs = "<!DOCTYPE a [<!ENTITY l0 \"lollollollol\">";
+    for (int i = 1; i < 10; ++i)
+        laughs += "<!ENTITY l" + std::to_string(i) + " \"" + std::string("&l") + std::to_string(i - 1) + ";" +
+                  std::string("&l") + std::to_string(i - 1) + ";&l" + std::to_string(i - 1) + ";&l" +
+                  std::to_string(i - 1) + ";&l" + std::to_string(i - 1) + ";&l" + std::to_string(i - 1) +
+                  ";&l" + std::to_string(i - 1) + ";&l" + std::to_string(i - 1) + ";&l" + std::to_string(i - 1) +
+                  ";&l" + std::to_string(i - 1) + ";\">";
+    laughs += "]><a v=\"&l9;\">&l9;</a>";
+    std::istringstream in(laughs);
+    KVPtr<KVXmlParser> p = KVXmlUtil::createXmlParser(&in, UnicodeString(), UnicodeString());
+    size_t text = 0;
+    try {
+        for (int s = p->step(); s != KVXmlParser::STEP_END; s = p->step())
+            text += static_cast<size_t>(p->getText().length() + p->getAttributeValue(KVName(), name("v")).length());
+    } catch (const KVError&) {
+    }
+    EXPECT_LT(text, 10000000u);
+}
+
+TEST(KVDocument, WritesEscapedTextAndReadsBack) {
+    KVPtr<KVDocument> doc(new KVDocument);
+    KVPtr<KVNode> root = doc->createElement(name(utf8(UnicodeString(KVNameTable::VEXUM_NAMESPACE)).c_str()), KVName(), name("chart"));
+    doc->appendChild(root);
+    const UnicodeString tricky = u("a&b<c>d\"e\rf") + UnicodeString(char16_t(0x01)) + u("\xF0\x9F\x98\x80") +
+                                 UnicodeString(char16_t(0xD800)) + u("\xC3\xA9");
+    root->setAttribute(name("t"), KVValue(tricky));
+    root->setAttribute(name("w"), KVValue(2.5f, KV_UNIT_CM));
+    root->setAttribute(name("t2"), KVValue(u("first")));
+    root->setAttribute(name("t2"), KVValue(u("second")));  // replaces
+    KVNode* axis = root->appendChild(doc->createElement(name("axis")));
+    axis->appendText(tricky);
+
+    std::ostringstream out;
+    doc->save(out);
+    const std::string xml = out.str();
+    EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<chart xmlns=\"urn:kvographic:vexum\" t=\"a&amp;b&lt;c&gt;d&quot;e&#13;f\xEF\xBF\xBD\xF0\x9F\x98\x80\xEF\xBF\xBD\xC3\xA9\" w=\"2.5cm\" t2=\"second\">", 0), 0u) << xml;
+    EXPECT_NE(xml.find("<axis>a&amp;b&lt;c&gt;d\"e&#13;f"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("xmlns", xml.find("<axis")), std::string::npos);  // the child inherits
+
+    std::istringstream in(xml);
+    KVPtr<KVXmlParser> p = KVXmlUtil::getRootParser(&in, UnicodeString(), UnicodeString());
+    const UnicodeString expected = u("a&b<c>d\"e\rf\xEF\xBF\xBD\xF0\x9F\x98\x80\xEF\xBF\xBD\xC3\xA9");
+    EXPECT_EQ(p->getAttributeValue(KVName(), name("t")), expected);
+    ASSERT_EQ(p->step(), KVXmlParser::STEP_START_ELEMENT);
+    EXPECT_EQ(p->getNamespace(), name("urn:kvographic:vexum"));
+    ASSERT_EQ(p->step(), KVXmlParser::STEP_TEXT);
+    EXPECT_EQ(p->getText(), expected);
+}
+
+TEST(KVDocument, SavesOneNodeWithTheNamespaceItNeeds) {
+    KVPtr<KVDocument> doc(new KVDocument);
+    KVNode* html = doc->appendChild(doc->createElement(name("html")));
+    KVNode* svg = html->appendChild(doc->createElement(kSvg, name("s"), KVName(KV_NAME_SVG)));
+    KVNode* g = svg->appendChild(doc->createElement(name("g")));
+    g->appendText(u("x"));
+
+    std::ostringstream out;
+    doc->save(out, g, UnicodeString());
+    EXPECT_EQ(out.str(), "<s:g xmlns:s=\"http://www.w3.org/2000/svg\">x</s:g>");
+    std::ostringstream whole;
+    doc->save(whole, nullptr, u("utf-8"));
+    EXPECT_NE(whole.str().find("<html><s:svg xmlns:s=\"http://www.w3.org/2000/svg\"><s:g>x</s:g></s:svg></html>"),
+              std::string::npos);
+    EXPECT_THROW(doc->save(out, nullptr, u("ISO-8859-1")), KVError);
+
+    EXPECT_TRUE(g->getChildren().front()->isTextNode());
+    EXPECT_EQ(html->getTextValue(), u("x"));
+    EXPECT_EQ(g->getOwnerDocument(), doc.get());
+}
+
+TEST(KVDocument, RefusesTreesThatCannotBe) {
+    KVPtr<KVDocument> doc(new KVDocument);
+    KVPtr<KVNode> a = doc->createElement(name("a"));
+    KVPtr<KVNode> b = doc->createElement(name("b"));
+    a->appendChild(b);
+    KVPtr<KVNode> text = doc->createTextNode(u("t"));
+    const struct {
+        const char* what;
+        KVNode* parent;
+        KVPtr<KVNode> child;
+    } cases[] = {
+        {"below itself", a.get(), a},
+        {"below its child", b.get(), a},
+        {"under a text", text.get(), doc->createElement(name("c"))},
+        {"a text as the document's child", doc.get(), text},
+        {"a document as a child", a.get(), KVPtr<KVNode>(new KVDocument)},
+        {"nothing", a.get(), KVPtr<KVNode>()},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.parent->appendChild(c.child);
+            ADD_FAILURE() << c.what;
+        } catch (const KVError& e) {
+            EXPECT_EQ(e.getCode(), KV_ERROR_XML_TREE) << c.what;
+        }
+    }
+    doc->appendChild(a);
+    EXPECT_THROW(doc->appendChild(doc->createElement(name("second"))), KVError);
+    EXPECT_THROW(doc->createElement(KVName()), KVError);
+
+    // Moving a node takes it from its former parent; a node outlives its document safely.
+    KVPtr<KVNode> other = doc->createElement(name("other"));
+    other->appendChild(b);
+    EXPECT_TRUE(a->getChildren().empty());
+    EXPECT_EQ(b->getParent(), other.get());
+    doc.reset();
+    EXPECT_EQ(b->getOwnerDocument(), nullptr);
+}
