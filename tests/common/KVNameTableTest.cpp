@@ -25,7 +25,7 @@ TEST(KVNameTable, FixedNumbersStandForTheirTexts) {
 }
 
 TEST(KVNameTable, InternsNewTextsAboveTheFixedNumbers) {
-    const UnicodeString svg(KVNameTable::SVG_NAMESPACE);
+    const UnicodeString svg(u"urn:kvographic:test:interned-once");
     EXPECT_TRUE(KVNameTable::findSharedName(svg).isEmpty());
     const KVName name = KVNameTable::getSharedNameEnum(svg);
     EXPECT_GE(name.getEnum(), KVNameTable::FIRST_INTERNED);
