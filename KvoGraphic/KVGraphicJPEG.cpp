@@ -31,7 +31,8 @@ bool startsImage(KVGraphicCheckBuff& buf) {
 }
 
 // The fixed chain quantisation table, Huffman table, restart interval, each optional in that
-// order, ending in a baseline frame header. A leading JFIF APP0 label rules the chain out.
+// order, ending in a baseline frame header. JFIF at bytes 6-9 rules the chain out. At most four
+// segments are looked at.
 bool hasTableChain(KVGraphicCheckBuff& buf) {
     constexpr std::array<uint8_t, 3> chain = {kDQT, kDHT, kDRI};
     uint64_t p = 2;
@@ -49,7 +50,8 @@ bool hasTableChain(KVGraphicCheckBuff& buf) {
 }
 
 // Walks the segments with a read-ahead limit that grows by each segment's length plus 8; the
-// walk needs the data up to the limit and ends at the first scan.
+// walk needs the data up to the limit and ends at the first scan. Each step moves at least two
+// bytes forward and the limit further, so the walk also ends where the data does.
 bool hasKnownSegment(KVGraphicCheckBuff& buf) {
     uint64_t limit = kProbeSize;
     for (uint64_t p = 2;; p = nextSegment(buf, p)) {
