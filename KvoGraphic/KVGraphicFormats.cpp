@@ -1,6 +1,14 @@
 #include "KvoGraphic/KVGraphicFormats.h"
 
+#include "KvoGraphic/KVGraphicAutoShape.h"
 #include "KvoGraphic/KVGraphicBMP.h"
+#include "KvoGraphic/KVGraphicCGM.h"
+#include "KvoGraphic/KVGraphicGIF.h"
+#include "KvoGraphic/KVGraphicJP2.h"
+#include "KvoGraphic/KVGraphicJPEG.h"
+#include "KvoGraphic/KVGraphicJPX.h"
+#include "KvoGraphic/KVGraphicPNG.h"
+#include "KvoGraphic/KVGraphicTIFF.h"
 
 namespace KvoGraphic {
 
@@ -20,6 +28,14 @@ constexpr KVGraphicFormat format(KVGraphicType type, bool gzipFirst = false) {
 // Gzip-compressed WMF, EMF, SVG and MathML data is read through the buffer's gzip switch.
 constexpr KVGraphicFormat kFormats[] = {
     format<KVGraphicBMP>(KVGRAPHIC_BMP),
+    format<KVGraphicPNG>(KVGRAPHIC_PNG),
+    format<KVGraphicGIF>(KVGRAPHIC_GIF),
+    format<KVGraphicTIFF>(KVGRAPHIC_TIFF),
+    format<KVGraphicJPEG>(KVGRAPHIC_JPEG),
+    format<KVGraphicCGM>(KVGRAPHIC_CGM),
+    format<KVGraphicJP2>(KVGRAPHIC_JP2),
+    format<KVGraphicJPX>(KVGRAPHIC_JPX),
+    format<KVGraphicAutoShape>(KVGRAPHIC_AUTOSHAPE),
 };
 
 constexpr KVGraphicType kAutodetectOrder[] = {
