@@ -3,12 +3,15 @@
 #include "KvoGraphic/KVGraphicAutoShape.h"
 #include "KvoGraphic/KVGraphicBMP.h"
 #include "KvoGraphic/KVGraphicCGM.h"
+#include "KvoGraphic/KVGraphicEMF.h"
+#include "KvoGraphic/KVGraphicEPS.h"
 #include "KvoGraphic/KVGraphicGIF.h"
 #include "KvoGraphic/KVGraphicJP2.h"
 #include "KvoGraphic/KVGraphicJPEG.h"
 #include "KvoGraphic/KVGraphicJPX.h"
 #include "KvoGraphic/KVGraphicPNG.h"
 #include "KvoGraphic/KVGraphicTIFF.h"
+#include "KvoGraphic/KVGraphicWMF.h"
 
 namespace KvoGraphic {
 
@@ -36,6 +39,9 @@ constexpr KVGraphicFormat kFormats[] = {
     format<KVGraphicJP2>(KVGRAPHIC_JP2),
     format<KVGraphicJPX>(KVGRAPHIC_JPX),
     format<KVGraphicAutoShape>(KVGRAPHIC_AUTOSHAPE),
+    format<KVGraphicWMF>(KVGRAPHIC_WMF, true),
+    format<KVGraphicEMF>(KVGRAPHIC_EMF, true),
+    format<KVGraphicEPS>(KVGRAPHIC_EPS),
 };
 
 constexpr KVGraphicType kAutodetectOrder[] = {

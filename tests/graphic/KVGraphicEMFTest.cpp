@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "KvoGraphic/KVGraphicEMF.h"
+#include "KvoGraphic/KVGraphicLoader.h"
 #include "support/ByteBuilder.h"
 #include "support/HeaderReader.h"
 #include "support/MetafileBuilder.h"
@@ -20,9 +21,11 @@ const std::vector<uint8_t> kA4 = kvotest::emfFile({0, 0, 21000, 29700});
 
 }  // namespace
 
-TEST(KVGraphicEMF, FrameGivesMillimetresAndPoints) {
-    for (const auto& bytes : {kA4}) {
-        KVPtr<KVGraphicEMF> emf = Reader::read(kvotest::toString(bytes));
+TEST(KVGraphicEMF, LoaderReadsFrameAsMillimetresAndPoints) {
+    KVPtr<KVGraphicLoader> loader(new KVGraphicLoader());
+    for (const auto& bytes : {kA4, kvotest::gzip(kA4)}) {
+        KVPtr<KVGraphicImage> image = loader->loadFromMemory(bytes.data(), unsigned(bytes.size()), UnicodeString(), nullptr);
+        auto* emf = dynamic_cast<KVGraphicEMF*>(image.get());
         ASSERT_NE(emf, nullptr);
         EXPECT_EQ(emf->getGraphicType(), KVGRAPHIC_EMF);
         EXPECT_EQ(emf->getMimeType(), UnicodeString(u"image/emf"));

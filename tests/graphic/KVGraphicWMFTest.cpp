@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "KvoGraphic/KVGraphicLoader.h"
 #include "KvoGraphic/KVGraphicWMF.h"
 #include "support/ByteBuilder.h"
 #include "support/HeaderReader.h"
@@ -93,6 +94,19 @@ TEST(KVGraphicWMF, RecordWalkFindsFirstExtent) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         expectFrame(*read(kvotest::wmfMetafile(c.records)), c.width, c.height, rect(0, 0, c.width * 72, c.height * 72));
+    }
+}
+
+TEST(KVGraphicWMF, LoaderReadsPlainAndGzipCompressedMetafiles) {
+    KVPtr<KVGraphicLoader> loader(new KVGraphicLoader());
+    for (const auto& bytes : {kWindowExtent, kvotest::gzip(kWindowExtent)}) {
+        KVPtr<KVGraphicImage> image = loader->loadFromMemory(bytes.data(), unsigned(bytes.size()), UnicodeString(), nullptr);
+        auto* wmf = dynamic_cast<KVGraphicWMF*>(image.get());
+        ASSERT_NE(wmf, nullptr);
+        EXPECT_EQ(wmf->getGraphicType(), KVGRAPHIC_WMF);
+        EXPECT_EQ(wmf->getMimeType(), UnicodeString(u"image/wmf"));
+        EXPECT_TRUE(wmf->isGzipPossible());
+        expectFrame(*wmf, 10.0f, 5.0f, rect(0, 0, 720, 360));
     }
 }
 
