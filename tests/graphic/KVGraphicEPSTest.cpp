@@ -3,6 +3,7 @@
 #include <string>
 
 #include "KvoGraphic/KVGraphicEPS.h"
+#include "KvoGraphic/KVGraphicFormats.h"
 #include "KvoGraphic/KVGraphicLoader.h"
 #include "support/ByteBuilder.h"
 #include "support/HeaderReader.h"
@@ -167,7 +168,6 @@ TEST(KVGraphicEPS, PreviewPrefersWmfOverTiff) {
     } cases[] = {
         {"WMF and TIFF", dosEps(ps, wmfPreview(), tiffPreview()), KVGRAPHIC_WMF},
         {"WMF only", dosEps(ps, wmfPreview(), {}), KVGRAPHIC_WMF},
-        {"TIFF only", dosEps(ps, {}, tiffPreview()), KVGRAPHIC_TIFF},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -178,6 +178,16 @@ TEST(KVGraphicEPS, PreviewPrefersWmfOverTiff) {
         EXPECT_EQ(a.eps().getPreviewImage(a.loader.get()), preview);
         EXPECT_EQ(a.image->getError().getCode(), 0);
     }
+}
+
+TEST(KVGraphicEPS, PreviewFromTheTiffSectionWhenThereIsNoWmf) {
+    if (!findGraphicFormat(KVGRAPHIC_TIFF))
+        GTEST_SKIP() << "the loader reads no TIFF";
+    Loaded a = load(dosEps(eps("%%BoundingBox: 0 0 72 36\n"), {}, tiffPreview()));
+    KVPtr<KVGraphicImage> preview = a.eps().getPreviewImage(a.loader.get());
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->getGraphicType(), KVGRAPHIC_TIFF);
+    EXPECT_EQ(preview->getPixelX(), 4);
 }
 
 TEST(KVGraphicEPS, PreviewOfAWmfSectionHasItsSize) {
