@@ -16,6 +16,10 @@
 #include "common/KVRCObject.h"
 #include "common/KvoExport.h"
 
+namespace KvoCommon {
+class KVNode;
+}
+
 namespace KvoGraphic {
 
 class ExternalLoaderRegistry;
@@ -56,6 +60,8 @@ public:
                             const KVOParameters* params, const UnicodeString& mimeType, int page);
     // A data URI, or bare base64 text.
     ImagePtr loadFromString(const UnicodeString& text, const UnicodeString& base, const KVOParameters* params);
+    // A text node's text (leading white space dropped) or a node saved as XML.
+    ImagePtr loadFromNode(KvoCommon::KVNode* node, const UnicodeString& base, const KVOParameters* params);
 
     // The format of a source without loading it: `type` 0 runs every test, another type of the
     // format table only that one. 0 for a missing or unreadable source or an unknown format.

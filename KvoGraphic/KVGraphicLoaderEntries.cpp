@@ -6,7 +6,9 @@
 #include "KvoGraphic/KVGraphicLimits.h"
 #include "KvoGraphic/KVGraphicLoader.h"
 #include "common/KVDataUri.h"
+#include "common/KVDocument.h"
 #include "common/KVMemStream.h"
+#include "common/KVNode.h"
 #include "common/KVUri.h"
 #include "common/KVUtil.h"
 
@@ -95,6 +97,25 @@ KVGraphicLoader::ImagePtr KVGraphicLoader::loadFromString(const UnicodeString& t
     const UnicodeString& all = uri.toString();
     return loadFromBase64(reinterpret_cast<const unsigned short*>(all.getBuffer() + offset), all.length() - offset,
                           base, params, dataUri.getMediaType(), dataUri.getPage());
+}
+
+KVGraphicLoader::ImagePtr KVGraphicLoader::loadFromNode(KvoCommon::KVNode* node, const UnicodeString& base,
+                                                        const KVOParameters* params) {
+    auto stream = newMemStream();
+    if (node && node->isTextNode()) {
+        UnicodeString text = node->getTextValue();
+        int32_t start = 0;
+        while (start < text.length() && (text[start] == u' ' || text[start] == u'\t' || text[start] == u'\n' ||
+                                         text[start] == u'\r'))
+            ++start;
+        const KVCStr rest(UnicodeString(text, start));
+        const std::string& bytes = rest.c_str("UTF-8");
+        stream->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    } else if (node) {
+        if (const KvoCommon::KVDocument* document = node->getOwnerDocument())
+            document->save(*stream, node, UnicodeString());
+    }
+    return loadWithoutName(stream.release(), true, base, params);
 }
 
 KVGraphicType KVGraphicLoader::checkFromFile(const UnicodeString& name, KVGraphicType type) {

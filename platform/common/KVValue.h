@@ -38,15 +38,15 @@ public:
     static const KVValue NULL_VALUE;
 
     KVValue() = default;
-    KVValue(int32_t value, KVValueUnitType unit = KV_UNIT_NUMBER) : unit_(unit), payload_(value) {}  // NOLINT
-    KVValue(float value, KVValueUnitType unit = KV_UNIT_NUMBER) : unit_(unit), payload_(value) {}    // NOLINT
-    KVValue(double value, KVValueUnitType unit = KV_UNIT_NUMBER)                                     // NOLINT
-        : KVValue(static_cast<float>(value), unit) {}
-    explicit KVValue(const KVName& name) : unit_(KV_UNIT_IDENT), payload_(name) {}
-    explicit KVValue(const UnicodeString& text) : payload_(text) {}
-    explicit KVValue(const KVColor& color) : payload_(color) {}
+    // Defined after NamedItem, which the constructors need complete.
+    KVValue(int32_t value, KVValueUnitType unit = KV_UNIT_NUMBER);  // NOLINT
+    KVValue(float value, KVValueUnitType unit = KV_UNIT_NUMBER);    // NOLINT
+    KVValue(double value, KVValueUnitType unit = KV_UNIT_NUMBER);   // NOLINT
+    explicit KVValue(const KVName& name);
+    explicit KVValue(const UnicodeString& text);
+    explicit KVValue(const KVColor& color);
     // Holds a reference to the object.
-    explicit KVValue(KVRCObject* object) : payload_(KVPtr<KVRCObject>(object)) {}
+    explicit KVValue(KVRCObject* object);
 
     KVValueKind getKind() const;
     KVValueUnitType getUnit() const { return unit_; }
@@ -106,6 +106,14 @@ struct KVValue::NamedItem {
     KVValue value;
     bool operator==(const NamedItem&) const = default;
 };
+
+inline KVValue::KVValue(int32_t value, KVValueUnitType unit) : unit_(unit), payload_(value) {}
+inline KVValue::KVValue(float value, KVValueUnitType unit) : unit_(unit), payload_(value) {}
+inline KVValue::KVValue(double value, KVValueUnitType unit) : KVValue(static_cast<float>(value), unit) {}
+inline KVValue::KVValue(const KVName& name) : unit_(KV_UNIT_IDENT), payload_(name) {}
+inline KVValue::KVValue(const UnicodeString& text) : payload_(text) {}
+inline KVValue::KVValue(const KVColor& color) : payload_(color) {}
+inline KVValue::KVValue(KVRCObject* object) : payload_(KVPtr<KVRCObject>(object)) {}
 
 inline const KVValue KVValue::NULL_VALUE{};
 

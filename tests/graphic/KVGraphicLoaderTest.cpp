@@ -8,6 +8,8 @@
 #include "GraphicTestSupport.h"
 #include "KvoGraphic/KVGraphicRaster.h"
 #include "KvoGraphic/windows/ExternalLoaderRegistry.h"
+#include "common/KVDocument.h"
+#include "common/KVNameTable.h"
 #include "common/KVUri.h"
 #include "common/KVUtil.h"
 
@@ -384,4 +386,26 @@ TEST(Loader, SetLoaderTypeByName) {
     EXPECT_EQ(registry.getLoaders(KVGRAPHIC_PNG), (R::LoaderList{&R::ieLoader, &R::oleLoader}));
     loader.setLoaderType(KVGRAPHIC_PNG, 0, names);
     EXPECT_TRUE(registry.getLoaders(KVGRAPHIC_PNG).empty());
+}
+
+TEST(Loader, FromNodes) {
+    KVGraphicLoader loader;
+    KVPtr<KvoCommon::KVDocument> document(new KvoCommon::KVDocument());
+    const UnicodeString encoded = base64Of(kBmp);
+    // A text node's text reaches the format tests from its first non-blank character, so the BMP
+    // test sees the signature.
+    KVPtr<KvoCommon::KVNode> text = document->createTextNode(UNICODE_STRING_SIMPLE("\n  BM") + encoded);
+    auto image = loader.loadFromNode(text.get(), UnicodeString(), nullptr);
+    ASSERT_TRUE(image);
+    std::istream* data = image->getLocalStream();
+    std::string head(2, '\0');
+    data->read(head.data(), 2);
+    EXPECT_EQ(head, "BM");
+
+    KVPtr<KvoCommon::KVNode> empty = document->createTextNode(UnicodeString());
+    EXPECT_EQ(codeOf([&] { loader.loadFromNode(empty.get(), UnicodeString(), nullptr); }), 0x4E06);
+
+    // An element is saved as XML: no reader of this suite takes it.
+    KVPtr<KvoCommon::KVNode> element = document->createElement(KvoCommon::KVNameTable::getSharedNameEnum(u("root")));
+    EXPECT_EQ(codeOf([&] { loader.loadFromNode(element.get(), UnicodeString(), nullptr); }), 0x4E06);
 }

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/ByteBuilder.h"
+
+using nlohmann::json;
+
+namespace {
+
+struct ProgramRun {
+    int status;
+    std::vector<std::string> lines;
+};
+
+// Runs the built host program with `args` and collects its output lines.
+ProgramRun kvgraphic(const std::string& args) {
+    const std::string command = std::string(KVGRAPHIC_PROGRAM) + " " + args + " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ProgramRun run{-1, {}};
+    if (!pipe)
+        return run;
+    std::string line;
+    for (int c; (c = std::fgetc(pipe)) != EOF;) {
+        if (c == '\n') {
+            run.lines.push_back(line);
+            line.clear();
+        } else {
+            line += static_cast<char>(c);
+        }
+    }
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+}  // namespace
+
+TEST(KvgraphicInfo, JsonOfALoadedBitmapAndOfAFailure) {
+    const std::string bmp = kvotest::dataPath("graphic/rgb-40x30-96dpi.bmp");
+    const ProgramRun run = kvgraphic("info --json --dpi 72 " + bmp + " /nonexistent/x.bmp");
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.lines.size(), 2u);
+
+    const json ok = json::parse(run.lines[0]);
+    EXPECT_EQ(ok["name"], bmp);
+    EXPECT_EQ(ok["type"], 1);
+    EXPECT_EQ(ok["typeName"], "KVGraphicBMP");
+    EXPECT_EQ(ok["mimeType"], "image/bmp");
+    EXPECT_EQ(ok["pixelX"], 40);
+    EXPECT_EQ(ok["pixelY"], 30);
+    EXPECT_EQ(ok["xDpi"], 96.012);
+    EXPECT_EQ(ok["yDpi"], 96.012);
+    EXPECT_EQ(ok["bitsPerPixel"], 24);
+    EXPECT_NEAR(ok["width"].get<double>(), 29.99625, 1e-4);
+    EXPECT_NEAR(ok["height"].get<double>(), 22.4972, 1e-4);
+    EXPECT_EQ(ok["pages"], 1);
+    EXPECT_EQ(ok["page"], 0);
+    EXPECT_FALSE(ok.contains("bbox"));
+    EXPECT_FALSE(ok.contains("warning"));
+    EXPECT_FALSE(ok.contains("error"));
+
+    const json failed = json::parse(run.lines[1]);
+    EXPECT_EQ(failed["name"], "/nonexistent/x.bmp");
+    EXPECT_EQ(failed["error"]["code"], 0x4E04);
+    EXPECT_EQ(failed["error"]["message"], "Graphic file is not found: \"/nonexistent/x.bmp\"");
+}
+
+TEST(KvgraphicInfo, HintWarningAndResolutionFromDpi) {
+    const std::string bmp = kvotest::dataPath("graphic/topdown-10x5-nores.bmp");
+    const ProgramRun run = kvgraphic("info --json --dpi 144 --hint image/gif " + bmp);
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 1u);
+    const json info = json::parse(run.lines[0]);
+    EXPECT_EQ(info["pixelY"], -5);
+    EXPECT_EQ(info["width"], 5.0);  // no resolution stated: 10 pixels of 0.5 pt
+    EXPECT_EQ(info["warning"]["code"], 0x4F02);
+    EXPECT_EQ(info["warning"]["message"], "Conflict media-type: image/gif: \"" + bmp + "\"");
+}
+
+TEST(KvgraphicInfo, TextLinesAndUsage) {
+    const std::string bmp = kvotest::dataPath("graphic/grey4-16x8-72dpi.bmp");
+    const ProgramRun run = kvgraphic("info " + bmp);
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 1u);
+    EXPECT_EQ(run.lines[0], bmp + ": KVGraphicBMP (image/bmp) 16 x 8 px, 72.009 x 72.009 dpi, 4 bits, "
+                                  "15.997999 x 7.9989996 pt, page 0 of 1");
+    EXPECT_EQ(kvgraphic("info").status, 2);
+    EXPECT_EQ(kvgraphic("info --dpi 0 " + bmp).status, 2);
+    EXPECT_EQ(kvgraphic("info --frobnicate " + bmp).status, 2);
+}
