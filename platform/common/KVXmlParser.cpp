@@ -69,6 +69,12 @@ struct KVXmlParser::Events {
     // The events of a parser context; contexts that the parser makes for entity content carry the
     // same private pointer.
     static Events* of(void* ctx) { return static_cast<Events*>(static_cast<xmlParserCtxtPtr>(ctx)->_private); }
+    // The events of the document's own context: what the parser meets inside the replacement text
+    // of an entity reference is left out, so references in content are not expanded.
+    static Events* documentOf(void* ctx) {
+        Events* self = of(ctx);
+        return self && self->context == ctx ? self : nullptr;
+    }
 
     void push(Event event) {
         if (!failed)
@@ -102,7 +108,7 @@ struct KVXmlParser::Events {
 
     static void onStart(void* ctx, const xmlChar* localName, const xmlChar*, const xmlChar* uri, int, const xmlChar**,
                         int attributeCount, int, const xmlChar** attributes) {
-        Events* self = of(ctx);
+        Events* self = documentOf(ctx);
         if (!self)
             return;
         Event e;
@@ -119,7 +125,7 @@ struct KVXmlParser::Events {
     }
 
     static void onEnd(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
-        Events* self = of(ctx);
+        Events* self = documentOf(ctx);
         if (!self)
             return;
         Event e;
@@ -129,7 +135,7 @@ struct KVXmlParser::Events {
     }
 
     static void onText(void* ctx, const xmlChar* text, int length) {
-        Events* self = of(ctx);
+        Events* self = documentOf(ctx);
         if (!self)
             return;
         const UnicodeString piece = UnicodeString::fromUTF8(std::string_view(reinterpret_cast<const char*>(text), length));
@@ -146,7 +152,7 @@ struct KVXmlParser::Events {
     }
 
     static void onEndDocument(void* ctx) {
-        if (Events* self = of(ctx)) {
+        if (Events* self = documentOf(ctx)) {
             Event e;
             e.step = STEP_END;
             self->push(std::move(e));
@@ -212,12 +218,10 @@ struct KVXmlParser::Events {
         }
         if (!context) {
             start(piece, got);
-            if (got == 0)
-                xmlParseChunk(context, nullptr, 0, 1);
-            finished = got == 0;
-            return;
+            xmlParseChunk(context, nullptr, 0, got == 0);  // parses the first piece
+        } else {
+            xmlParseChunk(context, piece, got, got == 0);
         }
-        xmlParseChunk(context, piece, got, got == 0);
         finished = got == 0;
     }
 };

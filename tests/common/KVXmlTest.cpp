@@ -121,7 +121,7 @@ TEST(KVXmlUtil, ReadsTheRootAndNoMoreThanItNeeds) {
     KVName local;
     EXPECT_EQ(KVXmlUtil::getRootName(local, &in, KVEmptyString::EMPTY_VALUE, KVEmptyString::EMPTY_VALUE), kSvg);
     EXPECT_EQ(local, KVName(KV_NAME_SVG));
-    EXPECT_LT(buf.taken, 10000u);
+    EXPECT_LE(buf.taken, 4096u);
 
     in.clear();
     in.seekg(0);
@@ -150,7 +150,8 @@ TEST(KVXmlParser, LoadsNothingFromOutside) {
     const std::string external =
         "<!DOCTYPE a [ <!ENTITY x SYSTEM \"file://" + utf8(secret) + "\"> ]><a>&x;</a>";
     const std::string externalDtd = "<!DOCTYPE a SYSTEM \"file://" + utf8(dtd) + "\"><a/>";
-    for (const std::string& xml : {external, externalDtd}) {
+    const std::string internal = "<!DOCTYPE a [ <!ENTITY e \"<b>SECRET</b>\"> ]><a>&e;</a>";  // not expanded
+    for (const std::string& xml : {external, externalDtd, internal}) {
         std::istringstream in(xml);
         KVPtr<KVXmlParser> p = KVXmlUtil::createXmlParser(&in, UnicodeString(), UnicodeString());
         std::string seen;

@@ -1,0 +1,51 @@
+// Feeds arbitrary bytes to the XML readers. Contract: reading the root and stepping through the
+// whole document either succeed or raise KVError with a common-library XML code; steps end with
+// STEP_END; depths never go below 0; nothing crashes.
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "common/KVCommonErrors.h"
+#include "common/KVError.h"
+#include "common/KVXmlUtil.h"
+#include "fuzz/FuzzContract.h"
+
+using namespace KvoCommon;
+using kvofuzz::require;
+
+namespace {
+
+void requireXmlCode(const KVError& e) {
+    require(e.getCode() == KV_ERROR_XML_PARSE || e.getCode() == KV_ERROR_XML_NO_ROOT);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    try {
+        std::istringstream in(bytes);
+        KVName local;
+        KVXmlUtil::getRootName(local, &in, UnicodeString(), UnicodeString());
+        require(!local.isEmpty());
+    } catch (const KVError& e) {
+        requireXmlCode(e);
+    }
+
+    std::istringstream in(bytes);
+    KVPtr<KVXmlParser> parser = KVXmlUtil::createXmlParser(&in, UnicodeString(), UnicodeString());
+    try {
+        // Each step takes an event of the input; the input holds fewer events than bytes + 2.
+        size_t steps = 0;
+        for (int step = parser->step(); step != KVXmlParser::STEP_END; step = parser->step()) {
+            require(parser->getDepth() >= 0);
+            require(++steps <= size + 2);
+            if (step == KVXmlParser::STEP_START_ELEMENT)
+                parser->getAttributeValue(KVName(), parser->getLocalName());
+        }
+        require(parser->step() == KVXmlParser::STEP_END);
+    } catch (const KVError& e) {
+        requireXmlCode(e);
+    }
+    return 0;
+}
