@@ -409,3 +409,14 @@ TEST(Loader, FromNodes) {
     KVPtr<KvoCommon::KVNode> element = document->createElement(KvoCommon::KVNameTable::getSharedNameEnum(u("root")));
     EXPECT_EQ(codeOf([&] { loader.loadFromNode(element.get(), UnicodeString(), nullptr); }), 0x4E06);
 }
+
+TEST(Loader, MediaConflictWinsOverMissingEoi) {
+    std::vector<uint8_t> jpeg = kvotest::readFile(kvotest::dataPath("pixel/sample.jpg"));
+    jpeg.resize(jpeg.size() - 2);
+    KVGraphicLoader loader;
+    KVOParameters params;
+    params.contentType = UNICODE_STRING_SIMPLE("image/png");
+    auto image = loadBytes(loader, jpeg, &params);
+    EXPECT_EQ(image->getGraphicType(), KVGRAPHIC_JPEG);
+    EXPECT_EQ(image->getError().getCode(), 0x4F02);
+}

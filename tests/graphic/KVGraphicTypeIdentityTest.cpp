@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "KvoGraphic/KVGraphicBMP.h"
+#include "KvoGraphic/KVGraphicFormat.h"
+#include "KvoGraphic/KVGraphicFormats.h"
+#include "KvoGraphic/KVGraphicVector.h"
 #include "KvoGraphic/KVGraphicFileInfo.h"
 #include "KvoGraphic/KVGraphicTypeIds.h"
 #include "common/KVPtr.h"
@@ -56,4 +59,77 @@ TEST(TypeIdentity, FormatClassChain) {
     EXPECT_TRUE(info->isA(kRCObject));
     EXPECT_FALSE(info->isA(TypeIds::KVGraphicImage));
     EXPECT_EQ(info->getTypeName(), UNICODE_STRING_SIMPLE("KVGraphicFileInfo"));
+}
+
+// Every class the loader builds answers its constant, its class name and its graphic type, and
+// isA accepts exactly its chain.
+TEST(TypeIdentity, EveryFormatClassOfTheLoader) {
+    struct Row {
+        KVGraphicType type;
+        uint32_t id;
+        const char* name;
+        uint32_t base;
+    };
+    const Row rows[] = {
+        {KVGRAPHIC_BMP, 0x9B12F8FCu, "KVGraphicBMP", TypeIds::KVGraphicRaster},
+        {KVGRAPHIC_PNG, 0x9A448F5Bu, "KVGraphicPNG", TypeIds::KVGraphicRaster},
+        {KVGRAPHIC_GIF, 0x62DA47E3u, "KVGraphicGIF", TypeIds::KVGraphicRaster},
+        {KVGRAPHIC_TIFF, 0x364EC2D1u, "KVGraphicTIFF", TypeIds::KVGraphicRaster},
+        {KVGRAPHIC_JPEG, 0x123185C1u, "KVGraphicJPEG", TypeIds::KVGraphicRaster},
+        {KVGRAPHIC_JP2, 0xC983B940u, "KVGraphicJP2", TypeIds::KVGraphicRaster},
+        {KVGRAPHIC_JPX, 0x207A4330u, "KVGraphicJPX", TypeIds::KVGraphicRaster},
+        {KVGRAPHIC_WMF, 0xED04E2D4u, "KVGraphicWMF", TypeIds::KVGraphicVector},
+        {KVGRAPHIC_EMF, 0x159B4870u, "KVGraphicEMF", TypeIds::KVGraphicVector},
+        {KVGRAPHIC_EPS, 0x1DD69FB6u, "KVGraphicEPS", TypeIds::KVGraphicVector},
+        {KVGRAPHIC_SVG, 0x25CBAE5Eu, "KVGraphicSVG", TypeIds::KVGraphicVector},
+        {KVGRAPHIC_CGM, 0x9981B3D6u, "KVGraphicCGM", TypeIds::KVGraphicVector},
+        {KVGRAPHIC_MATHML, 0x366607E7u, "KVGraphicMathML", TypeIds::KVGraphicVector},
+        {KVGRAPHIC_PDF, 0x244E6893u, "KVGraphicPDF", TypeIds::KVGraphicVector},
+        {KVGRAPHIC_AUTOSHAPE, 0xADDF4A24u, "KVGraphicAutoShape", TypeIds::KVGraphicVector},
+        {KVGRAPHIC_VEXUM, 0x366607E7u, "KVGraphicVexum", TypeIds::KVGraphicVector},
+        {KVGRAPHIC_EXCEL, 0x28430749u, "KVGraphicExcel", TypeIds::KVGraphicVector},
+    };
+    for (const Row& r : rows) {
+        const KVGraphicFormat* format = findGraphicFormat(r.type);
+        if (!format)
+            continue;  // its class is not built yet
+        KVPtr<KVGraphicImage> image(format->makeImage());
+        EXPECT_EQ(image->getTypeID(), r.id) << r.name;
+        EXPECT_EQ(image->getTypeName(), UnicodeString(r.name)) << r.name;
+        EXPECT_EQ(image->getGraphicType(), r.type) << r.name;
+        for (uint32_t id : {r.id, r.base, TypeIds::KVGraphicImage, kRCObject, kObjectBase})
+            EXPECT_TRUE(image->isA(id)) << r.name << " " << std::hex << id;
+        const uint32_t other = r.base == TypeIds::KVGraphicRaster ? TypeIds::KVGraphicVector : TypeIds::KVGraphicRaster;
+        EXPECT_FALSE(image->isA(other)) << r.name;
+        EXPECT_EQ(image->isVector(), r.base == TypeIds::KVGraphicVector) << r.name;
+    }
+}
+
+namespace chain {
+
+// The shape of the chart document and workbook classes: the workbook class derives from the
+// chart document class but its isA chain skips the constant it shares with MathML.
+class KVGraphicVexum : public KVGraphicVector {
+    KVO_GRAPHIC_FORMAT(KVGraphicVexum, KVGraphicVector, KVGRAPHIC_VEXUM, ".xml", "image/x-vexum")
+
+public:
+    KVGraphicVexum() : KVGraphicVector(tellMimeType()) {}
+};
+
+class KVGraphicExcel : public KVGraphicVexum {
+    KVO_GRAPHIC_FORMAT_CHAIN(KVGraphicExcel, KVGraphicVector, KVGRAPHIC_EXCEL, ".xls", "application/vnd.ms-excel")
+};
+
+}  // namespace chain
+
+TEST(TypeIdentity, ChainThatSkipsABase) {
+    KVPtr<KVGraphicImage> excel(new chain::KVGraphicExcel());
+    EXPECT_EQ(excel->getTypeID(), 0x28430749u);
+    EXPECT_FALSE(excel->isA(0x366607E7u));
+    EXPECT_TRUE(excel->isA(TypeIds::KVGraphicVector));
+    EXPECT_TRUE(excel->isA(kObjectBase));
+    EXPECT_EQ(excel->getGraphicType(), KVGRAPHIC_EXCEL);
+    KVPtr<KVGraphicImage> vexum(new chain::KVGraphicVexum());
+    EXPECT_TRUE(vexum->isA(0x366607E7u));
+    EXPECT_EQ(vexum->getTypeName(), UNICODE_STRING_SIMPLE("KVGraphicVexum"));
 }
