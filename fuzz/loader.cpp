@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "KvoGraphic/KVGraphicLoader.h"
+#include "common/KVCommonErrors.h"
 #include "common/KVError.h"
 
 using namespace KvoGraphic;
@@ -18,13 +19,15 @@ void require(bool condition) {
         std::abort();
 }
 
-// The error codes a load may raise: the library's own, and the spreadsheet reader's.
+// The error codes a load may raise: the library's own, the spreadsheet reader's, and those of the
+// common library's XML parser, which the XML readers pass on.
 bool isDocumentedError(uint16_t code) {
     static constexpr uint16_t codes[] = {
         KVERR_TEMPFILE_REMOVE, KVERR_PDF_PASSWORD,  KVERR_PDF_READ,        KVERR_TEMPFILE_CREATE,
         KVERR_NO_FILENAME,     KVERR_CANNOT_LOAD,   KVERR_NOT_FOUND,       KVERR_BROKEN,
         KVERR_UNKNOWN_FORMAT,  KVERR_LZW_UNSUPPORTED, KVERR_TEMPSTREAM_CREATE, KVERR_CHART_LOAD,
         0x4804,                0x4805,
+        KvoCommon::KV_ERROR_XML_PARSE, KvoCommon::KV_ERROR_XML_NO_ROOT,
     };
     return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
 }
