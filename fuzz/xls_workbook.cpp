@@ -1,0 +1,67 @@
+// Feeds arbitrary bytes to the workbook reader (Init, then GetWorkbook). Bytes that start like a
+// compound file are read as one; any other bytes are the "Workbook" stream of a compound file.
+// Contract: the reader throws 0x4804 or 0x4805, or it reads a model in which every captured chart
+// is a whole chain of records from a BOF to an EOF record; nothing crashes.
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "KvoGraphic/Vexum/BiffRecord.h"
+#include "common/KVError.h"
+#include "support/CompoundFile.h"
+
+using KvoGraphicVexum::BiffRecord;
+
+namespace {
+
+void require(bool condition) {
+    if (!condition)
+        std::abort();
+}
+
+// The chart's bytes are records, header and data, ending exactly with an EOF record.
+void requireRecordChain(const uint8_t* bytes, unsigned size) {
+    require(bytes != nullptr && size >= 4 && bytes[0] == 0x09);
+    unsigned position = 0;
+    unsigned last = 0;
+    while (position + 4 <= size) {
+        last = position;
+        position += 4 + (bytes[position + 2] | unsigned(bytes[position + 3]) << 8);
+    }
+    require(position == size);
+    require(bytes[last] == 0x0A && bytes[last + 1] == 0x00);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string file(reinterpret_cast<const char*>(data), size);
+    if (size == 0 || data[0] != 0xD0) {
+        const std::vector<uint8_t> workbook(data, data + size);
+        const std::vector<uint8_t> wrapped = kvotest::compoundFile({{"Workbook", workbook}});
+        file.assign(wrapped.begin(), wrapped.end());
+    }
+    std::istringstream in(file);
+    BiffRecord reader;
+    try {
+        reader.Init(&in, 0, -1, false);
+        require(reader.GetWorkbook(false) == 1);
+    } catch (const KvoCommon::KVError& e) {
+        require(e.getCode() == BiffRecord::kErrorPassword || e.getCode() == BiffRecord::kErrorNotWorkbook);
+        return 0;
+    }
+    bool anyChart = false;
+    for (unsigned sheet = 0; sheet < reader.getSheetCount(); ++sheet) {
+        for (unsigned chart = 0; chart < reader.getChartCount(sheet); ++chart) {
+            const uint8_t* bytes = nullptr;
+            const unsigned count = reader.getChartData(int(sheet), chart, &bytes);
+            requireRecordChain(bytes, count);
+            anyChart = true;
+        }
+    }
+    const uint8_t* first = nullptr;
+    require((reader.getChartData(-1, 0, &first) != 0) == anyChart);
+    return 0;
+}
