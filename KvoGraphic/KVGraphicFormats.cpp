@@ -10,6 +10,7 @@
 #include "KvoGraphic/KVGraphicJPEG.h"
 #include "KvoGraphic/KVGraphicJPX.h"
 #include "KvoGraphic/KVGraphicPNG.h"
+#include "KvoGraphic/KVGraphicSVG.h"
 #include "KvoGraphic/KVGraphicTIFF.h"
 #include "KvoGraphic/KVGraphicWMF.h"
 
@@ -42,6 +43,7 @@ constexpr KVGraphicFormat kFormats[] = {
     format<KVGraphicWMF>(KVGRAPHIC_WMF, true),
     format<KVGraphicEMF>(KVGRAPHIC_EMF, true),
     format<KVGraphicEPS>(KVGRAPHIC_EPS),
+    format<KVGraphicSVG>(KVGRAPHIC_SVG, true),
 };
 
 constexpr KVGraphicType kAutodetectOrder[] = {

@@ -19,6 +19,8 @@ constexpr uint16_t kSetWindowExt = 0x020C;
 
 const std::vector<uint8_t> kWmf = kvotest::wmfMetafile({{kSetWindowExt, {480, 960}}});
 const std::vector<uint8_t> kEmf = kvotest::emfFile({0, 0, 1000, 1000});
+const std::vector<uint8_t> kSvg =
+    kvotest::toBytes("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10pt\" height=\"5pt\"/>\n");
 
 // Loads compressed pictures from a folder of their own while Shift and Ctrl are held.
 class DecompressedCopy : public ::testing::Test {
@@ -60,6 +62,7 @@ TEST_F(DecompressedCopy, WritesThePlainFileBesideTheCompressedOne) {
     } cases[] = {
         {"logo.wmz", "logo.wmf", kWmf},
         {"logo.emz", "logo.emf", kEmf},
+        {"logo.svgz", "logo.svg", kSvg},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.compressed);

@@ -118,7 +118,8 @@ def main():
     }
     # Damaged forms, for the seed corpora only: a record of size 0, a record size past the data,
     # a DIB record too small for its fields, a header record larger than the file, a PostScript
-    # section longer than the file, a preview offset past the data, an unclosed root.
+    # section longer than the file, a preview offset past the data, a negative view box, an
+    # entity that names a file outside.
     damaged = {
         "zero-size-record.wmf": window_wmf[:18] + struct.pack("<I", 0) + window_wmf[22:],
         "huge-record.wmf": window_wmf[:18] + struct.pack("<I", 0xFFFFFFFF) + window_wmf[22:],
@@ -129,6 +130,9 @@ def main():
         samples["tiff-preview.eps"][12:],
         "preview-past-data.eps": samples["wmf-preview.eps"][:12] + struct.pack("<I", 0x7FFFFFFF) +
         samples["wmf-preview.eps"][16:],
+        "negative-viewbox.svg": SVG_VIEWBOX.replace(b"0 0 400 300", b"0 0 -400 300"),
+        "external-entity.svg": b'<!DOCTYPE svg [<!ENTITY ext SYSTEM "file:///etc/hostname">]>\n' +
+        SVG_PLAIN.split(b"\n", 1)[1].replace(b"</svg>", b"<text>&ext;</text></svg>"),
     }
     corpus = {"wmf": [".wmf", ".wmz"], "emf": [".emf", ".emz"], "eps": [".eps"], "svg": [".svg", ".svgz"]}
     for name, data in list(samples.items()) + list(damaged.items()):
