@@ -9,6 +9,7 @@
 #include "KvoGraphic/KVGraphicJP2.h"
 #include "KvoGraphic/KVGraphicJPEG.h"
 #include "KvoGraphic/KVGraphicJPX.h"
+#include "KvoGraphic/KVGraphicPDF.h"
 #include "KvoGraphic/KVGraphicPNG.h"
 #include "KvoGraphic/KVGraphicSVG.h"
 #include "KvoGraphic/KVGraphicTIFF.h"
@@ -44,6 +45,7 @@ constexpr KVGraphicFormat kFormats[] = {
     format<KVGraphicEMF>(KVGRAPHIC_EMF, true),
     format<KVGraphicEPS>(KVGRAPHIC_EPS),
     format<KVGraphicSVG>(KVGRAPHIC_SVG, true),
+    format<KVGraphicPDF>(KVGRAPHIC_PDF),
 };
 
 constexpr KVGraphicType kAutodetectOrder[] = {

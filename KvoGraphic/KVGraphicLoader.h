@@ -63,6 +63,10 @@ public:
     // A text node's text (leading white space dropped) or a node saved as XML.
     ImagePtr loadFromNode(KvoCommon::KVNode* node, const UnicodeString& base, const KVOParameters* params);
 
+    // A page of a PDF document with the given size in points, read from nothing: its file info
+    // names the page ("uri#page=N"); it has no parameter copy and is not cached.
+    ImagePtr makePDFImage(const UnicodeString& uri, int page, KvoCommon::KVLength width, KvoCommon::KVLength height);
+
     // The format of a source without loading it: `type` 0 runs every test, another type of the
     // format table only that one. 0 for a missing or unreadable source or an unknown format.
     KVGraphicType checkFromFile(const UnicodeString& name, KVGraphicType type);

@@ -5,6 +5,7 @@
 #include "KvoGraphic/KVGraphicFileInfo.h"
 #include "KvoGraphic/KVGraphicLimits.h"
 #include "KvoGraphic/KVGraphicLoader.h"
+#include "KvoGraphic/KVGraphicPDF.h"
 #include "common/KVDataUri.h"
 #include "common/KVDocument.h"
 #include "common/KVMemStream.h"
@@ -116,6 +117,16 @@ KVGraphicLoader::ImagePtr KVGraphicLoader::loadFromNode(KvoCommon::KVNode* node,
             document->save(*stream, node, UnicodeString());
     }
     return loadWithoutName(stream.release(), true, base, params);
+}
+
+KVGraphicLoader::ImagePtr KVGraphicLoader::makePDFImage(const UnicodeString& uri, int page, KvoCommon::KVLength width,
+                                                        KvoCommon::KVLength height) {
+    KVUri name(uri + UNICODE_STRING_SIMPLE("#page=") + KvoCommon::KVUtil::toString(page));
+    KVPtr<KVGraphicFileInfo> info(new KVGraphicFileInfo(name.getLocalPath()));
+    info->setFragment(name.removeFragment());
+    ImagePtr image(new KVGraphicPDF(page, width, height));
+    image->setFileInfo(info.get());
+    return image;
 }
 
 KVGraphicType KVGraphicLoader::checkFromFile(const UnicodeString& name, KVGraphicType type) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdlib>
 
 namespace kvofuzz {
@@ -8,5 +9,8 @@ inline void require(bool condition) {
     if (!condition)
         std::abort();
 }
+
+// A size or length a reader may report: finite and not negative.
+inline bool isSize(float v) { return std::isfinite(v) && v >= 0; }
 
 }  // namespace kvofuzz

@@ -1,25 +1,15 @@
 // Feeds arbitrary bytes to the PDF page tool. Contract: init() succeeds with finite, non-negative
 // page sizes for every page, or fails with no pages; nothing crashes.
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 
+#include "fuzz/FuzzContract.h"
 #include "pdf/CPDFToolPage.h"
 
 using PDF_TOOL::CPDFToolPage;
-
-namespace {
-
-void require(bool condition) {
-    if (!condition)
-        std::abort();
-}
-
-bool isSize(float v) { return std::isfinite(v) && v >= 0; }
-
-}  // namespace
+using kvofuzz::isSize;
+using kvofuzz::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::istringstream stream(std::string(reinterpret_cast<const char*>(data), size));

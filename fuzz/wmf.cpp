@@ -11,13 +11,8 @@
 
 using namespace KvoGraphic;
 
+using kvofuzz::isSize;
 using kvofuzz::require;
-
-namespace {
-
-bool isSize(float v) { return std::isfinite(v) && v >= 0; }
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-# Writes the hand-made seeds of pdf_toolpage/ (two-sizes.pdf is a copy of tests/data/pdf/).
+# Writes the hand-made seeds of pdf_toolpage/ and pdf_image/ (two-sizes.pdf is a copy of
+# tests/data/pdf/).
 import os
 
-here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pdf_toolpage")
+corpus = os.path.dirname(os.path.abspath(__file__))
+targets = ("pdf_toolpage", "pdf_image")
 
 
 def build(objects, root, leading=b""):
@@ -21,8 +23,9 @@ def build(objects, root, leading=b""):
 
 
 def write(name, data):
-    with open(os.path.join(here, name), "wb") as f:
-        f.write(data)
+    for target in targets:
+        with open(os.path.join(corpus, target, name), "wb") as f:
+            f.write(data)
 
 
 # A nested tree with inherited MediaBox, CropBox and Rotate, and an indirect MediaBox.
