@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-# Writes the hand-made seeds of pdf_toolpage/ and pdf_image/ (two-sizes.pdf is a copy of
-# tests/data/pdf/).
+# Writes the hand-made PDF seeds of pdf_toolpage/, pdf_image/ and loader/ (two-sizes.pdf in the
+# first two is a copy of tests/data/pdf/).
 import os
 
 corpus = os.path.dirname(os.path.abspath(__file__))
-targets = ("pdf_toolpage", "pdf_image")
+targets = ("pdf_toolpage", "pdf_image", "loader")
 
 
 def build(objects, root, leading=b""):
