@@ -3,11 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "common/KvoExport.h"
+
 namespace PDF_TOOL {
 
 // Page count and page sizes of a PDF document. init() reads everything it needs from the stream
-// and keeps no hold on it afterwards, so a tool may outlive the stream it was built over.
-class CPDFToolPage {
+// and keeps no hold on it afterwards, so a tool may outlive the stream it was built over. Exported
+// because the exported PdfToolPage hands it out.
+class KVO_EXPORT CPDFToolPage {
 public:
     // Results of init() and getPageSize().
     static constexpr int kOk = 0;
