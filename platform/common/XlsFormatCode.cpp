@@ -1,0 +1,453 @@
+#include "common/XlsFormatCode.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "common/XlsFormatLimits.h"
+
+namespace KvoCommon {
+
+namespace {
+
+char16_t lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
+
+// True when `code` holds `word` (lower-case ASCII) at `pos`, ignoring case.
+bool matchesAt(const UnicodeString& code, int32_t pos, const char* word) {
+    for (int32_t i = 0; word[i]; ++i)
+        if (pos + i >= code.length() || lower(code.charAt(pos + i)) != static_cast<char16_t>(word[i]))
+            return false;
+    return true;
+}
+
+bool isDateLetter(char16_t c) {
+    c = lower(c);
+    return c == u'y' || c == u'm' || c == u'd' || c == u'h' || c == u's' || c == u'g' || c == u'e';
+}
+
+XlsFormatToken literal(const UnicodeString& text) {
+    XlsFormatToken t;
+    t.text = text;
+    return t;
+}
+
+XlsFormatToken token(XlsTokenKind kind, const UnicodeString& text, int count = 0) {
+    XlsFormatToken t;
+    t.kind = kind;
+    t.text = text;
+    t.count = count;
+    return t;
+}
+
+// Splits a code on the ';' that are not quoted, escaped or inside brackets; at most four sections.
+std::vector<UnicodeString> splitSections(const UnicodeString& code) {
+    std::vector<UnicodeString> sections;
+    int32_t start = 0;
+    bool quoted = false;
+    for (int32_t i = 0; i < code.length(); ++i) {
+        char16_t c = code.charAt(i);
+        if (quoted) {
+            quoted = c != u'"';
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;  // the next character belongs to this one
+        } else if (c == u'[') {
+            int32_t close = code.indexOf(u']', i + 1);
+            if (close > i)
+                i = close;
+        } else if (c == u';') {
+            sections.push_back(code.tempSubStringBetween(start, i));
+            start = i + 1;
+            if (static_cast<int>(sections.size()) == XlsFormatLimits::kMaxSections)
+                return sections;
+        }
+    }
+    sections.push_back(code.tempSubStringBetween(start));
+    return sections;
+}
+
+uint8_t colorIndex(const UnicodeString& name) {
+    static const char* const kNames[] = {"black", "white", "red", "green", "blue", "yellow", "magenta", "cyan"};
+    for (int i = 0; i < 8; ++i)
+        if (name.length() == static_cast<int32_t>(std::char_traits<char>::length(kNames[i])) &&
+            matchesAt(name, 0, kNames[i]))
+            return static_cast<uint8_t>(8 + i);
+    if (matchesAt(name, 0, "color")) {
+        std::string digits;
+        for (int32_t i = 5; i < name.length() && digits.size() < 3; ++i) {
+            char16_t c = name.charAt(i);
+            if (c < u'0' || c > u'9')
+                return 0;
+            digits += static_cast<char>(c);
+        }
+        int n = 0;
+        std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        if (n >= 1 && n <= 56)
+            return static_cast<uint8_t>(n + 7);
+    }
+    return 0;
+}
+
+bool parseCondition(const UnicodeString& body, XlsFormatCondition& condition) {
+    int32_t pos = 0;
+    auto next = [&](char16_t c) {
+        if (pos < body.length() && body.charAt(pos) == c) {
+            ++pos;
+            return true;
+        }
+        return false;
+    };
+    XlsFormatCondition::Op op;
+    if (next(u'<'))
+        op = next(u'=') ? XlsFormatCondition::LessEqual : next(u'>') ? XlsFormatCondition::NotEqual : XlsFormatCondition::Less;
+    else if (next(u'>'))
+        op = next(u'=') ? XlsFormatCondition::GreaterEqual : XlsFormatCondition::Greater;
+    else if (next(u'='))
+        op = XlsFormatCondition::Equal;
+    else
+        return false;
+    std::string number;
+    for (; pos < body.length(); ++pos) {
+        char16_t c = body.charAt(pos);
+        if (c > 0x7F)
+            return false;
+        if (c != u' ')
+            number += static_cast<char>(c);
+    }
+    double value = 0.0;
+    auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec != std::errc() || result.ptr != number.data() + number.size())
+        return false;
+    condition.op = op;
+    condition.value = value;
+    return true;
+}
+
+// Reads one section into tokens; bracket tags set the condition and colour of `section`.
+std::vector<XlsFormatToken> lexSection(const UnicodeString& code, XlsFormatSection& section, bool& hasDate) {
+    std::vector<XlsFormatToken> tokens;
+    const int32_t n = code.length();
+    for (int32_t i = 0; i < n; ++i) {
+        char16_t c = code.charAt(i);
+        char16_t lc = lower(c);
+        if (c == u'"') {
+            int32_t close = code.indexOf(u'"', i + 1);
+            int32_t end = close < 0 ? n : close;
+            tokens.push_back(literal(code.tempSubStringBetween(i + 1, end)));
+            i = end;
+        } else if (c == u'\\') {
+            if (i + 1 < n)
+                tokens.push_back(literal(code.tempSubString(++i, 1)));
+        } else if (c == u'_') {
+            // Leaves the width of the next character as a space.
+            if (i + 1 < n)
+                ++i;
+            tokens.push_back(literal(UnicodeString(u' ')));
+        } else if (c == u'*') {
+            // A fill to the cell's width: a display text has no width to fill, so it shows nothing.
+            if (i + 1 < n)
+                ++i;
+        } else if (c == u'[') {
+            int32_t close = code.indexOf(u']', i + 1);
+            if (close < 0) {
+                tokens.push_back(literal(code.tempSubString(i, 1)));
+                continue;
+            }
+            UnicodeString body = code.tempSubStringBetween(i + 1, close);
+            i = close;
+            if (body.isEmpty())
+                continue;
+            char16_t first = lower(body.charAt(0));
+            bool sameLetter = (first == u'h' || first == u'm' || first == u's');
+            for (int32_t k = 1; sameLetter && k < body.length(); ++k)
+                sameLetter = lower(body.charAt(k)) == first;
+            if (sameLetter) {
+                XlsTokenKind kind = first == u'h' ? XlsTokenKind::ElapsedHours
+                                  : first == u'm' ? XlsTokenKind::ElapsedMinutes
+                                                  : XlsTokenKind::ElapsedSeconds;
+                tokens.push_back(token(kind, UnicodeString(u'[') + body + u']', body.length()));
+                hasDate = true;
+            } else if (body.charAt(0) == u'$') {
+                // [$text-locale]: a currency or other text, then the locale the code was written for.
+                int32_t dash = body.indexOf(u'-');
+                UnicodeString shown = body.tempSubStringBetween(1, dash < 0 ? body.length() : dash);
+                if (!shown.isEmpty())
+                    tokens.push_back(literal(shown));
+            } else if (uint8_t color = colorIndex(body)) {
+                section.color = color;
+            } else {
+                parseCondition(body, section.condition);  // other tags (calendars, number scripts) are ignored
+            }
+        } else if (c == u'0' || c == u'#' || c == u'?') {
+            XlsFormatToken t = token(XlsTokenKind::Digit, code.tempSubString(i, 1));
+            t.ch = c;
+            tokens.push_back(t);
+        } else if (c == u'.') {
+            tokens.push_back(token(XlsTokenKind::Point, UnicodeString(u'.')));
+        } else if (c == u'%') {
+            tokens.push_back(token(XlsTokenKind::Percent, UnicodeString(u'%')));
+        } else if (c == u'@') {
+            tokens.push_back(token(XlsTokenKind::Text, UnicodeString(u'@')));
+        } else if (c == u'/') {
+            tokens.push_back(token(XlsTokenKind::Slash, UnicodeString(u'/')));
+            if (i + 1 < n && code.charAt(i + 1) >= u'1' && code.charAt(i + 1) <= u'9') {
+                int32_t end = i + 1;
+                while (end < n && code.charAt(end) >= u'0' && code.charAt(end) <= u'9')
+                    ++end;
+                XlsFormatToken d = token(XlsTokenKind::Denominator, code.tempSubStringBetween(i + 1, end));
+                int64_t value = 0;
+                for (int32_t k = i + 1; k < end && k < i + 1 + XlsFormatLimits::kMaxFractionDigits; ++k)
+                    value = value * 10 + (code.charAt(k) - u'0');
+                d.value = value;
+                tokens.push_back(d);
+                i = end - 1;
+            }
+        } else if (lc == u'e' && i + 1 < n && (code.charAt(i + 1) == u'+' || code.charAt(i + 1) == u'-')) {
+            XlsFormatToken t = token(XlsTokenKind::Exponent, code.tempSubString(i, 2));
+            t.ch = c;
+            t.sign = code.charAt(++i);
+            tokens.push_back(t);
+        } else if (lc == u'g' && matchesAt(code, i, "general")) {
+            tokens.push_back(token(XlsTokenKind::General, code.tempSubString(i, 7)));
+            i += 6;
+        } else if (lc == u'a' && (matchesAt(code, i, "am/pm") || matchesAt(code, i, "a/p"))) {
+            int32_t length = matchesAt(code, i, "am/pm") ? 5 : 3;
+            tokens.push_back(token(XlsTokenKind::AmPm, code.tempSubString(i, length)));
+            i += length - 1;
+            hasDate = true;
+        } else if (isDateLetter(c)) {
+            int32_t end = i + 1;
+            while (end < n && lower(code.charAt(end)) == lc)
+                ++end;
+            // The letter is kept in `ch`; the kind is settled once the section is known to be a date.
+            XlsFormatToken t = token(XlsTokenKind::Literal, code.tempSubStringBetween(i, end), end - i);
+            t.ch = lc;
+            tokens.push_back(t);
+            i = end - 1;
+            hasDate = true;
+        } else if (c == u',') {
+            // Settled by position: thousands separator, scaling, or nothing.
+            XlsFormatToken t = literal(UnicodeString(u','));
+            t.ch = u',';
+            tokens.push_back(t);
+        } else {
+            tokens.push_back(literal(code.tempSubString(i, 1)));
+        }
+    }
+    return tokens;
+}
+
+// Turns every token that means nothing in this kind of section back into the text it was written as.
+void keepAsLiteral(XlsFormatToken& t) {
+    t.kind = XlsTokenKind::Literal;
+    t.ch = 0;
+}
+
+bool isDateToken(XlsTokenKind kind) {
+    return kind >= XlsTokenKind::Year && kind <= XlsTokenKind::EraYear;
+}
+
+void settleDate(XlsFormatSection& section) {
+    auto& tokens = section.tokens;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        XlsFormatToken& t = tokens[i];
+        if (t.kind == XlsTokenKind::Literal && t.ch != 0 && t.ch != u',') {
+            switch (t.ch) {
+                case u'y': t.kind = XlsTokenKind::Year; break;
+                case u'd': t.kind = XlsTokenKind::Day; break;
+                case u'h': t.kind = XlsTokenKind::Hour; break;
+                case u's': t.kind = XlsTokenKind::Second; break;
+                case u'g': t.kind = XlsTokenKind::Era; break;
+                case u'e': t.kind = XlsTokenKind::EraYear; break;
+                default: t.kind = XlsTokenKind::Month; break;  // settled below
+            }
+        } else if (t.kind == XlsTokenKind::Exponent) {
+            // "e+" in a date is the era year and a sign.
+            XlsFormatToken sign = literal(UnicodeString(t.sign));
+            t.kind = XlsTokenKind::EraYear;
+            t.count = 1;
+            t.text = UnicodeString(t.ch);
+            tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1, sign);
+        } else if (t.kind == XlsTokenKind::Point && i + 1 < tokens.size() && tokens[i + 1].kind == XlsTokenKind::Digit &&
+                   tokens[i + 1].ch == u'0') {
+            size_t end = i + 1;
+            while (end < tokens.size() && tokens[end].kind == XlsTokenKind::Digit && tokens[end].ch == u'0')
+                ++end;
+            int count = static_cast<int>(end - i - 1);
+            int kept = std::min(count, XlsFormatLimits::kMaxSecondDigits);
+            t = token(XlsTokenKind::SecondFraction, UnicodeString(u'.'), kept);
+            for (size_t k = i + 1; k < end; ++k) {
+                keepAsLiteral(tokens[k]);
+                if (k < i + 1 + static_cast<size_t>(kept))
+                    tokens[k].text.remove();  // shown by the fraction token; the rest are written zeros
+            }
+            i = end - 1;
+        } else if (!isDateToken(t.kind)) {
+            keepAsLiteral(t);
+        }
+    }
+    // "m" and "mm" are minutes right after hours or right before seconds (written text in between).
+    auto neighbour = [&](size_t from, int step) -> const XlsFormatToken* {
+        for (size_t k = from + step; k < tokens.size(); k += step)
+            if (isDateToken(tokens[k].kind))
+                return &tokens[k];
+        return nullptr;
+    };
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        XlsFormatToken& t = tokens[i];
+        if (t.kind != XlsTokenKind::Month || t.count > 2)
+            continue;
+        const XlsFormatToken* before = i > 0 ? neighbour(i, -1) : nullptr;
+        const XlsFormatToken* after = neighbour(i, 1);
+        if ((before && (before->kind == XlsTokenKind::Hour || before->kind == XlsTokenKind::ElapsedHours)) ||
+            (after && (after->kind == XlsTokenKind::Second || after->kind == XlsTokenKind::ElapsedSeconds)))
+            t.kind = XlsTokenKind::Minute;
+    }
+    std::erase_if(tokens, [](const XlsFormatToken& t) { return t.kind == XlsTokenKind::Literal && t.text.isEmpty(); });
+}
+
+void settleNumber(XlsFormatSection& section) {
+    auto& tokens = section.tokens;
+    auto digitAt = [&](size_t k) { return k < tokens.size() && tokens[k].kind == XlsTokenKind::Digit; };
+    bool seenPoint = false, seenExponent = false, seenSlash = false;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        XlsFormatToken& t = tokens[i];
+        switch (t.kind) {
+            case XlsTokenKind::Point:
+                if (seenPoint || seenSlash)
+                    keepAsLiteral(t);
+                seenPoint = true;
+                break;
+            case XlsTokenKind::Percent:
+                section.shift += 2;
+                break;
+            case XlsTokenKind::Exponent:
+                if (seenExponent || seenSlash || !std::any_of(tokens.begin() + i + 1, tokens.end(), [](auto& x) {
+                        return x.kind == XlsTokenKind::Digit;
+                    }))
+                    keepAsLiteral(t);
+                seenExponent = true;
+                break;
+            case XlsTokenKind::Slash:
+                if (!seenSlash && !seenExponent && i > 0 && digitAt(i - 1) &&
+                    (digitAt(i + 1) || (i + 1 < tokens.size() && tokens[i + 1].kind == XlsTokenKind::Denominator)))
+                    seenSlash = true;
+                else
+                    keepAsLiteral(t);
+                break;
+            case XlsTokenKind::Denominator:
+                if (!(i > 0 && tokens[i - 1].kind == XlsTokenKind::Slash))
+                    keepAsLiteral(t);
+                break;
+            case XlsTokenKind::Literal:
+                if (t.ch == u',') {
+                    bool digitBefore = false, digitAfter = false, pointBefore = seenPoint;
+                    for (size_t k = 0; k < i; ++k)
+                        digitBefore |= tokens[k].kind == XlsTokenKind::Digit;
+                    for (size_t k = i + 1; k < tokens.size(); ++k)
+                        digitAfter |= tokens[k].kind == XlsTokenKind::Digit;
+                    if (!digitAfter)
+                        section.shift -= 3;
+                    else if (digitBefore && !pointBefore && !seenExponent && !seenSlash)
+                        section.grouping = true;
+                    t.text.remove();  // a comma is never shown
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    std::erase_if(tokens, [](const XlsFormatToken& t) { return t.kind == XlsTokenKind::Literal && t.text.isEmpty(); });
+    section.kind = seenSlash ? XlsSectionKind::Fraction
+                 : std::any_of(tokens.begin(), tokens.end(), [](auto& x) { return x.kind == XlsTokenKind::Exponent; })
+                     ? XlsSectionKind::Scientific
+                     : XlsSectionKind::Fixed;
+}
+
+XlsFormatSection parseSection(const UnicodeString& code) {
+    XlsFormatSection section;
+    bool hasDate = false;
+    section.tokens = lexSection(code, section, hasDate);
+    bool hasText = std::any_of(section.tokens.begin(), section.tokens.end(),
+                               [](auto& t) { return t.kind == XlsTokenKind::Text; });
+    if (hasText) {
+        section.kind = XlsSectionKind::Text;
+        for (auto& t : section.tokens)
+            if (t.kind != XlsTokenKind::Text)
+                keepAsLiteral(t);
+    } else if (hasDate) {
+        section.kind = XlsSectionKind::Date;
+        settleDate(section);
+    } else {
+        settleNumber(section);
+    }
+    return section;
+}
+
+}  // namespace
+
+bool XlsFormatCondition::matches(double number) const {
+    switch (op) {
+        case Less: return number < value;
+        case LessEqual: return number <= value;
+        case Greater: return number > value;
+        case GreaterEqual: return number >= value;
+        case Equal: return number == value;
+        case NotEqual: return number != value;
+        case None: break;
+    }
+    return true;
+}
+
+XlsFormatCode::XlsFormatCode(const UnicodeString& code) {
+    std::vector<UnicodeString> parts = splitSections(code);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        XlsFormatSection section = parseSection(parts[i]);
+        bool isTextSection = i == 3 || section.kind == XlsSectionKind::Text;
+        if (isTextSection && !text_) {
+            if (section.kind != XlsSectionKind::Text)
+                for (auto& t : section.tokens)
+                    keepAsLiteral(t);  // a fourth section without '@' shows its written text only
+            section.kind = XlsSectionKind::Text;
+            text_ = std::move(section);
+        } else if (!isTextSection) {
+            numbers_.push_back(std::move(section));
+        }
+    }
+}
+
+XlsFormatCode::Choice XlsFormatCode::choose(double number) const {
+    Choice choice;
+    const size_t n = numbers_.size();
+    if (n == 0)
+        return choice;
+    // Without a tag the first section takes every number (one section), the numbers from 0 up
+    // (two sections) or the positive ones (three); the second takes the negative ones (three
+    // sections) or all the rest; the third takes what is left.
+    const XlsFormatCondition& first = numbers_[0].condition;
+    bool firstMatches = first.isSet() ? first.matches(number) : n == 1 ? true : n == 2 ? number >= 0 : number > 0;
+    if (firstMatches) {
+        choice.section = &numbers_[0];
+        // A section tagged [<0] is a negative section and shows no sign of its own.
+        choice.showSign = !(first.op == XlsFormatCondition::Less && first.value == 0.0);
+        return choice;
+    }
+    choice.showSign = false;
+    if (n >= 2) {
+        const XlsFormatCondition& second = numbers_[1].condition;
+        if (second.isSet() ? second.matches(number) : (n == 2 || number < 0)) {
+            choice.section = &numbers_[1];
+            return choice;
+        }
+    }
+    if (n >= 3) {
+        choice.section = &numbers_[2];
+        return choice;
+    }
+    // Tags that leave a number without a section.
+    choice.unmatched = true;
+    return choice;
+}
+
+}  // namespace KvoCommon

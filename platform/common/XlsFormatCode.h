@@ -1,0 +1,87 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <unicode/unistr.h>
+#include <vector>
+
+namespace KvoCommon {
+
+using icu::UnicodeString;
+
+// One element of a format section.
+enum class XlsTokenKind : uint8_t {
+    Literal,         // `text` is shown as it stands
+    Digit,           // digit placeholder `ch`: '0' (digit or 0), '#' (digit or nothing), '?' (digit or space)
+    Point,           // the decimal point
+    Percent,         // '%': shown, and the number is multiplied by 100
+    Exponent,        // scientific notation: `ch` is 'E' or 'e', `sign` is '+' (always a sign) or '-'
+    Slash,           // the bar of a fraction
+    Denominator,     // a written denominator: `value`
+    General,         // the number in the General form
+    Text,            // '@': the cell's text
+    Year,            // date and time parts, `count` letters
+    Month,
+    Day,
+    Hour,
+    Minute,
+    Second,
+    SecondFraction,  // `count` digits of a second after the point
+    AmPm,            // `text` is "AM/PM" or "A/P" as written; the hours count to 12
+    ElapsedHours,    // [h], [mm], [ss]: the whole duration in that unit
+    ElapsedMinutes,
+    ElapsedSeconds,
+    Era,             // Japanese era name: 1 letter initial, 2 first character, 3 full name
+    EraYear,         // year of the Japanese era
+};
+
+struct XlsFormatToken {
+    XlsTokenKind kind = XlsTokenKind::Literal;
+    UnicodeString text;  // the code as written (what a Literal shows)
+    int count = 0;
+    char16_t ch = 0;
+    char16_t sign = 0;
+    int64_t value = 0;
+};
+
+// A leading "[<=100]" of a section.
+struct XlsFormatCondition {
+    enum Op : uint8_t { None, Less, LessEqual, Greater, GreaterEqual, Equal, NotEqual };
+    Op op = None;
+    double value = 0.0;
+
+    bool isSet() const { return op != None; }
+    bool matches(double number) const;
+};
+
+enum class XlsSectionKind : uint8_t { Fixed, Scientific, Fraction, Date, Text };
+
+struct XlsFormatSection {
+    XlsSectionKind kind = XlsSectionKind::Fixed;
+    std::vector<XlsFormatToken> tokens;
+    XlsFormatCondition condition;
+    uint8_t color = 0;     // palette index of a colour tag, 0 for none
+    int64_t shift = 0;     // power of ten applied first: +2 per '%', -3 per trailing ','
+    bool grouping = false; // thousands separators in the integer part
+};
+
+// A number-format code split into its sections.
+class XlsFormatCode {
+public:
+    explicit XlsFormatCode(const UnicodeString& code);
+
+    struct Choice {
+        const XlsFormatSection* section = nullptr;  // null: show the number in the General form
+        bool showSign = true;                       // a negative number keeps its minus sign
+        bool unmatched = false;                     // no section's condition holds
+    };
+    // The section that shows `number`, chosen by the sections' conditions or by sign.
+    Choice choose(double number) const;
+    // The section that shows a text, or null when texts are shown as they are.
+    const XlsFormatSection* textSection() const { return text_ ? &*text_ : nullptr; }
+
+private:
+    std::vector<XlsFormatSection> numbers_;
+    std::optional<XlsFormatSection> text_;
+};
+
+}  // namespace KvoCommon

@@ -1,0 +1,102 @@
+#include "common/XlsFormatString.h"
+
+#include <cmath>
+
+#include "common/XlsDateText.h"
+#include "common/XlsFormatCode.h"
+#include "common/XlsFormatLimits.h"
+#include "common/XlsNumberText.h"
+
+namespace KvoCommon {
+
+namespace {
+
+bool widthKnown(double characters) { return characters >= 1.0 && std::isfinite(characters); }
+
+// What a cell shows for a value that its format cannot show.
+UnicodeString hashFill(double characters) {
+    int32_t count = widthKnown(characters)
+                        ? static_cast<int32_t>(std::min(characters, static_cast<double>(XlsFormatLimits::kMaxCellChars)))
+                        : 1;
+    UnicodeString out;
+    out.padTrailing(count, u'#');
+    return out;
+}
+
+int generalWidth(double characters, bool signShown) {
+    int width = widthKnown(characters)
+                    ? static_cast<int>(std::min(characters, static_cast<double>(XlsFormatLimits::kMaxCellChars)))
+                    : XlsFormatLimits::kGeneralMaxChars + 1;
+    return std::min(width - (signShown ? 1 : 0), XlsFormatLimits::kGeneralMaxChars);
+}
+
+}  // namespace
+
+void XlsFormatString::fmtnum(const CELLV* value, const KVValue& characters, const UnicodeString& format,
+                             UnicodeString& text, unsigned char* flag, XlsTextWidthFunc, KVLength, int, int,
+                             void*) const {
+    uint8_t color = 0;
+    text = formatNumber(value ? value->number : 0.0, characters.getRealValue(), format, &color);
+    if (flag)
+        *flag = color;
+}
+
+short XlsFormatString::fmtstr(const CELLV* value, const KVValue&, const UnicodeString& format, UnicodeString& text,
+                              unsigned char* flag) const {
+    uint8_t color = 0;
+    bool shaped = formatText(value ? value->text : UnicodeString(), format, text, &color);
+    if (flag)
+        *flag = color;
+    return shaped ? 1 : 0;
+}
+
+UnicodeString XlsFormatString::formatNumber(double number, double characters, const UnicodeString& format,
+                                            uint8_t* color) const {
+    if (color)
+        *color = 0;
+    if (!std::isfinite(number))
+        return hashFill(characters);
+    XlsFormatCode code(format.isEmpty() ? UnicodeString(u"General") : format);
+    XlsFormatCode::Choice choice = code.choose(number);
+    if (choice.unmatched)
+        return hashFill(characters);
+    const bool negative = number < 0.0;
+    const double magnitude = std::fabs(number);
+    UnicodeString minus = negative && choice.showSign ? UnicodeString(u'-') : UnicodeString();
+    if (!choice.section) {
+        auto general = formatGeneral(magnitude, generalWidth(characters, !minus.isEmpty()));
+        return general ? minus + UnicodeString::fromUTF8(*general) : hashFill(characters);
+    }
+    const XlsFormatSection& section = *choice.section;
+    if (color)
+        *color = section.color;
+    if (section.kind == XlsSectionKind::Date) {
+        XlsDateSystem system{date1904_ != 0, leapYear1900_ != 0};
+        auto date = formatDateSection(section, choice.showSign ? number : magnitude, system);
+        return date ? *date : hashFill(characters);
+    }
+    XlsNumberText shown = formatNumberSection(section, magnitude, generalWidth(characters, !minus.isEmpty()));
+    if (shown.overflow)
+        return hashFill(characters);
+    return shown.isZero ? shown.text : minus + shown.text;
+}
+
+bool XlsFormatString::formatText(const UnicodeString& value, const UnicodeString& format, UnicodeString& text,
+                                 uint8_t* color) const {
+    if (color)
+        *color = 0;
+    XlsFormatCode code(format);
+    const XlsFormatSection* section = code.textSection();
+    if (!section) {
+        text = value;
+        return false;
+    }
+    if (color)
+        *color = section->color;
+    text.remove();
+    for (const auto& t : section->tokens)
+        text += t.kind == XlsTokenKind::Text ? value : t.text;
+    return true;
+}
+
+}  // namespace KvoCommon

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "common/XlsFormatString.h"
+#include "support/ByteBuilder.h"
+#include "support/CsvTable.h"
+
+using namespace KvoCommon;
+
+namespace {
+
+// The cell width the chart converter passes: a 1000-wide rectangle with a 200-twip font.
+constexpr double kWide = 200.0;
+
+UnicodeString u(const std::string& s) { return UnicodeString::fromUTF8(s); }
+std::string utf8(const UnicodeString& s) {
+    std::string out;
+    return s.toUTF8String(out);
+}
+
+std::string shown(const XlsFormatString& engine, double number, const std::string& code, double width = kWide) {
+    return utf8(engine.formatNumber(number, width, u(code)));
+}
+
+std::string shownText(const std::string& value, const std::string& code) {
+    UnicodeString text;
+    XlsFormatString().formatText(u(value), u(code), text);
+    return utf8(text);
+}
+
+// Texts of the fixture where this engine deliberately shows something else than LibreOffice.
+struct Difference {
+    const char* csv;
+    const char* code;
+    const char* value;  // as column C of the fixture holds it
+    const char* ours;
+};
+const Difference kDifferences[] = {
+    // General shows at most 11 characters, as spreadsheets do; LibreOffice writes 15 digits.
+    {"formats.csv", "General", "n:0.3333333333333333", "0.333333333"},
+    {"formats.csv", "General", "n:123456789012.0", "1.23457E+11"},
+    // Day 0 is "0 January 1900" and day 60 the 29 February 1900 that spreadsheets count;
+    // LibreOffice counts from 30 December 1899 and agrees from day 61 on.
+    {"formats.csv", "yyyy/m/d", "n:1.0", "1900/1/1"},
+    {"formats.csv", "yyyy/m/d", "n:60.0", "1900/2/29"},
+};
+
+const char* differenceFor(const std::string& csv, const std::string& code, const std::string& value) {
+    for (const auto& d : kDifferences)
+        if (csv == d.csv && code == d.code && value == d.value)
+            return d.ours;
+    return nullptr;
+}
+
+void compareWithFixture(const std::string& csv, int date1904) {
+    XlsFormatString engine(date1904);
+    auto rows = kvotest::readCsv(kvotest::dataPath("numfmt/" + csv));
+    ASSERT_GT(rows.size(), 5u);
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 3u);
+        const std::string& expectedByLibreOffice = row[0];
+        const std::string& code = row[1];
+        const std::string& value = row[2];
+        const char* ours = differenceFor(csv, code, value);
+        std::string expected = ours ? ours : expectedByLibreOffice;
+        std::string got;
+        if (value.rfind("t:", 0) == 0) {
+            got = shownText(value.substr(2), code);
+        } else {
+            double number = 0;
+            std::from_chars(value.data() + 2, value.data() + value.size(), number);
+            got = shown(engine, number, code);
+            // The workbook reader's built-in era formats carry no locale tag.
+            if (code.rfind("[$-411]", 0) == 0) {
+                EXPECT_EQ(shown(engine, number, code.substr(7)), expected) << code << " " << value;
+            }
+        }
+        EXPECT_EQ(got, expected) << "code " << code << " value " << value;
+    }
+}
+
+}  // namespace
+
+TEST(XlsFormatString, FixtureTextsAsLibreOfficeShowsThem) { compareWithFixture("formats.csv", 0); }
+
+TEST(XlsFormatString, FixtureTextsIn1904System) { compareWithFixture("formats1904.csv", 1); }
+
+namespace {
+
+struct Case {
+    double number;
+    const char* code;
+    double width;
+    const char* expected;
+};
+
+void expectCases(const XlsFormatString& engine, std::initializer_list<Case> cases) {
+    for (const auto& c : cases)
+        EXPECT_EQ(shown(engine, c.number, c.code, c.width), c.expected) << c.code << " " << c.number << " width " << c.width;
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+}  // namespace
+
+TEST(XlsFormatString, GeneralFitsElevenCharactersOrTheCell) {
+    expectCases(XlsFormatString(), {
+        {3.14159265358979, "General", kWide, "3.141592654"},
+        {-1.0 / 3, "General", kWide, "-0.333333333"},  // the sign is not counted
+        {1234.56789012, "", kWide, "1234.56789"},        // an empty code is General
+        {12345678901.0, "General", kWide, "12345678901"},
+        {99999999999.5, "General", kWide, "1E+11"},      // rounding adds a digit: E notation
+        {0.000123456789, "General", kWide, "0.000123457"},
+        {1.23456789e-05, "General", kWide, "1.23457E-05"},  // E notation keeps more digits
+        {1e-10, "General", kWide, "1E-10"},
+        {1e20, "General", kWide, "1E+20"},
+        {1.5e300, "General", kWide, "1.5E+300"},
+        {1234.5678, "General", 6, "1234.6"},
+        {-1234.5678, "General", 6, "-1235"},
+        {123456789, "General", 5, "1E+08"},
+        {123456789, "General", 4, "####"},  // not even E notation fits
+        {0.5, "General", 0, "0.5"},         // no known width: 11 characters
+        {kNaN, "General", 3, "###"},
+        {std::numeric_limits<double>::infinity(), "0.00", kNaN, "#"},
+    });
+}
+
+TEST(XlsFormatString, DatesAndTimesOutsideTheFixture) {
+    XlsFormatString engine;
+    expectCases(engine, {
+        {0, "yyyy/m/d dddd", kWide, "1900/1/0 Saturday"},
+        {59, "yyyy/m/d", kWide, "1900/2/28"},
+        {0.99999999, "h:mm:ss", kWide, "0:00:00"},  // rounded to the second, then the day carries
+        {0.5000058, "h:mm:ss", kWide, "12:00:01"},
+        {0.5000058, "h:mm", kWide, "12:00"},        // minutes are cut, not rounded
+        {0.75, "h:mm a/p", kWide, "6:00 p"},        // the halves are written as the code writes them
+        {0.25, "h am/PM", kWide, "6 am"},
+        {-0.5, "[h]:mm;-[h]:mm", kWide, "-12:00"},  // the negative section shows the magnitude
+        {-1, "yyyy/m/d", 10, "##########"},         // no negative dates
+        {-0.25, "h:mm:ss", kWide, std::string(200, '#').c_str()},
+        {2958466, "yyyy/m/d", 5, "#####"},          // past 31 December 9999
+        {1e300, "[h]", 3, "###"},
+        {32515, "ge.m.d", kWide, "S64.1.7"},
+        {32516, "ggge.m.d", kWide, "\u5E73\u6210" "1.1.8"},
+        {43585, "gge", kWide, "\u5E73" "31"},
+        {43586, "ge", kWide, "R1"},
+        {4594, "gee", kWide, "M45"},
+        {4595, "gee", kWide, "T01"},
+        {0.5123456, "ss.00000", kWide, "46.66000"},  // beyond three digits: written zeros
+    });
+    XlsFormatString plainCalendar(0, XlsFormatString::kSystemLocale, 0);
+    expectCases(plainCalendar, {
+        {0, "yyyy/m/d", kWide, "1899/12/30"},
+        {60, "yyyy/m/d dddd", kWide, "1900/2/28 Wednesday"},
+        {61, "yyyy/m/d", kWide, "1900/3/1"},
+    });
+}
+
+TEST(XlsFormatString, FmtnumAndFmtstrReportTheSectionColour) {
+    XlsFormatString engine;
+    CELLV value;
+    value.kind = CELLV::NUMBER;
+    value.number = -5;
+    UnicodeString text;
+    unsigned char flag = 99;
+    engine.fmtnum(&value, KVValue(200.0f), u("0;[Red]0"), text, &flag, nullptr, KVLength(0.0f), 0, 0, nullptr);
+    EXPECT_EQ(utf8(text), "5");
+    EXPECT_EQ(flag, 10);
+    value.number = 5;
+    engine.fmtnum(&value, KVValue(200), u("[Color10]0"), text, &flag, nullptr, KVLength(0.0f), 0, 0, nullptr);
+    EXPECT_EQ(flag, 17);
+    engine.fmtnum(&value, KVValue(200), u("0;[Red]0"), text, &flag, nullptr, KVLength(0.0f), 0, 0, nullptr);
+    EXPECT_EQ(flag, 0);
+
+    CELLV label;
+    label.kind = CELLV::TEXT;
+    label.text = u("abc");
+    EXPECT_EQ(engine.fmtstr(&label, KVValue(200), u("0;0;0;[Blue]\"<\"@\">\""), text, &flag), 1);
+    EXPECT_EQ(utf8(text), "<abc>");
+    EXPECT_EQ(flag, 12);
+    EXPECT_EQ(engine.fmtstr(&label, KVValue(200), u("[Red]0.00"), text, &flag), 0);
+    EXPECT_EQ(utf8(text), "abc");
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(engine.fmtstr(&label, KVValue(200), u("0;0;0;\"fixed\""), text, &flag), 1);
+    EXPECT_EQ(utf8(text), "fixed");
+}
+
+TEST(XlsFormatString, NumbersIgnoreTheProcessLocale) {
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    std::string saved = previous ? previous : "C";
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no de_DE.UTF-8 locale on this machine";
+    XlsFormatString engine;
+    EXPECT_EQ(shown(engine, 1234.5, "#,##0.00"), "1,234.50");
+    EXPECT_EQ(shown(engine, 1.0 / 3, "General"), "0.333333333");
+    EXPECT_EQ(shown(engine, 5, "[>4.5]\"big\"0;0"), "big5");
+    std::setlocale(LC_ALL, saved.c_str());
+}
+
+TEST(XlsFormatString, DamagedCodesGiveATextAndNoCrash) {
+    XlsFormatString engine;
+    expectCases(engine, {
+        {5, "\"abc", kWide, "abc"},             // unterminated quote: the rest is text
+        {5, "0[", kWide, "5["},                  // unterminated bracket: written text
+        {5, "0\\", kWide, "5"},                 // trailing backslash escapes nothing
+        {5, "0_", kWide, "5 "},
+        {5, "[>abc]0", kWide, "5"},             // a condition that is no number is ignored
+        {5, "[>10]0;[<-10]0", 3, "###"},        // no section for the number
+        {5, "0;0;0;@;0;0", kWide, "5"},         // sections past the fourth are ignored
+        {12345, "0.0E+", kWide, "12345.0E+"},   // no exponent digits: E+ is written text
+        {1e300, "?/?", kWide, ("1" + std::string(300, '0') + "/1").c_str()},
+        {1.5, "0,,,,,,,,,,", kWide, "0"},
+        {2, "0%%%%", kWide, "200000000%%%%"},
+        {0.3, "0/1234567890123", kWide, "37037037/123456789"},  // a written denominator is cut to 9 digits
+    });
+    // A long code and many placeholders stay linear.
+    std::string manyZeros(20000, '0');
+    EXPECT_EQ(shown(engine, 1, manyZeros).size(), 20000u);
+    std::string manySections;
+    for (int i = 0; i < 5000; ++i)
+        manySections += "[Red];\"";
+    EXPECT_NO_THROW(shown(engine, -1, manySections));
+}
+
+TEST(XlsFormatString, FractionsTakeTheNearestDenominatorThatFits) {
+    expectCases(XlsFormatString(), {
+        {3.14159265358979, "# ???" "/???", kWide, "3  16/113"},  // literals split so that no trigraph forms
+        {3.14159265358979, "# ?/?", kWide, "3 1/7"},
+        {0.3, "?/?", kWide, "2/7"},
+        {0.3, "??" "/??", kWide, " 3/10"},
+        {2.9999, "# ?/?", kWide, "3    "},  // the fraction rounds up into the whole part
+    });
+    // More denominator digits than 64-bit arithmetic allows are cut to nine.
+    std::string text = shown(XlsFormatString(), 0.123456789, "0/?????????????");
+    size_t slash = text.find('/');
+    ASSERT_NE(slash, std::string::npos);
+    double numerator = std::stod(text.substr(0, slash)), denominator = std::stod(text.substr(slash + 1));
+    EXPECT_LT(denominator, 1e9);
+    EXPECT_NEAR(numerator / denominator, 0.123456789, 1e-12);
+}
