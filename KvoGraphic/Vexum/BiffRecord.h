@@ -13,7 +13,11 @@
 #include "KvoGraphic/Vexum/XlsGlobalRecord.h"
 #include "KvoGraphic/Vexum/XlsPage.h"
 #include "KvoGraphic/Vexum/XlsXTI.h"
+#include "common/CELLV.h"
 #include "common/KVColor.h"
+#include "common/KVLength.h"
+#include "common/KVValue.h"
+#include "common/XlsFormatString.h"
 
 namespace KvoCommon {
 class KWIOobj;
@@ -99,6 +103,21 @@ public:
 
     static double XlsInchToPoint(double inches) { return inches * 72.0; }
 
+    // Display text of a stored cell, as a spreadsheet shows it with its XF's number format in a
+    // cell of the rectangle's width (only right - left is used). flag is cleared, then receives
+    // what the format engine reports (the palette index of the format's colour). A null or blank
+    // cell, and a zero when showZeros is false, give "".
+    UnicodeString getCellString(const XlsCell* cell, KvoCommon::KVRectT<float> rect, unsigned char& flag, int scale,
+                                bool showZeros);
+    UnicodeString getCellString(const XlsCell& cell, KvoCommon::KVRectT<float> rect, unsigned char& flag, int scale);
+    // The cell at row, column of the page's sheet, with that sheet's scale and display-zeros flag.
+    UnicodeString getCellString(XlsPage* page, int row, int column, KvoCommon::KVRectT<float> rect,
+                                unsigned char& flag);
+    // Formats value with the number format and font of XF index into value->text; returns 1 for
+    // a number, fmtstr's answer for a text.
+    short yestrformat(unsigned short xfIndex, KvoCommon::CELLV* value, unsigned char* flag,
+                      KvoCommon::KVRectT<float> rect, int scale);
+
     // Text helpers for a subclass. SSstrpbrk: the first position at or after start whose
     // character occurs in set; SSstrspnp: the first whose character does not; -1 when there is
     // none or start is not inside the text. SSisalnum: 1 when the character at position is an
@@ -118,6 +137,10 @@ protected:
     // A new sheet record, owned by the reader from then on.
     virtual BiffSheetRecord* createSheetRecord();
     virtual int GetMSODRAWINGGROUP();
+    // After a number was formatted; width is the rectangle's width, fontHeight in twips.
+    virtual void adjustNum(unsigned short xfIndex, KvoCommon::CELLV* value, unsigned char* flag, int scale,
+                           UnicodeString& text, UnicodeString& format, KvoCommon::KVValue& width,
+                           KvoCommon::KVValue& fontHeight);
     virtual int GetCOLINFO();
     virtual void setDefaultFont();
     virtual int GetDefColWidth();
@@ -151,6 +174,7 @@ protected:
     BiffSheetRecord* currentSheet_ = nullptr;   // the sheet being read
     int32_t outputPageCount_ = 0;               // maintained by a subclass
     float rowHeaderWidthFactor_ = 0.0f;         // set by a subclass
+    KvoCommon::XlsFormatString formatEngine_{0, KvoCommon::XlsFormatString::kSystemLocale, 1};
 
 private:
     using Handler = int (BiffRecord::*)();

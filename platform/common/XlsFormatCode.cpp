@@ -39,10 +39,22 @@ XlsFormatToken token(XlsTokenKind kind, const UnicodeString& text, int count = 0
     return t;
 }
 
+// The ']' that closes the '[' at `open`, or -1. Once a search has failed, no later '[' is
+// searched again, so that a code full of '[' stays linear.
+int32_t closingBracket(const UnicodeString& code, int32_t open, int32_t& noCloseFrom) {
+    if (open >= noCloseFrom)
+        return -1;
+    int32_t close = code.indexOf(u']', open + 1);
+    if (close < 0)
+        noCloseFrom = open;
+    return close;
+}
+
 // Splits a code on the ';' that are not quoted, escaped or inside brackets; at most four sections.
 std::vector<UnicodeString> splitSections(const UnicodeString& code) {
     std::vector<UnicodeString> sections;
     int32_t start = 0;
+    int32_t noCloseFrom = INT32_MAX;
     bool quoted = false;
     for (int32_t i = 0; i < code.length(); ++i) {
         char16_t c = code.charAt(i);
@@ -53,7 +65,7 @@ std::vector<UnicodeString> splitSections(const UnicodeString& code) {
         } else if (c == u'\\' || c == u'_' || c == u'*') {
             ++i;  // the next character belongs to this one
         } else if (c == u'[') {
-            int32_t close = code.indexOf(u']', i + 1);
+            int32_t close = closingBracket(code, i, noCloseFrom);
             if (close > i)
                 i = close;
         } else if (c == u';') {
@@ -128,6 +140,7 @@ bool parseCondition(const UnicodeString& body, XlsFormatCondition& condition) {
 std::vector<XlsFormatToken> lexSection(const UnicodeString& code, XlsFormatSection& section, bool& hasDate) {
     std::vector<XlsFormatToken> tokens;
     const int32_t n = code.length();
+    int32_t noCloseFrom = INT32_MAX;
     for (int32_t i = 0; i < n; ++i) {
         char16_t c = code.charAt(i);
         char16_t lc = lower(c);
@@ -149,7 +162,7 @@ std::vector<XlsFormatToken> lexSection(const UnicodeString& code, XlsFormatSecti
             if (i + 1 < n)
                 ++i;
         } else if (c == u'[') {
-            int32_t close = code.indexOf(u']', i + 1);
+            int32_t close = closingBracket(code, i, noCloseFrom);
             if (close < 0) {
                 tokens.push_back(literal(code.tempSubString(i, 1)));
                 continue;
@@ -204,10 +217,12 @@ std::vector<XlsFormatToken> lexSection(const UnicodeString& code, XlsFormatSecti
                 i = end - 1;
             }
         } else if (lc == u'e' && i + 1 < n && (code.charAt(i + 1) == u'+' || code.charAt(i + 1) == u'-')) {
-            XlsFormatToken t = token(XlsTokenKind::Exponent, code.tempSubString(i, 2));
+            // The sign follows as written text, which a number section drops and a date keeps.
+            XlsFormatToken t = token(XlsTokenKind::Exponent, code.tempSubString(i, 1));
             t.ch = c;
             t.sign = code.charAt(++i);
             tokens.push_back(t);
+            tokens.push_back(literal(code.tempSubString(i, 1)));
         } else if (lc == u'g' && matchesAt(code, i, "general")) {
             tokens.push_back(token(XlsTokenKind::General, code.tempSubString(i, 7)));
             i += 6;
@@ -263,12 +278,8 @@ void settleDate(XlsFormatSection& section) {
                 default: t.kind = XlsTokenKind::Month; break;  // settled below
             }
         } else if (t.kind == XlsTokenKind::Exponent) {
-            // "e+" in a date is the era year and a sign.
-            XlsFormatToken sign = literal(UnicodeString(t.sign));
-            t.kind = XlsTokenKind::EraYear;
+            t.kind = XlsTokenKind::EraYear;  // "e+" in a date is the era year and a sign
             t.count = 1;
-            t.text = UnicodeString(t.ch);
-            tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1, sign);
         } else if (t.kind == XlsTokenKind::Point && i + 1 < tokens.size() && tokens[i + 1].kind == XlsTokenKind::Digit &&
                    tokens[i + 1].ch == u'0') {
             size_t end = i + 1;
@@ -310,6 +321,13 @@ void settleDate(XlsFormatSection& section) {
 void settleNumber(XlsFormatSection& section) {
     auto& tokens = section.tokens;
     auto digitAt = [&](size_t k) { return k < tokens.size() && tokens[k].kind == XlsTokenKind::Digit; };
+    size_t firstDigit = tokens.size(), lastDigit = 0;
+    for (size_t k = 0; k < tokens.size(); ++k)
+        if (digitAt(k)) {
+            firstDigit = std::min(firstDigit, k);
+            lastDigit = k;
+        }
+    auto digitAfter = [&](size_t k) { return firstDigit < tokens.size() && lastDigit > k; };
     bool seenPoint = false, seenExponent = false, seenSlash = false;
     for (size_t i = 0; i < tokens.size(); ++i) {
         XlsFormatToken& t = tokens[i];
@@ -323,11 +341,12 @@ void settleNumber(XlsFormatSection& section) {
                 section.shift += 2;
                 break;
             case XlsTokenKind::Exponent:
-                if (seenExponent || seenSlash || !std::any_of(tokens.begin() + i + 1, tokens.end(), [](auto& x) {
-                        return x.kind == XlsTokenKind::Digit;
-                    }))
+                if (seenExponent || seenSlash || !digitAfter(i)) {
                     keepAsLiteral(t);
-                seenExponent = true;
+                } else {
+                    tokens[i + 1].text.remove();  // the sign literal: the exponent writes its own
+                    seenExponent = true;
+                }
                 break;
             case XlsTokenKind::Slash:
                 if (!seenSlash && !seenExponent && i > 0 && digitAt(i - 1) &&
@@ -342,14 +361,9 @@ void settleNumber(XlsFormatSection& section) {
                 break;
             case XlsTokenKind::Literal:
                 if (t.ch == u',') {
-                    bool digitBefore = false, digitAfter = false, pointBefore = seenPoint;
-                    for (size_t k = 0; k < i; ++k)
-                        digitBefore |= tokens[k].kind == XlsTokenKind::Digit;
-                    for (size_t k = i + 1; k < tokens.size(); ++k)
-                        digitAfter |= tokens[k].kind == XlsTokenKind::Digit;
-                    if (!digitAfter)
+                    if (!digitAfter(i))
                         section.shift -= 3;
-                    else if (digitBefore && !pointBefore && !seenExponent && !seenSlash)
+                    else if (firstDigit < i && !seenPoint && !seenExponent && !seenSlash)
                         section.grouping = true;
                     t.text.remove();  // a comma is never shown
                 }
@@ -429,8 +443,9 @@ XlsFormatCode::Choice XlsFormatCode::choose(double number) const {
     bool firstMatches = first.isSet() ? first.matches(number) : n == 1 ? true : n == 2 ? number >= 0 : number > 0;
     if (firstMatches) {
         choice.section = &numbers_[0];
-        // A section tagged [<0] is a negative section and shows no sign of its own.
-        choice.showSign = !(first.op == XlsFormatCondition::Less && first.value == 0.0);
+        // A section tagged [<0] or [<=0] is a negative section and shows no sign of its own.
+        choice.showSign = !((first.op == XlsFormatCondition::Less || first.op == XlsFormatCondition::LessEqual) &&
+                            first.value == 0.0);
         return choice;
     }
     choice.showSign = false;
@@ -441,12 +456,8 @@ XlsFormatCode::Choice XlsFormatCode::choose(double number) const {
             return choice;
         }
     }
-    if (n >= 3) {
-        choice.section = &numbers_[2];
-        return choice;
-    }
-    // Tags that leave a number without a section.
-    choice.unmatched = true;
+    // The last section takes what no tag took.
+    choice.section = &numbers_[n - 1];
     return choice;
 }
 

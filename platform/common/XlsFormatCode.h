@@ -72,7 +72,6 @@ public:
     struct Choice {
         const XlsFormatSection* section = nullptr;  // null: show the number in the General form
         bool showSign = true;                       // a negative number keeps its minus sign
-        bool unmatched = false;                     // no section's condition holds
     };
     // The section that shows `number`, chosen by the sections' conditions or by sign.
     Choice choose(double number) const;

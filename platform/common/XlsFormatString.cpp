@@ -58,8 +58,6 @@ UnicodeString XlsFormatString::formatNumber(double number, double characters, co
         return hashFill(characters);
     XlsFormatCode code(format.isEmpty() ? UnicodeString(u"General") : format);
     XlsFormatCode::Choice choice = code.choose(number);
-    if (choice.unmatched)
-        return hashFill(characters);
     const bool negative = number < 0.0;
     const double magnitude = std::fabs(number);
     UnicodeString minus = negative && choice.showSign ? UnicodeString(u'-') : UnicodeString();

@@ -69,21 +69,21 @@ std::vector<std::u16string> fillInteger(const std::string& digits, const std::ve
             out[index] = u" ";
     }
     if (k > m && m > 0)
-        for (size_t j = k - m; j-- > 0;)
-            out[0].insert(out[0].begin(), static_cast<char16_t>(digits[j]));
+        out[0].insert(out[0].begin(), digits.begin(), digits.begin() + static_cast<std::ptrdiff_t>(k - m));
     if (grouping) {
+        // A separator before every third digit from the right, built backwards.
         size_t count = 0;
         for (size_t index = m; index-- > 0;) {
-            std::u16string grouped;
+            std::u16string reversed;
             for (size_t c = out[index].size(); c-- > 0;) {
                 char16_t ch = out[index][c];
                 bool digit = ch >= u'0' && ch <= u'9';
                 if (digit && count > 0 && count % 3 == 0)
-                    grouped.insert(grouped.begin(), u',');
-                grouped.insert(grouped.begin(), ch);
+                    reversed += u',';
+                reversed += ch;
                 count += digit ? 1 : 0;
             }
-            out[index] = grouped;
+            out[index].assign(reversed.rbegin(), reversed.rend());
         }
     }
     return out;
@@ -235,15 +235,14 @@ XlsNumberText result(const Writer& writer, bool isZero) {
 std::u16string widen(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 // The whole and decimal digits of `value` in their placeholders. Whole digits of a section
-// without whole placeholders go before the point; the point goes when no decimal is left to show.
+// without whole placeholders go before the point; the point goes when no decimal is shown after it.
 void fillMantissa(Writer& writer, const Layout& layout, const XlsDecimal& value, bool grouping) {
     std::string whole = value.integerDigits();
     writer.integer = fillInteger(whole, layout.integer, grouping);
     if (layout.integer.empty())
         writer.beforePoint = widen(whole);
     writer.decimal = fillDecimals(value.fractionDigits(static_cast<int64_t>(layout.decimal.size())), layout.decimal);
-    writer.dropPoint = !layout.decimal.empty() &&
-                       std::all_of(writer.decimal.begin(), writer.decimal.end(), [](auto& s) { return s.empty(); });
+    writer.dropPoint = std::all_of(writer.decimal.begin(), writer.decimal.end(), [](auto& s) { return s.empty(); });
 }
 
 XlsNumberText formatFixed(const XlsFormatSection& section, double magnitude, int generalWidth) {
@@ -253,12 +252,12 @@ XlsNumberText formatFixed(const XlsFormatSection& section, double magnitude, int
     value.shift(section.shift);
     value.roundToDecimals(static_cast<int64_t>(layout.decimal.size()));
     fillMantissa(writer, layout, value, section.grouping);
-    // Zero is what the digit placeholders show; a General part or a text without digits shows
-    // the number itself.
+    // Zero is what the digit placeholders show, or the number itself for a General part.
     bool hasGeneral = std::any_of(section.tokens.begin(), section.tokens.end(),
                                   [](auto& t) { return t.kind == XlsTokenKind::General; });
-    bool digitsOnly = !hasGeneral && (!layout.integer.empty() || !layout.decimal.empty());
-    return result(writer, digitsOnly ? value.isZero() : magnitude == 0.0);
+    // A section without digits (written text only) shows no sign either.
+    bool hasDigits = !layout.integer.empty() || !layout.decimal.empty();
+    return result(writer, hasGeneral ? magnitude == 0.0 : !hasDigits || value.isZero());
 }
 
 int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
@@ -353,10 +352,10 @@ XlsNumberText formatFraction(const XlsFormatSection& section, double magnitude, 
     const bool hasWhole = !layout.integer.empty();
     if (!hasWhole) {
         // An improper fraction: the whole part goes into the numerator while it fits in 64 bits.
+        const bool fits = whole.size() <= static_cast<size_t>(XlsFormatLimits::kSignificantDigits);
         int64_t w = 0;
-        bool fits = whole.size() <= 15;
-        for (char c : whole)
-            w = w * 10 + (c - '0');
+        for (size_t i = 0; fits && i < whole.size(); ++i)
+            w = w * 10 + (whole[i] - '0');
         if (fits && w <= (INT64_MAX - numerator) / denominator) {
             numerator += w * denominator;
             whole.clear();

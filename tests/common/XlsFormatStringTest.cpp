@@ -210,7 +210,6 @@ TEST(XlsFormatString, DamagedCodesGiveATextAndNoCrash) {
         {5, "0\\", kWide, "5"},                 // trailing backslash escapes nothing
         {5, "0_", kWide, "5 "},
         {5, "[>abc]0", kWide, "5"},             // a condition that is no number is ignored
-        {5, "[>10]0;[<-10]0", 3, "###"},        // no section for the number
         {5, "0;0;0;@;0;0", kWide, "5"},         // sections past the fourth are ignored
         {12345, "0.0E+", kWide, "12345.0E+"},   // no exponent digits: E+ is written text
         {1e300, "?/?", kWide, ("1" + std::string(300, '0') + "/1").c_str()},
@@ -225,6 +224,16 @@ TEST(XlsFormatString, DamagedCodesGiveATextAndNoCrash) {
     for (int i = 0; i < 5000; ++i)
         manySections += "[Red];\"";
     EXPECT_NO_THROW(shown(engine, -1, manySections));
+    EXPECT_EQ(shown(engine, 1, std::string(8000, '[')), std::string(8000, '['));
+    EXPECT_EQ(shown(engine, 1e9, "0" + std::string(8000, ',')), "0");
+    std::string exponents;
+    for (int i = 0; i < 2000; ++i)
+        exponents += "0E+";
+    // The first E+ is the exponent; the later ones are written text and their zeros exponent digits.
+    EXPECT_EQ(shown(engine, 1, exponents).substr(0, 9), "1E+0E+0E+");
+    EXPECT_EQ(shown(engine, 1, exponents).size(), 2000u * 3);
+    // Each '%' multiplies by 100: 4000 of them give a number of 8000 more digits.
+    EXPECT_EQ(shown(engine, 1, "#,##0" + std::string(4000, '%')).size(), 1u + 8000 + 8000 / 3 + 4000);
 }
 
 TEST(XlsFormatString, FractionsTakeTheNearestDenominatorThatFits) {

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "KvoGraphic/Vexum/BiffRecord.h"
+
+using namespace KvoGraphicVexum;
+using KvoCommon::CELLV;
+using KvoCommon::KVRectT;
+using KvoCommon::KVValue;
+
+namespace {
+
+// The rectangle the chart converter passes.
+const KVRectT<float> kChartRect{0, 0, 1000, 1000};
+
+std::string utf8(const icu::UnicodeString& s) {
+    std::string out;
+    return s.toUTF8String(out);
+}
+
+// A workbook model filled by hand, recording what the adjustNum hook is given.
+class CellReader : public BiffRecord {
+public:
+    using BiffRecord::globals_;
+
+    struct Adjusted {
+        unsigned short xf = 0;
+        double number = 0;
+        int scale = 0;
+        std::string text, format;
+        float width = 0, fontHeight = 0;
+    };
+    std::vector<Adjusted> adjusted;
+
+    enum Xf : unsigned short { kGeneral, kTwoDecimals, kText, kDate, kRed, kTinyFont };
+
+    CellReader() {
+        globals_.date1904 = 0;
+        XlsFont font;
+        font.height = 200;
+        globals_.fonts = {font, XlsFont{}};  // font 1 has no height
+        globals_.numberFormats = {{0, u"General"}, {14, u"yyyy/m/d"}, {49, u"@"}, {164, u"0.00"}, {165, u"[Red]0"}};
+        for (auto [fontIndex, formatIndex] : {std::pair{0, 0}, {0, 164}, {0, 49}, {0, 14}, {0, 165}, {1, 0}}) {
+            XlsXF xf;
+            xf.fontIndex = uint16_t(fontIndex);
+            xf.formatIndex = uint16_t(formatIndex);
+            globals_.xfRecords.push_back(xf);
+        }
+    }
+
+protected:
+    void adjustNum(unsigned short xf, CELLV* value, unsigned char*, int scale, icu::UnicodeString& text,
+                   icu::UnicodeString& format, KVValue& width, KVValue& fontHeight) override {
+        adjusted.push_back({xf, value->number, scale, utf8(text), utf8(format), width.getRealValue(),
+                            fontHeight.getRealValue()});
+    }
+};
+
+// A stored cell of a type: numbers go to the integer or the number field, texts to the text.
+XlsCell storedCell(int32_t type, uint16_t xf, double number, const char16_t* text = u"") {
+    XlsCell cell;
+    cell.type = type;
+    cell.xfIndex = xf;
+    cell.numValue = type == XlsCell::kNumber ? number : 0.0;
+    cell.intValue = type == XlsCell::kInteger ? uint32_t(number) : 0;
+    cell.text = text;
+    return cell;
+}
+
+XlsCell numberCell(double number, uint16_t xf) { return storedCell(XlsCell::kNumber, xf, number); }
+XlsCell integerCell(uint32_t number, uint16_t xf) { return storedCell(XlsCell::kInteger, xf, number); }
+XlsCell textCell(const char16_t* text, uint16_t xf) { return storedCell(XlsCell::kText, xf, 0, text); }
+
+}  // namespace
+
+TEST(BiffRecordCellString, ZerosAreHiddenOnlyWhenAsked) {
+    CellReader reader;
+    unsigned char flag = 7;
+    for (const XlsCell& zero : {numberCell(0.0, CellReader::kTwoDecimals), integerCell(0, CellReader::kTwoDecimals)}) {
+        EXPECT_EQ(utf8(reader.getCellString(&zero, kChartRect, flag, 0, false)), "");
+        EXPECT_EQ(flag, 0);
+        EXPECT_EQ(utf8(reader.getCellString(zero, kChartRect, flag, 0)), "0.00");
+    }
+    XlsCell blank;
+    EXPECT_EQ(utf8(reader.getCellString(blank, kChartRect, flag, 0)), "");
+    EXPECT_EQ(utf8(reader.getCellString(nullptr, kChartRect, flag, 0, true)), "");
+    EXPECT_EQ(reader.adjusted.size(), 2u);  // only the two formatted zeros
+}
+
+TEST(BiffRecordCellString, NumbersGoThroughTheEngineAndTheHook) {
+    CellReader reader;
+    unsigned char flag = 0;
+    EXPECT_EQ(utf8(reader.getCellString(integerCell(7, CellReader::kTwoDecimals), kChartRect, flag, 55)), "7.00");
+    ASSERT_EQ(reader.adjusted.size(), 1u);
+    const auto& call = reader.adjusted[0];
+    EXPECT_EQ(call.xf, CellReader::kTwoDecimals);
+    EXPECT_EQ(call.number, 7.0);
+    EXPECT_EQ(call.scale, 55);
+    EXPECT_EQ(call.text, "7.00");
+    EXPECT_EQ(call.format, "0.00");
+    EXPECT_EQ(call.width, 1000.0f);
+    EXPECT_EQ(call.fontHeight, 200.0f);
+
+    EXPECT_EQ(utf8(reader.getCellString(numberCell(-5, CellReader::kRed), kChartRect, flag, 0)), "-5");
+    EXPECT_EQ(flag, 10);  // the palette index of [Red]
+}
+
+TEST(BiffRecordCellString, TheWidthInCharactersComesFromTheRectangleAndFont) {
+    CellReader reader;
+    unsigned char flag = 0;
+    // 1000 x 40 / 200 = 200 characters: General has its full 11.
+    EXPECT_EQ(utf8(reader.getCellString(numberCell(1.0 / 3, CellReader::kGeneral), kChartRect, flag, 0)),
+              "0.333333333");
+    // 40 x 40 / 200 = 8 characters.
+    const KVRectT<float> narrow{10, 0, 50, 20};
+    EXPECT_EQ(utf8(reader.getCellString(numberCell(1234.56789, CellReader::kGeneral), narrow, flag, 0)), "1234.568");
+    // A font without a height counts as 200 twips instead of dividing by zero.
+    EXPECT_EQ(utf8(reader.getCellString(numberCell(1234.56789, CellReader::kTinyFont), narrow, flag, 0)), "1234.568");
+    EXPECT_EQ(reader.adjusted.back().fontHeight, 200.0f);
+    // So does a workbook without XF records, whose cells show General.
+    reader.globals_.xfRecords.clear();
+    EXPECT_EQ(utf8(reader.getCellString(numberCell(1234.56789, CellReader::kTwoDecimals), narrow, flag, 0)),
+              "1234.568");
+    EXPECT_EQ(reader.adjusted.back().fontHeight, 200.0f);
+    EXPECT_EQ(reader.adjusted.back().format, "");
+}
+
+TEST(BiffRecordCellString, TextCellsGoToTheTextSection) {
+    CellReader reader;
+    unsigned char flag = 0;
+    EXPECT_EQ(utf8(reader.getCellString(textCell(u"abc", CellReader::kText), kChartRect, flag, 0)), "abc");
+    reader.globals_.numberFormats[49] = u"0;0;0;\"<\"@\">\"";
+    CELLV value;
+    value.kind = CELLV::TEXT;
+    value.text = u"abc";
+    EXPECT_EQ(reader.yestrformat(CellReader::kText, &value, &flag, kChartRect, 0), 1);
+    EXPECT_EQ(utf8(value.text), "<abc>");
+    EXPECT_EQ(reader.yestrformat(CellReader::kGeneral, &value, &flag, kChartRect, 0), 0);
+    EXPECT_TRUE(reader.adjusted.empty());  // the hook sees numbers only
+}
+
+TEST(BiffRecordCellString, TheWorkbookDateSystemReachesTheEngine) {
+    CellReader reader;
+    unsigned char flag = 0;
+    const XlsCell day = numberCell(45000, CellReader::kDate);
+    EXPECT_EQ(utf8(reader.getCellString(day, kChartRect, flag, 0)), "2023/3/15");
+    reader.globals_.date1904 = 1;
+    EXPECT_EQ(utf8(reader.getCellString(day, kChartRect, flag, 0)), "2027/3/16");
+}
+
+TEST(BiffRecordCellString, PageFormUsesTheSheetsScaleAndZeroFlag) {
+    CellReader reader;
+    BiffSheetRecord sheet;
+    sheet.scale = 55;
+    sheet.displayZeros = false;
+    sheet.rows[2].cells[3] = numberCell(1.5, CellReader::kTwoDecimals);
+    sheet.rows[2].cells[4] = numberCell(0.0, CellReader::kTwoDecimals);
+    XlsPage page;
+    page.sheet = &sheet;
+    unsigned char flag = 0;
+    EXPECT_EQ(utf8(reader.getCellString(&page, 2, 3, kChartRect, flag)), "1.50");
+    EXPECT_EQ(reader.adjusted.back().scale, 55);
+    EXPECT_EQ(utf8(reader.getCellString(&page, 2, 4, kChartRect, flag)), "");  // a zero, not shown
+    EXPECT_EQ(utf8(reader.getCellString(&page, 2, 5, kChartRect, flag)), "");  // no cell
+    EXPECT_EQ(utf8(reader.getCellString(&page, 9, 3, kChartRect, flag)), "");  // no row
+    EXPECT_EQ(utf8(reader.getCellString(&page, -1, 3, kChartRect, flag)), "");
+    XlsPage empty;
+    EXPECT_EQ(utf8(reader.getCellString(&empty, 2, 3, kChartRect, flag)), "");
+}
