@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <limits>
 #include <string>
 
 #include "common/XlsFormatString.h"
-#include "support/ByteBuilder.h"
-#include "support/CsvTable.h"
+#include "support/NumberFormatFixture.h"
 
 using namespace KvoCommon;
 
@@ -33,54 +31,21 @@ std::string shownText(const std::string& value, const std::string& code) {
     return utf8(text);
 }
 
-// Texts of the fixture where this engine deliberately shows something else than LibreOffice.
-struct Difference {
-    const char* csv;
-    const char* code;
-    const char* value;  // as column C of the fixture holds it
-    const char* ours;
-};
-const Difference kDifferences[] = {
-    // General shows at most 11 characters, as spreadsheets do; LibreOffice writes 15 digits.
-    {"formats.csv", "General", "n:0.3333333333333333", "0.333333333"},
-    {"formats.csv", "General", "n:123456789012.0", "1.23457E+11"},
-    // Day 0 is "0 January 1900" and day 60 the 29 February 1900 that spreadsheets count;
-    // LibreOffice counts from 30 December 1899 and agrees from day 61 on.
-    {"formats.csv", "yyyy/m/d", "n:1.0", "1900/1/1"},
-    {"formats.csv", "yyyy/m/d", "n:60.0", "1900/2/29"},
-};
-
-const char* differenceFor(const std::string& csv, const std::string& code, const std::string& value) {
-    for (const auto& d : kDifferences)
-        if (csv == d.csv && code == d.code && value == d.value)
-            return d.ours;
-    return nullptr;
-}
-
+// Compares with what LibreOffice shows, deliberate differences apart.
 void compareWithFixture(const std::string& csv, int date1904) {
     XlsFormatString engine(date1904);
-    auto rows = kvotest::readCsv(kvotest::dataPath("numfmt/" + csv));
+    const auto rows = kvotest::numberFormatRows(csv);
     ASSERT_GT(rows.size(), 5u);
     for (const auto& row : rows) {
-        ASSERT_EQ(row.size(), 3u);
-        const std::string& expectedByLibreOffice = row[0];
-        const std::string& code = row[1];
-        const std::string& value = row[2];
-        const char* ours = differenceFor(csv, code, value);
-        std::string expected = ours ? ours : expectedByLibreOffice;
-        std::string got;
-        if (value.rfind("t:", 0) == 0) {
-            got = shownText(value.substr(2), code);
-        } else {
-            double number = 0;
-            std::from_chars(value.data() + 2, value.data() + value.size(), number);
-            got = shown(engine, number, code);
-            // The workbook reader's built-in era formats carry no locale tag.
-            if (code.rfind("[$-411]", 0) == 0) {
-                EXPECT_EQ(shown(engine, number, code.substr(7)), expected) << code << " " << value;
-            }
+        if (row.isText()) {
+            EXPECT_EQ(shownText(row.text(), row.code), row.expected) << row.code << " " << row.value;
+            continue;
         }
-        EXPECT_EQ(got, expected) << "code " << code << " value " << value;
+        EXPECT_EQ(shown(engine, row.number(), row.code), row.expected) << row.code << " " << row.value;
+        // The workbook reader's built-in era formats carry no locale tag.
+        if (row.code.rfind("[$-411]", 0) == 0) {
+            EXPECT_EQ(shown(engine, row.number(), row.code.substr(7)), row.expected) << row.code << " " << row.value;
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "KvoGraphic/Vexum/BiffRecord.h"
+#include "support/ByteBuilder.h"
+#include "support/NumberFormatFixture.h"
 
 using namespace KvoGraphicVexum;
 using KvoCommon::CELLV;
@@ -167,4 +169,27 @@ TEST(BiffRecordCellString, PageFormUsesTheSheetsScaleAndZeroFlag) {
     EXPECT_EQ(utf8(reader.getCellString(&page, -1, 3, kChartRect, flag)), "");
     XlsPage empty;
     EXPECT_EQ(utf8(reader.getCellString(&empty, 2, 3, kChartRect, flag)), "");
+}
+
+// The LibreOffice workbooks of the number-format fixture, read by the reader: every cell of
+// column A shows what LibreOffice shows (deliberate differences apart). Runs once the reader
+// stores cells, number formats and XF records.
+TEST(BiffRecordCellString, FixtureWorkbooksShowWhatLibreOfficeShows) {
+    for (const std::string name : {"formats", "formats1904"}) {
+        BiffRecord reader;
+        reader.Init(kvotest::dataPath("numfmt/" + name + ".xls"), 0, -1, false);
+        reader.GetWorkbook(false);
+        const XlsCell* cell = nullptr;
+        reader.getCellData(0, 0, 0, &cell);
+        if (!cell)
+            GTEST_SKIP() << "the reader does not store cells yet";
+        const auto rows = kvotest::numberFormatRows(name + ".csv");
+        for (unsigned r = 0; r < rows.size(); ++r) {
+            reader.getCellData(0, r, 0, &cell);
+            ASSERT_NE(cell, nullptr) << name << " row " << r;
+            unsigned char flag = 0;
+            EXPECT_EQ(utf8(reader.getCellString(*cell, kChartRect, flag, 0)), rows[r].expected)
+                << name << " row " << r << ": " << rows[r].code << " " << rows[r].value;
+        }
+    }
 }
