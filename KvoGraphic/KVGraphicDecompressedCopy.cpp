@@ -55,6 +55,12 @@ void copyToNewFile(std::istream& in, const std::string& path) {
         total += static_cast<uint64_t>(count);
         complete = total <= kMaxDecompressedCopyBytes && writeAll(fd, chunk.data(), static_cast<size_t>(count));
     }
+    // A damaged or truncated source delivers its last good bytes with the end of the data, and
+    // reports the damage only to the next read: ask once more so that a cut copy is removed.
+    if (complete && in.eof() && !in.bad()) {
+        in.clear();
+        in.peek();
+    }
     complete = !in.bad() && complete;
     complete = ::close(fd) == 0 && complete;
     if (!complete)

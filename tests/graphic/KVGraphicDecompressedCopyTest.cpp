@@ -106,3 +106,18 @@ TEST_F(DecompressedCopy, NeverReplacesAFileOrFollowsALink) {
     EXPECT_EQ(kvotest::readFile((dir / "target").string()), mine);
     EXPECT_TRUE(fs::is_symlink(dir / "linked.wmf"));
 }
+
+TEST_F(DecompressedCopy, RemovesACopyOfTruncatedData) {
+    // An SVG whose comment does not compress, so that the gzip data can be cut after the root.
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10pt\" height=\"5pt\"><!--";
+    uint32_t seed = 12345;
+    for (int i = 0; i < 64 * 1024; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        svg += char('a' + (seed >> 16) % 26);
+    }
+    svg += "--></svg>\n";
+    std::vector<uint8_t> compressed = kvotest::gzip(kvotest::toBytes(svg));
+    compressed.resize(compressed.size() / 2);
+    load(put("cut.svgz", compressed));
+    EXPECT_FALSE(fs::exists(dir / "cut.svg"));
+}
