@@ -1,0 +1,55 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace Vexum {
+
+// Reads the records of a chart substream one at a time: a 2-byte id, a 2-byte payload length and
+// the payload, little-endian. The id of a record is read first (the record is then pending), its
+// body after; pushBackRecord rewinds to the first byte of the record whose id was read last, so
+// that it is read again.
+//
+// The reader reports no errors: a field that runs past the end of the data reads as zero bytes,
+// the reader has then ended (atEnd), and from then on every read gives nothing. Callers that walk
+// records stop at atEnd.
+class RecordReader {
+public:
+    static constexpr uint32_t kChart = 0x1002;
+    static constexpr uint32_t kBegin = 0x1033;
+    static constexpr uint32_t kEnd = 0x1034;
+
+    explicit RecordReader(std::string bytes) : bytes_(std::move(bytes)) {}
+
+    // Reads up to count bytes into buffer; 0 once the reader has ended. A short read ends it.
+    size_t readRaw(char* buffer, size_t count);
+    // Appends count bytes to out: what the data holds, zero bytes past its end.
+    void readField(std::string& out, size_t count);
+    // The bytes consumed since the mark was last taken; takes the mark anew.
+    int64_t takeMark();
+    // Moves the read position by delta bytes (not before the start); an ended reader stays ended.
+    void seekRelative(int64_t delta);
+
+    // Skips the body of a pending record, then reads the next record's id.
+    uint32_t nextRecordId();
+    // The payload of the pending record (call after nextRecordId only).
+    std::string readRecordBody();
+    // Drops the body of a pending record; returns the bytes since the mark and takes it anew.
+    int64_t skipRecordBody();
+    // Rewinds to the first byte of the record whose id was read last, without reading its body;
+    // returns the bytes rewound and takes the mark anew.
+    int64_t pushBackRecord();
+
+    // True once a read ran past the end of the data.
+    bool atEnd() const { return ended_; }
+    uint32_t getPosition() const { return static_cast<uint32_t>(position_); }
+
+private:
+    std::string bytes_;
+    size_t position_ = 0;
+    int64_t sinceMark_ = 0;
+    bool pending_ = false;
+    bool ended_ = false;
+};
+
+}  // namespace Vexum
