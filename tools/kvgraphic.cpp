@@ -84,6 +84,14 @@ ordered_json describe(const UnicodeString& name, const KVGraphicImage& image) {
     return info;
 }
 
+// A message on the one line of its name: line breaks written as the escapes \n and \r.
+std::string oneLine(const std::string& message) {
+    std::string line;
+    for (const char c : message)
+        line += c == '\n' ? "\\n" : c == '\r' ? "\\r" : std::string(1, c);
+    return line;
+}
+
 std::string text(const ordered_json& value) {
     return value.is_null() ? "?" : value.dump();
 }
@@ -103,7 +111,7 @@ std::string humanLine(const ordered_json& info) {
     line += ", page " + text(info["page"]) + " of " + text(info["pages"]);
     if (info.contains("warning"))
         line += ", warning " + hex(info["warning"]["code"].get<unsigned>()) + ": " +
-                info["warning"]["message"].get<std::string>();
+                oneLine(info["warning"]["message"].get<std::string>());
     return line;
 }
 
@@ -159,7 +167,8 @@ int runInfo(const InfoOptions& options) {
                                             {"error", {{"code", e.getCode()}, {"message", utf8(e.getMessage())}}}};
                 std::printf("%s\n", error.dump().c_str());
             } else {
-                std::printf("%s: error %s: %s\n", arg.c_str(), hex(e.getCode()).c_str(), utf8(e.getMessage()).c_str());
+                std::printf("%s: error %s: %s\n", arg.c_str(), hex(e.getCode()).c_str(),
+                            oneLine(utf8(e.getMessage())).c_str());
             }
         }
     }

@@ -195,6 +195,34 @@ TEST_F(LoaderTest, MediaTypesAndHints) {
     }
 }
 
+// A text picture labelled with any "text/" type or hint raises no warning; other types still do.
+TEST_F(LoaderTest, TextPictureTakesTextTypes) {
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10pt\" height=\"10pt\"/>";
+    struct Case {
+        const char* mimeType;
+        const char* hint;
+        uint16_t warning;
+    };
+    const Case cases[] = {
+        {"text/xml", "", 0},
+        {"application/xml", "", 0x4F02},
+        {"", "text/plain", 0},
+        {"", "namespace-uri: http://www.w3.org/2000/svg", 0},
+        {"", "namespace-uri: http://www.w3.org/1998/Math/MathML", 0x4F02},
+    };
+    for (const Case& c : cases) {
+        KVOParameters params;
+        params.contentType = u(c.hint);
+        const auto text = utf16(base64Of(kvotest::toBytes(svg)));
+        auto image = loader.loadFromBase64(text.data(), static_cast<int>(text.size()), UnicodeString(), &params,
+                                           u(c.mimeType), 0);
+        loader.clear(false);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->getGraphicType(), KVGRAPHIC_SVG);
+        EXPECT_EQ(image->getError().getCode(), c.warning) << c.mimeType << " | " << c.hint;
+    }
+}
+
 TEST_F(LoaderTest, GzipDataOfNoGzipFormatIsUnknown) {
     EXPECT_EQ(codeOf([&] { loadBytes(loader, kvotest::gzip(kBmp)); }), 0x4E06);
     EXPECT_EQ(codeOf([&] { loadBytes(loader, {}); }), 0x4E06);

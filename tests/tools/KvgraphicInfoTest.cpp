@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -91,4 +92,20 @@ TEST(KvgraphicInfo, TextLinesAndUsage) {
     EXPECT_EQ(kvgraphic("info").status, 2);
     EXPECT_EQ(kvgraphic("info --dpi 0 " + bmp).status, 2);
     EXPECT_EQ(kvgraphic("info --frobnicate " + bmp).status, 2);
+}
+
+TEST(KvgraphicInfo, MessagesWithLineBreaksStayOnTheLineOfTheirName) {
+    const std::string svg = (std::filesystem::temp_directory_path() /
+                             ("kvgraphic-unclosed-" + std::to_string(::getpid()) + ".svg"))
+                                .string();
+    kvotest::writeFile(svg, kvotest::toBytes("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10pt\" "
+                                             "height=\"10pt\"><g></svg>"));
+    const ProgramRun run = kvgraphic("info http://example.invalid/x.png " + svg);
+    std::filesystem::remove(svg);
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.lines.size(), 2u);
+    EXPECT_TRUE(run.lines[0].starts_with("http://example.invalid/x.png: error 0x4E03: ")) << run.lines[0];
+    EXPECT_NE(run.lines[0].find("\"\\n"), std::string::npos) << run.lines[0];  // file part, then the reason
+    EXPECT_TRUE(run.lines[1].starts_with(svg + ": KVGraphicSVG")) << run.lines[1];
+    EXPECT_NE(run.lines[1].find("warning 0x4F05: SVG parse error.\\nReason : "), std::string::npos) << run.lines[1];
 }
