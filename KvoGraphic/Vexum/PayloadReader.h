@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unicode/unistr.h>
+
+namespace Vexum {
+
+// Reads little-endian fields of a record payload at byte offsets. Reads stay inside the payload:
+// bytes of a field that lie outside it (past the end, or before the start for a negative offset)
+// read as zero, and byte ranges are cut to the payload.
+class PayloadReader {
+public:
+    // The shared reader (it holds no state).
+    static const PayloadReader& getInstance();
+
+    uint8_t readU8(const std::string& payload, int16_t offset) const;
+    uint16_t readU16(const std::string& payload, int16_t offset) const;
+    uint32_t readU32(const std::string& payload, int16_t offset) const;
+    // The IEEE double of 8 bytes, through normaliseDouble.
+    double readDouble(const std::string& payload, int16_t offset) const;
+    // count bytes from offset (every byte to the end without a count), inserted in front of out.
+    void readBytes(std::string& out, const std::string& payload, int16_t offset,
+                   std::optional<size_t> count = std::nullopt) const;
+    // The bytes as UTF-16LE code units up to the first zero unit; an odd last byte is a unit
+    // with a zero high byte.
+    icu::UnicodeString readUtf16Text(const std::string& payload, int16_t offset,
+                                     std::optional<size_t> count = std::nullopt) const;
+
+    // The double of the words L (first four bytes) and H (last four): every finite value exactly,
+    // zero without its sign, an infinity or NaN as an infinity (negative only for -infinity).
+    static double normaliseDouble(uint32_t low, uint32_t high);
+
+private:
+    PayloadReader() = default;
+};
+
+}  // namespace Vexum

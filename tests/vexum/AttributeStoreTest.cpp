@@ -1,0 +1,234 @@
+#include <cmath>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <limits>
+#include <sstream>
+
+#include "KvoGraphic/Vexum/CMultiTypeContainers.h"
+#include "KvoGraphic/Vexum/CVexumConvertException.h"
+#include "KvoGraphic/Vexum/FormatDouble.h"
+#include "KvoGraphic/Vexum/PayloadReader.h"
+#include "KvoGraphic/Vexum/Utf8String.h"
+#include "common/KVDocument.h"
+#include "common/KVNameTable.h"
+
+using namespace Vexum;
+using namespace KvoCommon;
+
+namespace {
+
+std::string utf8(const UnicodeString& text) {
+    std::string s;
+    return text.toUTF8String(s);
+}
+
+// The element's start tag as the document writes it, after the store's attributes were set.
+std::string written(const CMultiTypeContainers& store) {
+    KVPtr<KVDocument> doc(new KVDocument);
+    KVPtr<KVNode> element = doc->createElement(KVNameTable::getSharedNameEnum(Utf8String("e")));
+    store.writeAttributes(element);
+    std::ostringstream out;
+    doc->save(out, element.get());
+    return out.str();
+}
+
+template <class Call>
+void expectNotFound(Call call) {
+    try {
+        call();
+        ADD_FAILURE() << "nothing thrown";
+    } catch (const CVexumConvertException& e) {
+        EXPECT_EQ(e.getCode(), 2);
+        EXPECT_THAT(e.getMessage(), testing::MatchesRegex("CVexumConvertException info:\n1: error position: "
+                                                          ".*CMultiTypeContainers.cpp\nline num =  [0-9]+\n"
+                                                          "2: error cause: not found\n"));
+    }
+}
+
+}  // namespace
+
+TEST(Utf8String, KeepsTheGivenBytesAsItsNarrowForm) {
+    const std::string notUtf8 = "axis\xFF";
+    const Utf8String name(notUtf8);
+    EXPECT_EQ(name.c_str("UTF-8"), notUtf8) << "no conversion back";
+    EXPECT_EQ(Utf8String(std::string("\xC3\xA9")), UnicodeString(char16_t(0xE9)));
+    EXPECT_EQ(Utf8String(std::string("\xE9"), "ISO-8859-1"), UnicodeString(char16_t(0xE9)));
+    EXPECT_EQ(Utf8String(std::string("\xE9"), "ISO-8859-1").c_str("ISO-8859-1"), "\xE9");
+    EXPECT_TRUE(Utf8String(static_cast<const char*>(nullptr)).isEmpty());
+}
+
+TEST(Utf8String, TextValuesOwnTheirText) {
+    EXPECT_EQ(textValue(0u).toString(), u"0");
+    EXPECT_EQ(textValue(4294967295u).toString(), u"4294967295");
+    EXPECT_EQ(textValue(18446744073709551615ul).toString(), u"18446744073709551615");
+    EXPECT_EQ(textValue(std::string("\xC3\xA9t\xC3\xA9")).toString(), u"\u00E9t\u00E9");
+    EXPECT_EQ(textValue(std::string("12")).getKind(), KV_VALUE_TEXT) << "a text, not a number";
+}
+
+TEST(PayloadReader, NormalisesDoubles) {
+    struct Case {
+        uint32_t low, high;
+        double value;
+    } cases[] = {
+        {0, 0x3FF00000, 1.0},
+        {0, 0x80000000, 0.0},
+        {0, 0x7FF00000, HUGE_VAL},
+        {0, 0xFFF00000, -HUGE_VAL},
+        {0, 0xFFF80000, HUGE_VAL},  // a NaN with a high mantissa bit
+        {1, 0xFFF00000, -HUGE_VAL},
+        {1, 0, std::numeric_limits<double>::denorm_min()},
+        {0x9999999A, 0xBFB99999, -0.1},
+        {0xFFFFFFFF, 0x7FEFFFFF, std::numeric_limits<double>::max()},
+        {0, 0x000FFFFF, 0x0.FFFFFp-1022},
+    };
+    for (const Case& c : cases) {
+        const double v = PayloadReader::normaliseDouble(c.low, c.high);
+        EXPECT_EQ(v, c.value) << std::hex << c.high << " " << c.low;
+        EXPECT_FALSE(std::signbit(v) && v == 0) << "zero loses its sign";
+    }
+    const std::string payload("\xFF\0\0\0\0\0\0\xF0\x3F", 9);
+    EXPECT_EQ(PayloadReader::getInstance().readDouble(payload, 1), 1.0);
+}
+
+TEST(PayloadReader, ReadsStayInsideThePayload) {
+    const PayloadReader& r = PayloadReader::getInstance();
+    const std::string payload("\x41\x00\x42\x00\x00\x00\x43\x00\x44", 9);
+    EXPECT_EQ(r.readU16(payload, 0), 0x41u);
+    EXPECT_EQ(r.readU32(payload, 6), 0x440043u) << "the byte past the end reads as zero";
+    EXPECT_EQ(r.readU32(payload, 8), 0x44u);
+    EXPECT_EQ(r.readU8(payload, 9), 0u);
+    EXPECT_EQ(r.readU16(payload, -1), 0x4100u) << "a negative offset reads zero before the start";
+    EXPECT_EQ(r.readDouble(payload, 32767), 0.0);
+    EXPECT_EQ(r.readUtf16Text(payload, 0), u"AB") << "up to the first zero unit";
+    EXPECT_EQ(r.readUtf16Text(payload, 6), u"CD") << "an odd last byte is a unit of its own";
+    EXPECT_EQ(r.readUtf16Text(payload, 6, 2), u"C");
+    EXPECT_EQ(r.readUtf16Text(payload, 100), u"");
+
+    std::string out = "tail";
+    r.readBytes(out, payload, 6, 2);
+    EXPECT_EQ(out, std::string("\x43\x00tail", 6)) << "inserted in front";
+    out.clear();
+    r.readBytes(out, payload, 9);
+    EXPECT_EQ(out, "") << "from the end: nothing";
+    r.readBytes(out, payload, 7, 100);
+    EXPECT_EQ(out, std::string("\x00\x44", 2)) << "a count past the end is cut";
+}
+
+TEST(CMultiTypeContainers, SetKeepsTheFirstValueReplaceOverwrites) {
+    CMultiTypeContainers store;
+    EXPECT_TRUE(store.set(1, "a"));
+    EXPECT_FALSE(store.set(2, "a"));
+    int i = 0;
+    store.get(i, "a");
+    EXPECT_EQ(i, 1);
+    store.replace(3, "a");
+    store.replace(4, "b");
+    store.get(i, "a");
+    EXPECT_EQ(i, 3);
+    store.get(i, "b");
+    EXPECT_EQ(i, 4);
+
+    EXPECT_TRUE(store.set("text", "a")) << "the same name under another type";
+    std::string s;
+    store.get(s, "a");
+    EXPECT_EQ(s, "text");
+    // Set twice, lower tag first: the document keeps the later value in the first one's place.
+    EXPECT_EQ(written(store), "<e a=\"text\" b=\"4\"/>");
+}
+
+TEST(CMultiTypeContainers, MissingTypesAndNamesAreNotFound) {
+    CMultiTypeContainers store;
+    expectNotFound([&] { store.replace(uint16_t(1), "x"); });
+    expectNotFound([&] {
+        float f;
+        store.get(f, "x");
+    });
+    store.set(uint16_t(7), "y");
+    expectNotFound([&] {
+        uint16_t u;
+        store.get(u, "x");
+    });
+    expectNotFound([&] { (void)store.begin<double>(); });
+    const std::string before = written(store);
+    store.replace(uint16_t(8), "x");
+    EXPECT_EQ(before, "<e y=\"7\"/>") << "a failed call changes nothing";
+}
+
+TEST(CMultiTypeContainers, IteratesNamesInByteOrder) {
+    CMultiTypeContainers store;
+    for (const char* name : {"x", "dx", "a", "B", "\xC3\xA9"})
+        store.set(true, name);
+    std::vector<std::string> names;
+    for (auto it = store.begin<bool>(); it != store.end<bool>(); ++it)
+        names.push_back(it->first);
+    EXPECT_THAT(names, testing::ElementsAre("B", "a", "dx", "x", "\xC3\xA9"));
+}
+
+TEST(AttributeWriter, SetsTagByTagNameByNameInTheirTextForms) {
+    CMultiTypeContainers store;
+    store.set(KVValue(100.0f, KV_UNIT_PERCENT), "k11");
+    store.set(KVLength(10.0f, KV_UNIT_CM), "k10");  // 283.46...pt: the number is written with pt
+    store.set(UnicodeString(u"\u00E9<"), "k09");
+    store.set(KVColor(0x336699), "k08");
+    store.set(std::string("100%stacked"), "k07");
+    store.set(false, "k06");
+    store.set(true, "k06b");
+    store.set(0.25f, "k05");
+    store.set(1234567.89, "k04");
+    store.set(uint16_t(65535), "k03");
+    store.set(int16_t(-2), "k02");
+    store.set(4294967295u, "k01");
+    store.set(-1, "b");
+    store.set(5, "a");
+    store.set(uint16_t(3), "c");
+    const float cm10 = KVLength(10.0f, KV_UNIT_CM).getValue();
+    char points[32];
+    snprintf(points, sizeof points, "%.9g", cm10);
+    ASSERT_EQ(std::stof(points), cm10);
+    EXPECT_EQ(written(store), "<e a=\"5\" b=\"-1\" k01=\"4294967295\" k02=\"-2\" c=\"3\" k03=\"65535\" "
+                              "k04=\"1234568\" k05=\"0.25\" k06=\"false\" k06b=\"true\" k07=\"100%stacked\" "
+                              "k08=\"#336699\" k09=\"\xC3\xA9&lt;\" k10=\"" +
+                                  utf8(KVValue(cm10, KV_UNIT_PT).toString()) + "\" k11=\"100%\"/>");
+
+    KVPtr<KVDocument> doc(new KVDocument);
+    KVPtr<KVNode> element = doc->createElement(KVNameTable::getSharedNameEnum(Utf8String("e")));
+    CMultiTypeContainers lengths;
+    lengths.set(KVLength(10.0f), "x");
+    lengths.set(true, "on");
+    EXPECT_EQ(&lengths.writeAttributes(element), &element);
+    EXPECT_EQ(element->getAttribute(KVNameTable::getSharedNameEnum(Utf8String("x"))), u"10pt");
+    EXPECT_EQ(element->getAttributes()[0].second, KVNameTable::getSharedNameString(KV_NAME_TRUE));
+}
+
+TEST(FormatDouble, SixDigitsWithoutExponents) {
+    struct Case {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.5, "0.5"},
+        {123.456789, "123.457"},
+        {100000, "100000"},
+        {1234567.89, "1234568"},
+        {-1234567, "-1234567"},
+        {0.0001, "0.0001"},
+        {0.00001234, "0.00001234"},
+        {1.5e-7, "0.00000015"},
+        {1e20, "100000000000000000000"},
+        {HUGE_VAL, "0"},
+        {std::nan(""), "0"},
+        {-HUGE_VAL, "-inf"},
+        {0, "0"},
+        {-0.0, "-0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatDoubleText(c.value), c.text) << c.value;
+    EXPECT_EQ(formatDouble(0.5).toString(), u"0.5");
+    EXPECT_EQ(formatDouble(0.5).getKind(), KV_VALUE_TEXT);
+    const std::string largest = formatDoubleText(std::numeric_limits<double>::max());
+    EXPECT_EQ(largest.size(), 309u);
+    EXPECT_EQ(largest.substr(0, 17), "17976931348623157");
+    EXPECT_EQ(formatDoubleText(-std::numeric_limits<double>::max()).size(), 310u);
+    const std::string smallest = formatDoubleText(std::numeric_limits<double>::denorm_min());
+    EXPECT_EQ(smallest.size(), 341u) << "0. and 339 decimals";
+    EXPECT_EQ(smallest.substr(325), "4940656458412465") << "the digits of the full double";
+}
