@@ -1,29 +1,70 @@
 // Feeds arbitrary bytes as a chart substream to the converter's record reader: the scan for the
-// CHART record, the record tree from it, then the records after the tree up to the end.
+// CHART record, the record tree from it, the element handlers over the tree written as a Vexum
+// document, then the records after the tree up to the end.
 // Contract: every walk ends; the tree is no deeper than the depth limit, holds at most one node
-// per two bytes of data and no payload longer than a record length can say; nothing crashes.
+// per two bytes of data and no payload longer than a record length can say; the document has one
+// "chart" root in the Vexum namespace with no more elements than the tree has nodes; a handler
+// may fail only with the converter's exception; nothing crashes.
 #include <cstdint>
+#include <sstream>
 #include <string>
 
+#include "KvoGraphic/Vexum/CVexumBase.h"
+#include "KvoGraphic/Vexum/CVexumConvertException.h"
+#include "KvoGraphic/Vexum/ConversionContext.h"
 #include "KvoGraphic/Vexum/RecordNode.h"
 #include "KvoGraphic/Vexum/RecordReader.h"
 #include "KvoGraphic/Vexum/VexumLimits.h"
+#include "common/KVDocument.h"
+#include "common/KVNameTable.h"
 #include "fuzz/FuzzContract.h"
 
 using kvofuzz::require;
-using Vexum::RecordNode;
-using Vexum::RecordReader;
+using namespace Vexum;
 
 namespace {
 
+// The chart root over the CHART record, as the conversion driver makes it.
+class Chart : public CVexumBase {
+public:
+    Chart(const RecordNode& record, ConversionContext* context) : CVexumBase(&record, nullptr, context, "chart") {
+        initHandler();
+    }
+};
+
 // Nodes of the subtree; checks depth and payload sizes on the way.
 size_t checkTree(const RecordNode& node, uint32_t depth) {
-    require(depth <= Vexum::kMaxRecordDepth);
+    require(depth <= kMaxRecordDepth);
     require(node.getId() <= 0xFFFF && node.getRecord().payload.size() <= 0xFFFF);
     size_t nodes = 1;
     for (const auto& child : node.getChildren())
         nodes += checkTree(*child, depth + 1);
     return nodes;
+}
+
+size_t countElements(const KvoCommon::KVNode& node) {
+    size_t elements = node.isElement() ? 1 : 0;
+    for (const auto& child : node.getChildren())
+        elements += countElements(*child);
+    return elements;
+}
+
+void writeDocument(const RecordNode& root, size_t nodes) {
+    ConversionContext context;
+    try {
+        Chart chart(root, &context);
+        KvoCommon::KVPtr<KvoCommon::KVDocument> document(new KvoCommon::KVDocument);
+        chart.toXMLRoot(*document);
+        const KvoCommon::KVNode* element = document->getDocumentElement();
+        require(element && element->getName() == KvoCommon::KVNameTable::findSharedName(u"chart"));
+        require(element->getNamespace() ==
+                KvoCommon::KVNameTable::findSharedName(icu::UnicodeString(KvoCommon::KVNameTable::VEXUM_NAMESPACE)));
+        require(countElements(*element) <= nodes);
+        std::ostringstream out;
+        document->save(out);
+        require(out.str().rfind("<?xml", 0) == 0);
+    } catch (const CVexumConvertException&) {
+    }
 }
 
 }  // namespace
@@ -37,7 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     reader.pushBackRecord();
     const RecordNode root(reader);
-    require(checkTree(root, 0) <= size / 2 + 1);
+    const size_t nodes = checkTree(root, 0);
+    require(nodes <= size / 2 + 1);
+    writeDocument(root, nodes);
     for (records = 0; !reader.atEnd(); reader.nextRecordId())
         require(++records <= size / 4 + 2);
     return 0;

@@ -75,8 +75,10 @@ private:
     template <class T, class... Ts>
     static constexpr int tagIn(std::tuple<Ts...>*) {
         static_assert((std::is_same_v<T, Ts> || ...), "not a value type of the store");
+        constexpr bool same[] = {std::is_same_v<T, Ts>...};
         int tag = 0;
-        ((std::is_same_v<T, Ts> ? false : (++tag, true)) && ...);
+        while (!same[tag])
+            ++tag;
         return tag;
     }
     template <class Tuple>

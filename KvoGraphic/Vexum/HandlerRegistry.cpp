@@ -1,0 +1,105 @@
+#include "KvoGraphic/Vexum/HandlerRegistry.h"
+
+#include <string_view>
+
+namespace Vexum {
+
+namespace {
+
+// The element of a chart record under the base protocol: children from the registry, no
+// attributes of its own.
+class CRecordElement final : public CVexumBase {
+public:
+    CRecordElement(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context,
+                   std::string element)
+        : CVexumBase(&record, workbook, context, std::move(element)) {
+        initHandler();
+    }
+};
+
+class RecordElementCreator final : public HandlerCreator {
+public:
+    explicit RecordElementCreator(std::string element) : element_(std::move(element)) {}
+    std::unique_ptr<CVexumBase> create(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook,
+                                       ConversionContext* context) const override {
+        return std::make_unique<CRecordElement>(record, workbook, context, element_);
+    }
+
+private:
+    std::string element_;
+};
+
+struct Entry {
+    std::string_view parent;
+    std::string_view record;
+    std::string_view element;  // the element the record becomes
+};
+
+// Under each parent element, the child records it accepts, in registration order.
+constexpr Entry kEntries[] = {
+    {"axis", "valuerange", "valuerange"}, {"axis", "axislineformat", "axislineformat"},
+    {"axis", "lineformat", "lineformat"}, {"axis", "areaformat", "areaformat"},
+    {"axis", "catserrange", "catserrange"}, {"axis", "axcext", "axcext"}, {"axis", "tick", "tick"},
+    {"axis", "ifmt", "format"}, {"axis", "fontx", "fontx"},
+    {"axisparent", "pos", "pos"}, {"axisparent", "axis", "axis"}, {"axisparent", "text", "text"},
+    {"axisparent", "plotarea", "plotarea"}, {"axisparent", "frame", "frame"},
+    {"axisparent", "chartformat", "chartformat"}, {"axisparent", "dataformat", "dataformat"},
+    {"chartformat", "area", "area"}, {"chartformat", "bar", "bar"}, {"chartformat", "boppop", "boppop"},
+    {"chartformat", "line", "line"}, {"chartformat", "radar", "radar"}, {"chartformat", "radararea", "radararea"},
+    {"chartformat", "scatter", "scatter"}, {"chartformat", "pie", "pie"}, {"chartformat", "surface", "surface"},
+    {"chartformat", "legend", "legend"}, {"chartformat", "chartline", "chartline"},
+    {"chartformat", "lineformat", "lineformat"}, {"chartformat", "3d", "effect3d"},
+    {"chartformat", "dropbar", "dropbar"}, {"chartformat", "defaulttext", "defaulttext"},
+    {"chartformat", "text", "text"}, {"chartformat", "dataformat", "dataformat"},
+    {"chartformat", "boppopcustom", "boppopcustom"},
+    {"dataformat", "lineformat", "lineformat"}, {"dataformat", "areaformat", "areaformat"},
+    {"dataformat", "pieformat", "pieformat"}, {"dataformat", "markerformat", "markerformat"},
+    {"dataformat", "attachedlabel", "attachedlabel"}, {"dataformat", "3dbarshape", "shape3dbar"},
+    {"dataformat", "serfmt", "serfmt"},
+    {"dropbar", "lineformat", "lineformat"}, {"dropbar", "areaformat", "areaformat"},
+    {"frame", "lineformat", "lineformat"}, {"frame", "areaformat", "areaformat"},
+    {"legend", "pos", "pos"}, {"legend", "text", "text"}, {"legend", "frame", "frame"},
+    {"text", "pos", "pos"}, {"text", "fontx", "fontx"}, {"text", "objectlink", "objectlink"},
+    {"text", "alruns", "alruns"}, {"text", "seriestext", "seriestext"}, {"text", "ifmt", "format"},
+    {"text", "frame", "frame"},
+    {"seriesformat", "dataformat", "dataformat"}, {"seriesformat", "sertocrt", "sertocrt"},
+    {"seriesformat", "serauxerrbar", "serauxerrbar"}, {"seriesformat", "serauxtrend", "serauxtrend"},
+    {"seriesformat", "serparent", "serparent"}, {"seriesformat", "legendxn", "legendxn"},
+    {"seriesformat", "seriestext", "seriestext"},
+    {"chart", "plotgrowth", "plotgrowth"}, {"chart", "frame", "frame"}, {"chart", "series", "seriesformat"},
+    {"chart", "sertocrt", "sertocrt"}, {"chart", "shtprops", "shtprops"}, {"chart", "text", "text"},
+    {"chart", "defaulttext", "defaulttext"}, {"chart", "axesused", "axesused"},
+    {"chart", "axisparent", "axisparent"}, {"chart", "3d", "effect3d"}, {"chart", "alruns", "alruns"},
+    {"chart", "siindex", "siindex"},
+    {"legendxn", "text", "text"},
+};
+
+// The creator for an element: a HandlerCreatorFor<its handler class> once that class exists; until
+// then the element is written with its children and without attributes.
+std::unique_ptr<HandlerCreator> creatorOf(std::string_view element) {
+    return std::make_unique<RecordElementCreator>(std::string(element));
+}
+
+}  // namespace
+
+const HandlerRegistry& HandlerRegistry::getHandlerRegistry() {
+    static const HandlerRegistry registry;
+    return registry;
+}
+
+void HandlerRegistry::registerHandlers() {
+    for (const Entry& entry : kEntries)
+        creators_.emplace(std::pair(std::string(entry.parent), std::string(entry.record)), creatorOf(entry.element));
+}
+
+std::unique_ptr<CVexumBase> HandlerRegistry::createHandler(const std::string& parentElement,
+                                                           const std::string& recordName, const RecordNode& record,
+                                                           KvoGraphicVexum::BiffRecord* workbook,
+                                                           ConversionContext* context) const {
+    const auto found = creators_.find(std::pair(parentElement, recordName));
+    if (found == creators_.end())
+        return nullptr;
+    return found->second->create(record, workbook, context);
+}
+
+}  // namespace Vexum

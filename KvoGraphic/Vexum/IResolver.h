@@ -1,0 +1,17 @@
+#pragma once
+
+namespace Vexum {
+
+class CVexumBase;
+
+// A rule that ties handlers of one conversion together once the handler tree is built: targets
+// receive or lose something, sources provide it. A resolver never owns its handlers.
+class IResolver {
+public:
+    virtual ~IResolver() = default;
+    virtual bool addTarget(CVexumBase* handler) = 0;
+    virtual bool addSource(CVexumBase* handler) = 0;
+    virtual bool resolve() = 0;
+};
+
+}  // namespace Vexum

@@ -1,0 +1,176 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sstream>
+
+#include "ChartFixtures.h"
+#include "KvoGraphic/Vexum/CVexumBase.h"
+#include "KvoGraphic/Vexum/CVexumConvertException.h"
+#include "KvoGraphic/Vexum/ConversionContext.h"
+#include "KvoGraphic/Vexum/Utf8String.h"
+#include "common/KVDocument.h"
+
+using namespace Vexum;
+using KvoCommon::KVDocument;
+using KvoCommon::KVNode;
+using KvoCommon::KVPtr;
+using kvotest::BiffBuilder;
+
+namespace {
+
+constexpr char kHead[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<chart xmlns=\"urn:kvographic:vexum\"";
+
+// The chart root as the driver makes it: element "chart" over the CHART record.
+class TestChart : public CVexumBase {
+public:
+    TestChart(const RecordNode& record, ConversionContext* context) : CVexumBase(&record, nullptr, context, "chart") {
+        initHandler();
+    }
+    bool parse(const RecordNode::Record& record) override {
+        childrenAtParse = getChildren().size();
+        parsedId = record.id;
+        return true;
+    }
+    size_t childrenAtParse = 0;
+    uint32_t parsedId = 0;
+};
+
+// A record, and the records between a BEGIN and END after it when it has children.
+BiffBuilder rec(uint16_t id, const std::vector<BiffBuilder>& children = {}) {
+    BiffBuilder b;
+    b.record(id);
+    if (children.empty())
+        return b;
+    b.record(0x1033);
+    for (const BiffBuilder& child : children)
+        b.append(child);
+    return b.record(0x1034);
+}
+
+std::string save(const KVDocument& doc) {
+    std::ostringstream out;
+    doc.save(out);
+    return out.str();
+}
+
+struct Conversion {
+    explicit Conversion(const std::string& bytes) : reader(bytes), tree(vexumtest::chartTree(reader)) {
+        root = std::make_unique<TestChart>(*tree, &context);
+    }
+    std::string xml() {
+        KVPtr<KVDocument> doc(new KVDocument);
+        root->toXMLRoot(*doc);
+        return save(*doc);
+    }
+    RecordReader reader;
+    std::unique_ptr<RecordNode> tree;
+    ConversionContext context;
+    std::unique_ptr<TestChart> root;
+};
+
+std::string convert(const std::vector<BiffBuilder>& children) {
+    return Conversion(kvotest::toString(rec(0x1002, children).data())).xml();
+}
+
+constexpr uint16_t kUnits = 0x1001, kSeries = 0x1003, kDataFormat = 0x1006, kLineFormat = 0x1007, kText = 0x1025,
+                   kFrame = 0x1032, k3D = 0x103A, kAxisParent = 0x1041, kAxis = 0x101D, kValueRange = 0x101F,
+                   kAI = 0x1051, kPlotGrowth = 0x1064, kUnnamed = 0x1052, kPlotArea = 0x1035, kPos = 0x104F;
+
+// A handler that notes the state of the document when it is written.
+class Probe : public CVexumBase {
+public:
+    explicit Probe(std::vector<std::string>& log) : CVexumBase("probe"), log_(log) {}
+    void toXML(KVNode& parent, KVDocument& document) override {
+        log_.push_back(std::string(document.getDocumentElement() ? "root attached" : "root pending") +
+                       (parent.getParent() ? ", parent attached" : ", parent loose"));
+        CVexumBase::toXML(parent, document);
+    }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+}  // namespace
+
+TEST(HandlerTree, ChildRecordsBecomeElementsByParentElementAndRecordName) {
+    struct Case {
+        const char* what;
+        std::vector<BiffBuilder> children;
+        const char* body;
+    } cases[] = {
+        {"an axis with a value range; a value range under the chart makes nothing",
+         {rec(kAxisParent, {rec(kAxis, {rec(kValueRange)})}), rec(kValueRange)},
+         "><axisparent><axis><valuerange/></axis></axisparent></chart>"},
+        {"records under a series are looked up under seriesformat",
+         {rec(kSeries, {rec(kAI), rec(kDataFormat, {rec(kLineFormat)}), rec(kValueRange)})},
+         "><seriesformat><dataformat><lineformat/></dataformat></seriesformat></chart>"},
+        {"3d becomes effect3d, records below it make nothing", {rec(k3D, {rec(kFrame)})}, "><effect3d/></chart>"},
+        {"records without a name or an entry are skipped with their subtrees; siblings keep their order",
+         {rec(kFrame), rec(kUnnamed, {rec(kFrame)}), rec(kUnits, {rec(kFrame)}), rec(kPlotGrowth), rec(kText, {rec(kPos)})},
+         "><frame/><plotgrowth/><text><pos/></text></chart>"},
+        {"a plot area makes an empty element, its records nothing", {rec(kAxisParent, {rec(kPlotArea, {rec(kFrame)})})},
+         "><axisparent><plotarea/></axisparent></chart>"},
+        {"no children", {}, "/>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(convert(c.children), std::string(kHead) + c.body + "\n") << c.what;
+}
+
+TEST(HandlerTree, ChildrenAreBuiltBeforeTheHandlerParsesItsRecord) {
+    Conversion conversion(kvotest::toString(rec(0x1002, {rec(kFrame), rec(kPlotGrowth)}).data()));
+    EXPECT_EQ(conversion.root->childrenAtParse, 2u);
+    EXPECT_EQ(conversion.root->parsedId, 0x1002u);
+    EXPECT_THAT(conversion.root->getChildren(), testing::SizeIs(2));
+    EXPECT_EQ(conversion.root->getChildren()[1]->getName(), "plotgrowth");
+    EXPECT_EQ(conversion.root->getChildren()[1]->getRecordNode(), conversion.tree->getChildren()[1].get());
+    EXPECT_EQ(conversion.root->getChildren()[1]->getContext(), &conversion.context);
+}
+
+TEST(HandlerTree, SuppressedElementsWriteNothingBelowThem) {
+    Conversion conversion(kvotest::toString(
+        rec(0x1002, {rec(kFrame, {rec(kLineFormat)}), rec(kAxisParent, {rec(kFrame, {rec(kLineFormat)})})}).data()));
+    conversion.root->getChildren()[1]->getAttributes().set(1, "x");
+    conversion.root->getChildren()[1]->setSuppressed();
+    EXPECT_EQ(conversion.xml(), std::string(kHead) + "><frame><lineformat/></frame></chart>\n");
+    conversion.root->setSuppressed();
+    EXPECT_EQ(conversion.xml(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n");
+}
+
+TEST(HandlerTree, RootIsAttachedLastChildrenBeforeTheirOwnChildren) {
+    std::vector<std::string> log;
+    CVexumBase root("chart");
+    root.getAttributes().set(KvoCommon::KVLength(1.0f), "x");
+    auto probe = std::make_unique<Probe>(log);
+    probe->getAttributes().set(std::string("a&b"), "t");
+    probe->addChild(std::make_unique<Probe>(log));
+    EXPECT_FALSE(root.addChild(nullptr));
+    EXPECT_TRUE(root.addChild(std::move(probe)));
+    KVPtr<KVDocument> doc(new KVDocument);
+    root.toXMLRoot(*doc);
+    EXPECT_THAT(log, testing::ElementsAre("root pending, parent loose", "root pending, parent attached"));
+    EXPECT_EQ(save(*doc), std::string(kHead) + " x=\"1pt\"><probe t=\"a&amp;b\"><probe/></probe></chart>\n");
+}
+
+TEST(HandlerTree, BaseTriggerMakesNothing) {
+    CVexumBase handler("frame");
+    try {
+        handler.trigger();
+        FAIL() << "nothing thrown";
+    } catch (const CVexumConvertException& e) {
+        EXPECT_EQ(e.getCode(), 0);
+        EXPECT_THAT(e.getMessage(), testing::EndsWith("\n2: error cause: CVexumBase::trigger should never been called\n"));
+    }
+}
+
+TEST(HandlerTree, LibreOfficeChartBecomesItsElementTree) {
+    Conversion conversion(vexumtest::chartBytes("chart-one.xls", 0, 0));
+    EXPECT_EQ(conversion.xml(),
+              std::string(kHead) +
+                  "><frame><lineformat/><areaformat/></frame>"
+                  "<seriesformat><dataformat><lineformat/><areaformat/></dataformat><sertocrt/></seriesformat>"
+                  "<shtprops/><axesused/>"
+                  "<axisparent><pos/>"
+                  "<axis><catserrange/><axcext/><tick/><fontx/><axislineformat/><lineformat/></axis>"
+                  "<axis><valuerange/><tick/><fontx/><axislineformat/><lineformat/><axislineformat/><lineformat/></axis>"
+                  "<plotarea/><frame><lineformat/><areaformat/></frame><chartformat><bar/></chartformat></axisparent>"
+                  "<text><objectlink/></text></chart>\n");
+}
