@@ -38,8 +38,8 @@ public:
     CMultiTypeContainers& getStore() { return store_; }
 
 private:
-    std::map<int32_t, std::unique_ptr<IResolver>> resolvers_;
     CMultiTypeContainers store_;
+    std::map<int32_t, std::unique_ptr<IResolver>> resolvers_;  // destroyed before the store
 };
 
 }  // namespace Vexum
