@@ -1,5 +1,6 @@
 #include "KvoGraphic/Vexum/HandlerRegistry.h"
 
+#include <initializer_list>
 #include <string_view>
 
 namespace Vexum {
@@ -74,9 +75,26 @@ constexpr Entry kEntries[] = {
     {"legendxn", "text", "text"},
 };
 
-// The creator for an element: a HandlerCreatorFor<its handler class> once that class exists; until
-// then the element is written with its children and without attributes.
+template <class Handler>
+std::unique_ptr<HandlerCreator> creatorFor() {
+    return std::make_unique<HandlerCreatorFor<Handler>>();
+}
+
+struct HandlerClass {
+    std::string_view element;
+    std::unique_ptr<HandlerCreator> (*makeCreator)();
+};
+
+// The handler class of each element, one row per class: {"chart", &creatorFor<CChart>}.
+const std::initializer_list<HandlerClass> kHandlerClasses = {
+};
+
+// The creator for an element: its handler class's, or, for an element without one, a creator of
+// elements written with their children and without attributes.
 std::unique_ptr<HandlerCreator> creatorOf(std::string_view element) {
+    for (const HandlerClass& handler : kHandlerClasses)
+        if (handler.element == element)
+            return handler.makeCreator();
     return std::make_unique<RecordElementCreator>(std::string(element));
 }
 
