@@ -32,7 +32,7 @@ std::string PdfBuilder::build(int root, std::string_view leading) const {
         pdf += entry;
     }
     pdf += "trailer\n<< /Size " + std::to_string(bodies_.size() + 1) + " /Root " + std::to_string(root) +
-           " 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+           " 0 R " + trailerEntries_ + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     return std::string(leading) + pdf;
 }
 

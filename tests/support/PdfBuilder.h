@@ -17,9 +17,12 @@ public:
     // The document: `leading` bytes, the header, the objects, the cross-reference table (offsets
     // counted from the header, as readers take them) and a trailer whose /Root is object `root`.
     std::string build(int root, std::string_view leading = {}) const;
+    // Entries written into the trailer dictionary after /Root, such as "/Info 5 0 R".
+    void setTrailerEntries(std::string_view entries) { trailerEntries_ = entries; }
 
 private:
     std::vector<std::string> bodies_;
+    std::string trailerEntries_;
 };
 
 // A document with one /Pages node (its dictionary extended by `pagesEntries`) whose kids are pages

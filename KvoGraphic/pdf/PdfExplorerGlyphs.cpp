@@ -1,0 +1,271 @@
+// Glyph outlines of an explorer: a character code resolved to a glyph index, loaded with FreeType
+// in font units and converted into contours of line, quadratic and cubic segments.
+#include <algorithm>
+#include <limits>
+#include <map>
+
+#include "KvoGraphic/pdf/LatinGlyphNameTable.h"
+#include "KvoGraphic/pdf/PdfExplorer.h"
+#include "common/KVLock.h"
+#include "pdf/PdfResLib.h"
+
+namespace KvoGraphic {
+
+using KvoCommon::KVLock;
+using KvoCommon::KVMutex;
+using GLYPHINFO = PdfGlyphHolder::GLYPHINFO;
+using GLYPHPATH = PdfGlyphHolder::GLYPHPATH;
+using GLYPHPOINT = PdfGlyphHolder::GLYPHPOINT;
+
+namespace {
+
+// The process-wide code-to-glyph-name maps of MacRomanEncoding and WinAnsiEncoding.
+struct LatinNameMaps {
+    KVLock lock;
+    std::map<uint16_t, const char*> macRoman;
+    std::map<uint16_t, const char*> winAnsi;
+};
+
+LatinNameMaps& latinNameMaps() {
+    static LatinNameMaps maps;
+    return maps;
+}
+
+// Serialises glyph loading into the shared FreeType library object across all explorers.
+KVLock& glyphLock() {
+    static KVLock lock;
+    return lock;
+}
+
+// The glyph name of `code` in MacRomanEncoding (else WinAnsiEncoding), or null.
+const char* latinGlyphName(bool macRoman, uint16_t code) {
+    LatinNameMaps& maps = latinNameMaps();
+    KVMutex guard(maps.lock);
+    PdfExplorer::buildLatinGlyphNameMaps();
+    const std::map<uint16_t, const char*>& names = macRoman ? maps.macRoman : maps.winAnsi;
+    const auto it = names.find(code);
+    return it == names.end() ? nullptr : it->second;
+}
+
+int32_t clampToInt32(FT_Pos value) {
+    return int32_t(std::clamp<FT_Pos>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+GLYPHPOINT pointOf(const FT_Vector& v) { return {clampToInt32(v.x), clampToInt32(v.y)}; }
+
+// Halfway between two points, each coordinate divided with rounding toward zero.
+GLYPHPOINT midpoint(GLYPHPOINT a, GLYPHPOINT b) {
+    return {int32_t((int64_t(a.x) + b.x) / 2), int32_t((int64_t(a.y) + b.y) / 2)};
+}
+
+constexpr int kTagConic = 0;
+constexpr int kTagOn = 1;
+constexpr int kTagCubic = 2;
+
+// One contour of an outline, from point `first` to point `last`.
+class ContourReader {
+public:
+    ContourReader(const FT_Outline& outline, int first, int last) : outline_(outline), first_(first), last_(last) {}
+
+    // False for a contour that starts with a cubic control point.
+    bool read(GLYPHPATH& path) {
+        int i = first_;
+        GLYPHPOINT start{};
+        if (tag(first_) == kTagOn) {
+            start = point(first_);
+            i = first_ + 1;
+        } else if (tag(first_) == kTagConic) {
+            start = tag(last_) == kTagOn ? point(last_) : midpoint(point(last_), point(first_));
+        } else {
+            return false;
+        }
+        path.points.push_back(start);
+        // Every step consumes at least one point.
+        while (i <= last_) {
+            const int t = tag(i);
+            if (t == kTagConic) {
+                i = readConicChain(i, start, path);
+            } else if (t == kTagCubic) {
+                i = readCubic(i, start, path);
+            } else {
+                add(path, PdfGlyphHolder::GLYPHOP_LINE, {point(i)});
+                ++i;
+            }
+        }
+        return true;
+    }
+
+private:
+    // Quadratic curves from the control point at `i`: an on-curve point after a control point
+    // ends the chain; between two control points the curve ends at their midpoint.
+    int readConicChain(int i, GLYPHPOINT start, GLYPHPATH& path) {
+        GLYPHPOINT control = point(i);
+        for (;;) {
+            if (i == last_) {
+                add(path, PdfGlyphHolder::GLYPHOP_QUADRATIC, {control, start});
+                return i + 1;
+            }
+            if (tag(i + 1) == kTagOn) {
+                add(path, PdfGlyphHolder::GLYPHOP_QUADRATIC, {control, point(i + 1)});
+                return i + 2;
+            }
+            add(path, PdfGlyphHolder::GLYPHOP_QUADRATIC, {control, midpoint(control, point(i + 1))});
+            control = point(++i);
+        }
+    }
+
+    // A cubic curve from the two control points at `i`; a lone control point at the end is dropped.
+    int readCubic(int i, GLYPHPOINT start, GLYPHPATH& path) {
+        if (i == last_)
+            return i + 1;
+        const GLYPHPOINT end = i + 1 == last_ ? start : point(i + 2);
+        add(path, PdfGlyphHolder::GLYPHOP_CUBIC, {point(i), point(i + 1), end});
+        return i + 3;
+    }
+
+    static void add(GLYPHPATH& path, PdfGlyphHolder::GLYPHOP op, std::initializer_list<GLYPHPOINT> points) {
+        path.ops.push_back(op);
+        path.points.insert(path.points.end(), points);
+    }
+
+    int tag(int i) const { return FT_CURVE_TAG(outline_.tags[i]); }
+    GLYPHPOINT point(int i) const { return pointOf(outline_.points[i]); }
+
+    const FT_Outline& outline_;
+    int first_;
+    int last_;
+};
+
+}  // namespace
+
+void PdfExplorer::buildLatinGlyphNameMaps() {
+    LatinNameMaps& maps = latinNameMaps();
+    KVMutex guard(maps.lock);
+    if (!maps.winAnsi.empty() || !LatinGlyphNameTable[0].name)
+        return;
+    for (const LatinGlyphName* row = LatinGlyphNameTable; row->name; ++row) {
+        if (row->macRoman)
+            maps.macRoman.emplace(row->macRoman, row->name);
+        if (row->winAnsi)
+            maps.winAnsi.emplace(row->winAnsi, row->name);
+    }
+}
+
+const GLYPHINFO* PdfExplorer::getGlyph(int font, unsigned short code) const {
+    const FT_Face f = face(font);
+    const FontInfoTD* info = getFontInfo(font);
+    if (!f || !info)
+        return nullptr;
+    if (!glyphHolder_)
+        glyphHolder_.reset(new PdfGlyphHolder());
+    KVMutex guard(glyphLock());
+    PdfGlyphHolder::GlyphMap& glyphs = glyphHolder_->glyphsOf(font);
+    if (const auto it = glyphs.find(code); it != glyphs.end())
+        return &it->second;
+
+    const FT_UInt index = glyphIndex(font, *info, f, code);
+    FT_Error error = FT_Load_Glyph(f, index, FT_LOAD_NO_RECURSE);
+    if (error == 0 && f->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        error = FT_Load_Glyph(f, index, FT_LOAD_NO_SCALE);
+    if (error != 0 && FT_Load_Glyph(f, index, FT_LOAD_NO_SCALE | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH) != 0)
+        return nullptr;
+
+    const FT_GlyphSlot slot = f->glyph;
+    GLYPHINFO& glyph = glyphs[code];
+    glyph.horiAdvance = clampToInt32(slot->metrics.horiAdvance);
+    glyph.vertAdvance = slot->metrics.vertAdvance != 0 ? clampToInt32(slot->metrics.vertAdvance) : glyph.horiAdvance;
+    glyph.evenOdd = (slot->outline.flags & FT_OUTLINE_EVEN_ODD_FILL) != 0;
+    // A glyph of another format (a bitmap) keeps its advances and no contours.
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && !readOutline(slot->outline, glyph)) {
+        glyphs.erase(code);
+        return nullptr;
+    }
+    return &glyph;
+}
+
+// False for contour ends that FreeType would not give and for a contour that cannot be converted.
+bool PdfExplorer::readOutline(const FT_Outline& outline, GLYPHINFO& glyph) {
+    int first = 0;
+    for (int c = 0; c < outline.n_contours; ++c) {
+        const int last = outline.contours[c];
+        if (last < first || last >= outline.n_points)
+            return false;
+        glyph.path.emplace_back();
+        if (!ContourReader(outline, first, last).read(glyph.path.back()))
+            return false;
+        first = last + 1;
+    }
+    return true;
+}
+
+FT_UInt PdfExplorer::glyphIndex(int font, const FontInfoTD& info, FT_Face face, uint16_t code) const {
+    if (const auto names = differences_.find(font); names != differences_.end())
+        if (const auto name = names->second.find(code); name != names->second.end())
+            return FT_Get_Name_Index(face, name->second.c_str());
+
+    const std::string name = encodingName(info);
+    const bool trueType = info.programKind == PDF_PROGRAM_TRUETYPE;
+    if (!trueType && (name == "MacRomanEncoding" || name == "WinAnsiEncoding"))
+        if (const char* glyphName = latinGlyphName(name == "MacRomanEncoding", code))
+            return FT_Get_Name_Index(face, glyphName);
+
+    const auto cmap = cmapData_.find(font);
+    const bool hasCMap = cmap != cmapData_.end();
+    const auto charset = cffCharsets_.find(font);
+    const bool hasCharset = charset != cffCharsets_.end();
+    const ENCODING encoding = currentEncoding(face);
+    if (encoding == ENCODING_NONE) {
+        if (hasCharset)
+            return lookupCharset(charset->second, hasCMap ? mapCodeToCID(cmap->second, code) : code);
+        uint16_t cid = code;
+        if (hasCMap) {
+            cid = mapCodeToCID(cmap->second, code);
+            face->charmap = nullptr;
+        }
+        FT_UInt index = cid;
+        if (info.cidToGidMap && cid < info.cidToGidMapLength / 2) {
+            index = FT_UInt(info.cidToGidMap[2 * cid]) << 8 | info.cidToGidMap[2 * cid + 1];
+            face->charmap = nullptr;
+        }
+        if (face->charmap && !trueType)
+            index = FT_Get_Char_Index(face, code);
+        return index;
+    }
+    if (hasCMap) {
+        const uint16_t cid = mapCodeToCID(cmap->second, code);
+        return hasCharset ? lookupCharset(charset->second, cid) : 0;
+    }
+    if (name.empty() && encoding == ENCODING_MS_SYMBOL)
+        if (const FT_UInt index = FT_Get_Char_Index(face, code | 0xF000u); index != 0)
+            return index;
+    return FT_Get_Char_Index(face, code);
+}
+
+uint16_t PdfExplorer::lookupCharset(const CharsetRanges& ranges, uint16_t cid) {
+    int low = 0;
+    int high = int(ranges.size()) - 1;
+    // Each step halves the span between low and high.
+    while (low <= high) {
+        const int middle = (low + high) / 2;
+        const CharsetRanges::Range& range = ranges[size_t(middle)];
+        if (cid > range.last)
+            low = middle + 1;
+        else if (cid >= range.first)
+            return uint16_t(range.value + (cid - range.first));
+        else
+            high = middle - 1;
+    }
+    return cid;
+}
+
+KvoCommon::KVRCObject* PdfExplorer::getType3Glyph(int font, unsigned short code) const {
+    return glyphHolder_ ? glyphHolder_->getType3Glyph(font, code) : nullptr;
+}
+
+KvoCommon::KVRCObject* PdfExplorer::setType3Glyph(int font, unsigned short code, KvoCommon::KVRCObject* glyph) {
+    if (!glyphHolder_)
+        glyphHolder_.reset(new PdfGlyphHolder());
+    return glyphHolder_->setType3Glyph(font, code, glyph);
+}
+
+}  // namespace KvoGraphic

@@ -1,0 +1,24 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Named limits of the PDF explorer and resource library stand-ins.
+namespace PDF_TOOL {
+
+// Fonts listed in one font table; the rest of a document's fonts are left out.
+inline constexpr size_t kMaxFontsPerDocument = 1024;
+// Largest decoded font program or CIDToGIDMap; a larger one is left out.
+inline constexpr uint64_t kMaxFontProgramBytes = uint64_t{64} << 20;
+// Decoded font data of one document in all; programs beyond it are left out.
+inline constexpr uint64_t kMaxFontDataBytesPerDocument = uint64_t{256} << 20;
+
+// Where the predefined CMaps are installed, one folder per character collection.
+inline constexpr const char* kPredefinedCMapDirectory = "/usr/share/poppler/cMap";
+// Longest predefined CMap name accepted.
+inline constexpr size_t kMaxCMapNameLength = 63;
+// Largest CMap file read.
+inline constexpr uint64_t kMaxCMapFileBytes = uint64_t{4} << 20;
+// Depth of usecmap chains followed.
+inline constexpr int kMaxCMapUseDepth = 4;
+
+}  // namespace PDF_TOOL
