@@ -3,6 +3,8 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "KvoGraphic/Vexum/CSeriesText.h"
+
 namespace Vexum {
 
 namespace {
@@ -87,6 +89,7 @@ struct HandlerClass {
 
 // The handler class of each element, one row per class: {"chart", &creatorFor<CChart>}.
 const std::initializer_list<HandlerClass> kHandlerClasses = {
+    {"seriestext", &creatorFor<CSeriesText>},
 };
 
 // The creator for an element: its handler class's, or, for an element without one, a creator of
