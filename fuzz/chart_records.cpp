@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "KvoGraphic/Vexum/BiffRecord.h"
 #include "KvoGraphic/Vexum/CVexumBase.h"
 #include "KvoGraphic/Vexum/CVexumConvertException.h"
 #include "KvoGraphic/Vexum/ConversionContext.h"
@@ -27,7 +28,8 @@ namespace {
 // The chart root over the CHART record, as the conversion driver makes it.
 class Chart : public CVexumBase {
 public:
-    Chart(const RecordNode& record, ConversionContext* context) : CVexumBase(&record, nullptr, context, "chart") {
+    Chart(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
+        : CVexumBase(&record, workbook, context, "chart") {
         initHandler();
     }
 };
@@ -50,9 +52,11 @@ size_t countElements(const KvoCommon::KVNode& node) {
 }
 
 void writeDocument(const RecordNode& root, size_t nodes) {
+    // An empty workbook model: the handlers find the default palette and no number formats.
+    KvoGraphicVexum::BiffRecord workbook;
     ConversionContext context;
     try {
-        Chart chart(root, &context);
+        Chart chart(root, &workbook, &context);
         KvoCommon::KVPtr<KvoCommon::KVDocument> document(new KvoCommon::KVDocument);
         chart.toXMLRoot(*document);
         const KvoCommon::KVNode* element = document->getDocumentElement();

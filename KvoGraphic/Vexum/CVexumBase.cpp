@@ -35,17 +35,19 @@ void CVexumBase::toXML(KVNode& parent, KVDocument& document) {
 bool CVexumBase::parse(const RecordNode::Record&) { return true; }
 
 bool CVexumBase::createChildren(const std::vector<std::unique_ptr<RecordNode>>& children) {
-    const HandlerRegistry& registry = HandlerRegistry::getHandlerRegistry();
-    for (const auto& node : children) {
-        const auto recordName = Vexum::recordName(node->getId());
-        if (!recordName)
-            continue;
-        std::unique_ptr<CVexumBase> handler =
-            registry.createHandler(name_, std::string(*recordName), *node, workbook_, context_);
-        if (handler && !handler->isSuppressed())
-            children_.push_back(std::move(handler));
-    }
+    for (const auto& node : children)
+        createChild(*node);
     return true;
+}
+
+void CVexumBase::createChild(const RecordNode& node) {
+    const auto recordName = Vexum::recordName(node.getId());
+    if (!recordName)
+        return;
+    std::unique_ptr<CVexumBase> handler = HandlerRegistry::getHandlerRegistry().createHandler(
+        name_, std::string(*recordName), node, workbook_, context_);
+    if (handler && !handler->isSuppressed())
+        children_.push_back(std::move(handler));
 }
 
 void CVexumBase::initHandler() {

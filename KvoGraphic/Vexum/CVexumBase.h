@@ -69,6 +69,9 @@ protected:
     static KvoCommon::KVName sharedName(const std::string& name);
     // A new element of this handler's name with its attributes set.
     KvoCommon::KVPtr<KvoCommon::KVNode> makeElement(KvoCommon::KVDocument& document) const;
+    // The child handler that the registry serves for node under this element, appended to the
+    // children unless it comes out suppressed; nothing for a record without a name or an entry.
+    void createChild(const RecordNode& node);
     // toXML of every child under element.
     void childrenToXML(KvoCommon::KVNode& element, KvoCommon::KVDocument& document);
 

@@ -3,7 +3,29 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "KvoGraphic/Vexum/CArea.h"
+#include "KvoGraphic/Vexum/CAxcExt.h"
+#include "KvoGraphic/Vexum/CAxis.h"
+#include "KvoGraphic/Vexum/CAxisLineFormat.h"
+#include "KvoGraphic/Vexum/CBar.h"
+#include "KvoGraphic/Vexum/CBopPop.h"
+#include "KvoGraphic/Vexum/CBopPopCustom.h"
+#include "KvoGraphic/Vexum/CCatSerRange.h"
+#include "KvoGraphic/Vexum/CChartFormat.h"
+#include "KvoGraphic/Vexum/CChartLine.h"
+#include "KvoGraphic/Vexum/CDropBar.h"
+#include "KvoGraphic/Vexum/CEffect3D.h"
+#include "KvoGraphic/Vexum/CFormat.h"
+#include "KvoGraphic/Vexum/CLine.h"
+#include "KvoGraphic/Vexum/CPie.h"
+#include "KvoGraphic/Vexum/CRadar.h"
+#include "KvoGraphic/Vexum/CRadarArea.h"
+#include "KvoGraphic/Vexum/CScatter.h"
 #include "KvoGraphic/Vexum/CSeriesText.h"
+#include "KvoGraphic/Vexum/CShape3DBar.h"
+#include "KvoGraphic/Vexum/CSurface.h"
+#include "KvoGraphic/Vexum/CTick.h"
+#include "KvoGraphic/Vexum/CValueRange.h"
 
 namespace Vexum {
 
@@ -90,6 +112,28 @@ struct HandlerClass {
 // The handler class of each element, one row per class: {"chart", &creatorFor<CChart>}.
 const std::initializer_list<HandlerClass> kHandlerClasses = {
     {"seriestext", &creatorFor<CSeriesText>},
+    {"axis", &creatorFor<CAxis>},
+    {"valuerange", &creatorFor<CValueRange>},
+    {"catserrange", &creatorFor<CCatSerRange>},
+    {"axcext", &creatorFor<CAxcExt>},
+    {"tick", &creatorFor<CTick>},
+    {"axislineformat", &creatorFor<CAxisLineFormat>},
+    {"format", &creatorFor<CFormat>},
+    {"chartformat", &creatorFor<CChartFormat>},
+    {"area", &creatorFor<CArea>},
+    {"bar", &creatorFor<CBar>},
+    {"line", &creatorFor<CLine>},
+    {"pie", &creatorFor<CPie>},
+    {"radar", &creatorFor<CRadar>},
+    {"radararea", &creatorFor<CRadarArea>},
+    {"scatter", &creatorFor<CScatter>},
+    {"surface", &creatorFor<CSurface>},
+    {"boppop", &creatorFor<CBopPop>},
+    {"boppopcustom", &creatorFor<CBopPopCustom>},
+    {"chartline", &creatorFor<CChartLine>},
+    {"dropbar", &creatorFor<CDropBar>},
+    {"effect3d", &creatorFor<CEffect3D>},
+    {"shape3dbar", &creatorFor<CShape3DBar>},
 };
 
 // The creator for an element: its handler class's, or, for an element without one, a creator of

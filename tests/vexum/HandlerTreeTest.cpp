@@ -14,6 +14,8 @@ using KvoCommon::KVDocument;
 using KvoCommon::KVNode;
 using KvoCommon::KVPtr;
 using kvotest::BiffBuilder;
+using vexumtest::rec;
+using vexumtest::save;
 
 namespace {
 
@@ -22,7 +24,8 @@ constexpr char kHead[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<chart xml
 // The chart root as the driver makes it: element "chart" over the CHART record.
 class TestChart : public CVexumBase {
 public:
-    TestChart(const RecordNode& record, ConversionContext* context) : CVexumBase(&record, nullptr, context, "chart") {
+    TestChart(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
+        : CVexumBase(&record, workbook, context, "chart") {
         initHandler();
     }
     bool parse(const RecordNode::Record& record) override {
@@ -34,41 +37,10 @@ public:
     uint32_t parsedId = 0;
 };
 
-// A record, and the records between a BEGIN and END after it when it has children.
-BiffBuilder rec(uint16_t id, const std::vector<BiffBuilder>& children = {}) {
-    BiffBuilder b;
-    b.record(id);
-    if (children.empty())
-        return b;
-    b.record(0x1033);
-    for (const BiffBuilder& child : children)
-        b.append(child);
-    return b.record(0x1034);
-}
-
-std::string save(const KVDocument& doc) {
-    std::ostringstream out;
-    doc.save(out);
-    return out.str();
-}
-
-struct Conversion {
-    explicit Conversion(const std::string& bytes) : reader(bytes), tree(vexumtest::chartTree(reader)) {
-        root = std::make_unique<TestChart>(*tree, &context);
-    }
-    std::string xml() {
-        KVPtr<KVDocument> doc(new KVDocument);
-        root->toXMLRoot(*doc);
-        return save(*doc);
-    }
-    RecordReader reader;
-    std::unique_ptr<RecordNode> tree;
-    ConversionContext context;
-    std::unique_ptr<TestChart> root;
-};
+using Conversion = vexumtest::Conversion<TestChart>;
 
 std::string convert(const std::vector<BiffBuilder>& children) {
-    return Conversion(kvotest::toString(rec(0x1002, children).data())).xml();
+    return Conversion(kvotest::toString(rec(0x1002, children).data()), vexumtest::emptyWorkbook()).xml();
 }
 
 constexpr uint16_t kUnits = 0x1001, kSeries = 0x1003, kDataFormat = 0x1006, kLineFormat = 0x1007, kText = 0x1025,
@@ -116,7 +88,8 @@ TEST(HandlerTree, ChildRecordsBecomeElementsByParentElementAndRecordName) {
 }
 
 TEST(HandlerTree, ChildrenAreBuiltBeforeTheHandlerParsesItsRecord) {
-    Conversion conversion(kvotest::toString(rec(0x1002, {rec(kFrame), rec(kPlotGrowth)}).data()));
+    Conversion conversion(kvotest::toString(rec(0x1002, {rec(kFrame), rec(kPlotGrowth)}).data()),
+                          vexumtest::emptyWorkbook());
     EXPECT_EQ(conversion.root->childrenAtParse, 2u);
     EXPECT_EQ(conversion.root->parsedId, 0x1002u);
     EXPECT_THAT(conversion.root->getChildren(), testing::SizeIs(2));
@@ -127,7 +100,8 @@ TEST(HandlerTree, ChildrenAreBuiltBeforeTheHandlerParsesItsRecord) {
 
 TEST(HandlerTree, SuppressedElementsWriteNothingBelowThem) {
     Conversion conversion(kvotest::toString(
-        rec(0x1002, {rec(kFrame, {rec(kLineFormat)}), rec(kAxisParent, {rec(kFrame, {rec(kLineFormat)})})}).data()));
+        rec(0x1002, {rec(kFrame, {rec(kLineFormat)}), rec(kAxisParent, {rec(kFrame, {rec(kLineFormat)})})}).data()),
+                          vexumtest::emptyWorkbook());
     conversion.root->getChildren()[1]->getAttributes().set(1, "x");
     conversion.root->getChildren()[1]->setSuppressed();
     EXPECT_EQ(conversion.xml(), std::string(kHead) + "><frame><lineformat/></frame></chart>\n");
@@ -162,15 +136,32 @@ TEST(HandlerTree, BaseTriggerMakesNothing) {
 }
 
 TEST(HandlerTree, LibreOfficeChartBecomesItsElementTree) {
-    Conversion conversion(vexumtest::chartBytes("chart-one.xls", 0, 0));
+    KvoGraphicVexum::BiffRecord workbook;
+    vexumtest::readWorkbook(workbook, "chart-one.xls");
+    Conversion conversion(vexumtest::chartBytes(workbook, 0, 0), &workbook);
+    const std::string tick =
+        "<tick rot2=\"0\" fautoco=\"true\" fautomode=\"false\" fautorot=\"false\" rot=\"no-rotation\" "
+        "tktmajor=\"outside\" tktminor=\"none\" tlt=\"next\" wbkgmode=\"transparent\" rgb=\"#000000\"/>";
     EXPECT_EQ(conversion.xml(),
               std::string(kHead) +
                   "><frame><lineformat/><areaformat/></frame>"
                   "<seriesformat><dataformat><lineformat/><areaformat/></dataformat><sertocrt/></seriesformat>"
                   "<shtprops/><axesused/>"
                   "<axisparent><pos/>"
-                  "<axis><catserrange/><axcext/><tick/><fontx/><axislineformat/><lineformat/></axis>"
-                  "<axis><valuerange/><tick/><fontx/><axislineformat/><lineformat/><axislineformat/><lineformat/></axis>"
-                  "<plotarea/><frame><lineformat/><areaformat/></frame><chartformat><bar/></chartformat></axisparent>"
+                  "<axis wtype=\"category\"><catserrange catcross=\"1\" catlabel=\"1\" catmark=\"1\" fbetween=\"true\" "
+                  "fmaxcross=\"false\" freverse=\"false\"/>"
+                  "<axcext catcrossdate=\"0\" catmajor=\"0\" catmax=\"0\" catmin=\"0\" catminor=\"0\" dubase=\"0\" "
+                  "dumajor=\"0\" duminor=\"0\" fautobase=\"true\" fautocross=\"true\" fautodate=\"true\" "
+                  "fautomajor=\"true\" fautomax=\"true\" fautomin=\"true\" fautominor=\"true\" fdateaxis=\"true\"/>" +
+                  tick + "<fontx/><axislineformat id=\"axisline\"/><lineformat/></axis>"
+                  "<axis wtype=\"value\"><valuerange numcross=\"0\" nummajor=\"0\" nummax=\"0\" nummin=\"0\" "
+                  "numminor=\"0\" fautocross=\"true\" fautomajor=\"true\" fautomax=\"true\" fautomin=\"true\" "
+                  "fautominor=\"true\" flogscale=\"false\" fmaxcross=\"false\" freverse=\"false\"/>" +
+                  tick +
+                  "<fontx/><axislineformat id=\"axisline\"/><lineformat/>"
+                  "<axislineformat id=\"major-gridline\"/><lineformat/></axis>"
+                  "<plotarea/><frame><lineformat/><areaformat/></frame>"
+                  "<chartformat icrt=\"0\" fvaried=\"false\"><bar pcoverlap=\"0\" pcgap=\"100\" fhasshadow=\"false\" "
+                  "ftranspose=\"vertical\" style=\"normal\"/></chartformat></axisparent>"
                   "<text><objectlink/></text></chart>\n");
 }

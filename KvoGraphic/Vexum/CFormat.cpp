@@ -1,0 +1,29 @@
+#include "KvoGraphic/Vexum/CFormat.h"
+
+#include "KvoGraphic/Vexum/BiffRecord.h"
+#include "KvoGraphic/Vexum/PayloadFields.h"
+
+namespace Vexum {
+
+CFormat::CFormat(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
+    : CVexumBase(&record, workbook, context, "format") {
+    initHandler();
+}
+
+CFormat::CFormat(KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
+    : CVexumBase(nullptr, workbook, context, "format") {}
+
+void CFormat::setIndex(uint16_t index) {
+    getAttributes().set(static_cast<unsigned short>(index), "index");
+    getAttributes().set(getWorkbook()->getFormatRecord(index), "rgch");
+}
+
+bool CFormat::parse(const RecordNode::Record& record) {
+    PayloadFields fields(record, *this);
+    if (!fields.holds(2))
+        return false;
+    setIndex(fields.u16(0));
+    return true;
+}
+
+}  // namespace Vexum
