@@ -12,6 +12,7 @@
 #include "KvoGraphic/KVGraphicTypeIds.h"
 #include "KvoGraphic/KVGraphicVector.h"
 #include "KvoGraphic/KVGraphicVersion.h"
+#include "KvoGraphic/pdf/PdfExplorer.h"
 #include "common/KVError.h"
 
 namespace {
@@ -29,6 +30,13 @@ void printUsage(FILE* out) {
         "                         load each picture and print what it reports, one line per name\n"
         "                         (--json: one JSON object per line; --dpi: screen resolution,\n"
         "                         default 96; --hint: content-type hint such as image/png)\n"
+        "  pdf [--json] FILE...   open each PDF document and print its page count, information and\n"
+        "                         font table (--json: one object per line with the keys name, pages,\n"
+        "                         version, title, author, subject, keywords, creator, producer,\n"
+        "                         creationDate, modDate, baseUri and fonts; each font has index,\n"
+        "                         name, subtype, program, programLength, encoding, differences,\n"
+        "                         charMap, unitsPerEm, ascender, descender and bbox; a document\n"
+        "                         that cannot be read gives name and error {code, message})\n"
         "  --help                 show this text\n"
         "  --version              show the library version\n",
         out);
@@ -115,6 +123,16 @@ std::string humanLine(const ordered_json& info) {
     return line;
 }
 
+// The line of a name that failed: its error code and message.
+void printError(bool json, const std::string& name, const KvoCommon::KVError& e) {
+    if (json) {
+        const ordered_json error = {{"name", name}, {"error", {{"code", e.getCode()}, {"message", utf8(e.getMessage())}}}};
+        std::printf("%s\n", error.dump().c_str());
+    } else {
+        std::printf("%s: error %s: %s\n", name.c_str(), hex(e.getCode()).c_str(), oneLine(utf8(e.getMessage())).c_str());
+    }
+}
+
 struct InfoOptions {
     bool json = false;
     float dpi = 96.0f;
@@ -162,14 +180,105 @@ int runInfo(const InfoOptions& options) {
             std::printf("%s\n", options.json ? info.dump().c_str() : humanLine(info).c_str());
         } catch (const KvoCommon::KVError& e) {
             status = 1;
-            if (options.json) {
-                const ordered_json error = {{"name", arg},
-                                            {"error", {{"code", e.getCode()}, {"message", utf8(e.getMessage())}}}};
-                std::printf("%s\n", error.dump().c_str());
-            } else {
-                std::printf("%s: error %s: %s\n", arg.c_str(), hex(e.getCode()).c_str(),
-                            oneLine(utf8(e.getMessage())).c_str());
-            }
+            printError(options.json, arg, e);
+        }
+    }
+    return status;
+}
+
+const char* programName(int32_t kind) {
+    switch (kind) {
+    case PDF_PROGRAM_TYPE1:
+        return "type1";
+    case PDF_PROGRAM_TRUETYPE:
+        return "truetype";
+    case PDF_PROGRAM_CFF:
+        return "cff";
+    case PDF_PROGRAM_OPENTYPE:
+        return "opentype";
+    default:
+        return "none";
+    }
+}
+
+std::string fixedText(const char* field, size_t capacity) { return std::string(field, strnlen(field, capacity)); }
+
+// One font of the table, with what its face reports (0 and an empty box without a face).
+ordered_json describeFont(const PdfExplorer& explorer, int index) {
+    const FontInfoTD& font = *explorer.getFontInfo(index);
+    int differences = 0;
+    while (differences < kFontDifferenceEntries && font.differences[differences].name[0] != '\0')
+        ++differences;
+    const KvoCommon::KVRectT<int> box = explorer.getBBox(index);
+    ordered_json info;
+    info["index"] = index;
+    info["name"] = fixedText(font.fontName, sizeof font.fontName);
+    info["subtype"] = fixedText(font.subtype, sizeof font.subtype);
+    info["program"] = programName(font.programKind);
+    info["programLength"] = font.programLength;
+    info["encoding"] = fixedText(font.encodingName, sizeof font.encodingName);
+    info["differences"] = differences;
+    info["charMap"] = static_cast<int>(explorer.getEncoding(index));
+    info["unitsPerEm"] = explorer.getUnitPerEm(index);
+    info["ascender"] = explorer.getAscender(index);
+    info["descender"] = explorer.getDescender(index);
+    info["bbox"] = {box.left, box.top, box.right, box.bottom};
+    return info;
+}
+
+ordered_json describeDocument(const UnicodeString& name, PdfExplorer& explorer) {
+    ordered_json info;
+    info["name"] = utf8(name);
+    info["pages"] = explorer.getPageCount();
+    info["version"] = utf8(explorer.getVersion());
+    info["title"] = utf8(explorer.getTitle());
+    info["author"] = utf8(explorer.getAuthor());
+    info["subject"] = utf8(explorer.getSubject());
+    info["keywords"] = utf8(explorer.getKeywords());
+    info["creator"] = utf8(explorer.getCreator());
+    info["producer"] = utf8(explorer.getProducer());
+    info["creationDate"] = utf8(explorer.getCreationDate());
+    info["modDate"] = utf8(explorer.getModDate());
+    info["baseUri"] = utf8(explorer.getBaseUri());
+    info["fonts"] = ordered_json::array();
+    for (int index = 0; index < explorer.getFontTable()->count; ++index)
+        info["fonts"].push_back(describeFont(explorer, index));
+    return info;
+}
+
+// The lines of a document without --json: the document, then one line per font.
+std::string humanDocument(const ordered_json& info) {
+    std::string out = info["name"].get<std::string>() + ": PDF " + info["version"].get<std::string>() + ", " +
+                       text(info["pages"]) + " pages";
+    for (const char* key : {"title", "author", "subject", "keywords", "creator", "producer", "creationDate",
+                            "modDate", "baseUri"})
+        if (!info[key].get<std::string>().empty())
+            out += ", " + std::string(key) + " " + info[key].dump();
+    for (const ordered_json& font : info["fonts"]) {
+        const auto& b = font["bbox"];
+        out += "\n  font " + text(font["index"]) + ": " + font["name"].get<std::string>() + " (" +
+                font["subtype"].get<std::string>() + "), " + font["program"].get<std::string>() + " program of " +
+                text(font["programLength"]) + " bytes, encoding " + font["encoding"].dump() + ", " +
+                text(font["differences"]) + " differences, character map " + text(font["charMap"]) + ", " +
+                text(font["unitsPerEm"]) + " units per em, ascender " + text(font["ascender"]) + ", descender " +
+                text(font["descender"]) + ", bbox " + text(b[0]) + " " + text(b[1]) + " " + text(b[2]) + " " +
+                text(b[3]);
+    }
+    return out;
+}
+
+int runPdf(bool json, const std::vector<std::string>& names) {
+    int status = 0;
+    for (const std::string& arg : names) {
+        const UnicodeString name = UnicodeString::fromUTF8(arg);
+        KvoCommon::KVPtr<PdfExplorer> explorer(new PdfExplorer());
+        try {
+            explorer->open(name);
+            const ordered_json info = describeDocument(name, *explorer);
+            std::printf("%s\n", json ? info.dump().c_str() : humanDocument(info).c_str());
+        } catch (const KvoCommon::KVError& e) {
+            status = 1;
+            printError(json, arg, e);
         }
     }
     return status;
@@ -198,6 +307,26 @@ int main(int argc, char** argv) {
             return 2;
         }
         return runInfo(options);
+    }
+    if (command == "pdf") {
+        bool json = false;
+        std::vector<std::string> names;
+        for (int i = 2; i < argc; ++i) {
+            const std::string arg = argv[i];
+            if (arg == "--json") {
+                json = true;
+            } else if (arg.starts_with("--")) {
+                printUsage(stderr);
+                return 2;
+            } else {
+                names.push_back(arg);
+            }
+        }
+        if (names.empty()) {
+            printUsage(stderr);
+            return 2;
+        }
+        return runPdf(json, names);
     }
     std::fprintf(stderr, "kvgraphic: unknown command '%s'\n", command.c_str());
     printUsage(stderr);

@@ -3,6 +3,7 @@
 // apart, opened by an explorer; the font numbers below are the indices of its font table.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 
@@ -25,8 +26,29 @@ enum Font {
     CFF_UNIJIS,            // Type0 over a CFF CID font, /UniJIS-UCS2-H
     NOT_EMBEDDED,          // TrueType without a program
     BROKEN_PROGRAM,        // TrueType whose program FreeType cannot open
+    SYMBOL_TRUETYPE,       // TrueType without /Encoding whose Windows cmap subtable is a symbol one
     FONT_COUNT
 };
+
+// The TrueType font with its Windows Unicode cmap subtable marked as a symbol one (3, 0).
+inline std::string withSymbolCmap(std::string font) {
+    const auto be = [&](size_t at, int bytes) {
+        uint32_t v = 0;
+        for (int i = 0; i < bytes; ++i)
+            v = v << 8 | uint8_t(font[at + i]);
+        return v;
+    };
+    size_t cmap = 0;
+    for (uint32_t i = 0; i < be(4, 2); ++i)
+        if (font.compare(12 + 16 * i, 4, "cmap") == 0)
+            cmap = be(12 + 16 * i + 8, 4);
+    for (uint32_t i = 0; i < be(cmap + 2, 2); ++i) {
+        const size_t record = cmap + 4 + 8 * i;
+        if (be(record, 2) == 3 && be(record + 2, 2) == 1)
+            font[record + 3] = '\0';
+    }
+    return font;
+}
 
 inline std::string buildDocument() {
     using kvotest::PdfFontDocument;
@@ -70,6 +92,8 @@ inline std::string buildDocument() {
                 ref(pdf.addDescriptor("Arial", "", "")) + " >>");
     pdf.addFont(simple + "/Subtype /TrueType /BaseFont /Broken /FontDescriptor " +
                 ref(pdf.addDescriptor("Broken", "/FontFile2", std::string(64, 'x'))) + " >>");
+    pdf.addFont(simple + "/Subtype /TrueType /BaseFont /DejaVuSans /FontDescriptor " +
+                ref(pdf.addDescriptor("DejaVuSans", "/FontFile2", withSymbolCmap(trueType))) + " >>");
     return pdf.build();
 }
 

@@ -42,6 +42,7 @@ TEST_F(FontDocument, EncodingChosenPerFont) {
         {TRUETYPE_UNIGB, E::ENCODING_NONE, false, true, false, true, false},
         {CFF_IDENTITY, E::ENCODING_NONE, false, false, false, false, false},
         {CFF_UNIJIS, E::ENCODING_UNICODE, false, true, true, false, true},  // the CMap is kept, the map stays
+        {SYMBOL_TRUETYPE, E::ENCODING_MS_SYMBOL, true, false, false, false, false},
     };
     for (const FaceCase& c : cases) {
         SCOPED_TRACE(int(c.font));

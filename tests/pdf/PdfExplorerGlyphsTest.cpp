@@ -33,6 +33,7 @@ public:
     }
 
     FT_UInt index(const char* name) const { return FT_Get_Name_Index(face_, name); }
+    FT_UInt charIndex(FT_ULong code) const { return FT_Get_Char_Index(face_, code); }
 
     // The glyph in font units, its contours as FreeType's own decomposition walks them, without the
     // closing line back to the start that the decomposition adds.
@@ -151,6 +152,9 @@ TEST_F(FontDocument, GlyphLookupRules) {
         {"predefined CMap", TRUETYPE_UNIJIS, 0x41, trueTypeReference(), nullptr, 34},
         {"CFF charset: SID of A", CFF_IDENTITY, 34, cffReference(), "A", 0},
         {"CMap, then CFF charset", CFF_UNIJIS, 0x41, cffReference(), "A", 0},
+        // A symbol font looks a code up in the 0xF000 row first, then as it is.
+        {"symbol row first", SYMBOL_TRUETYPE, 0x0400, trueTypeReference(), nullptr, trueTypeReference().charIndex(0xF400)},
+        {"symbol row lacks the code", SYMBOL_TRUETYPE, 0x41, trueTypeReference(), nullptr, trueTypeReference().charIndex(0x41)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);

@@ -109,3 +109,46 @@ TEST(KvgraphicInfo, MessagesWithLineBreaksStayOnTheLineOfTheirName) {
     EXPECT_TRUE(run.lines[1].starts_with(svg + ": KVGraphicSVG")) << run.lines[1];
     EXPECT_NE(run.lines[1].find("warning 0x4F05: SVG parse error.\\nReason : "), std::string::npos) << run.lines[1];
 }
+
+TEST(KvgraphicPdf, JsonOfADocumentWithFontsAndOfAFailure) {
+    const std::string pdf = kvotest::dataPath("pdf/fonts.pdf");
+    const std::string locked = kvotest::dataPath("pdf/fonts-locked.pdf");
+    const ProgramRun run = kvgraphic("pdf --json " + pdf + " " + locked);
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.lines.size(), 2u);
+
+    const json doc = json::parse(run.lines[0]);
+    EXPECT_EQ(doc["name"], pdf);
+    EXPECT_EQ(doc["pages"], 1);
+    EXPECT_EQ(doc["version"], "1.6");
+    EXPECT_EQ(doc["title"], "Font samples");
+    EXPECT_EQ(doc["author"], "Kvo Fixture");
+    EXPECT_EQ(doc["baseUri"], "");
+    ASSERT_EQ(doc["fonts"].size(), 2u);
+    const json& font = doc["fonts"][0];
+    EXPECT_EQ(font["name"], "BAAAAA+DejaVuSans");
+    EXPECT_EQ(font["subtype"], "TrueType");
+    EXPECT_EQ(font["program"], "truetype");
+    EXPECT_GT(font["programLength"].get<int>(), 0);
+    EXPECT_EQ(font["encoding"], "");
+    EXPECT_EQ(font["unitsPerEm"], 2048);
+    EXPECT_EQ(font["bbox"].size(), 4u);
+    EXPECT_EQ(doc["fonts"][1]["program"], "type1");
+
+    const json error = json::parse(run.lines[1]);
+    EXPECT_EQ(error["name"], locked);
+    EXPECT_EQ(error["error"]["code"], 0x4803);
+    EXPECT_EQ(error["error"]["message"], "Cannot read PDF file.\nerror = 3001");
+}
+
+TEST(KvgraphicPdf, TextLinesAndUsage) {
+    const std::string pdf = kvotest::dataPath("pdf/fonts.pdf");
+    const ProgramRun run = kvgraphic("pdf " + pdf + " /nonexistent/x.pdf");
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.lines.size(), 4u);  // the document, its two fonts, the failure
+    EXPECT_TRUE(run.lines[0].starts_with(pdf + ": PDF 1.6, 1 pages, title \"Font samples\"")) << run.lines[0];
+    EXPECT_TRUE(run.lines[1].starts_with("  font 0: BAAAAA+DejaVuSans (TrueType), truetype program of ")) << run.lines[1];
+    EXPECT_EQ(run.lines[3], "/nonexistent/x.pdf: error 0x4803: Cannot read PDF file.\\nerror = 1005");
+    EXPECT_EQ(kvgraphic("pdf").status, 2);
+    EXPECT_EQ(kvgraphic("pdf --frobnicate " + pdf).status, 2);
+}
