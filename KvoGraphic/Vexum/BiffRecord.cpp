@@ -15,8 +15,6 @@ namespace RT = XlsRecordType;
 
 namespace {
 
-constexpr uint32_t kData = 4;  // record offset of the first data byte
-
 // OfficeArt record types of the drawing walk.
 constexpr uint16_t kOfficeArtDgContainer = 0xF002;
 constexpr uint16_t kOfficeArtFirstAtom = 0xF006;  // every type from here on has a body
@@ -51,7 +49,7 @@ int firstIn(const UnicodeString& text, int start, const UnicodeString& set, bool
 
 }  // namespace
 
-BiffRecord::BiffRecord() = default;
+BiffRecord::BiffRecord() { SetBuiltInFormat(); }
 
 BiffRecord::~BiffRecord() {
     sheets_.clear();
@@ -165,8 +163,14 @@ std::span<const BiffRecord::HandlerEntry> BiffRecord::globalsHandlers() {
         {RT::kCOUNTRY, &BiffRecord::GetCountry},
         {RT::kHIDEOBJ, &BiffRecord::GetHideObj},
         {RT::kMSODRAWINGGROUP, &BiffRecord::GetMSODRAWINGGROUP},
-        // Fonts, formats, cell formats, palette, shared strings, external sheets and names join
-        // here with their handlers.
+        {RT::kFONT, &BiffRecord::GetFont},
+        {RT::kFORMAT, &BiffRecord::GetFormat},
+        {RT::kXF, &BiffRecord::GetXF},
+        {RT::kPALETTE, &BiffRecord::GetPalette},
+        {RT::kSST, &BiffRecord::GetSST},
+        {RT::kSUPBOOK, &BiffRecord::GetSUPBOOK},
+        {RT::kEXTERNSHEET, &BiffRecord::GetEXTERNSHEET},
+        {RT::kNAME, &BiffRecord::GetNAME},
     };
     return kHandlers;
 }
@@ -181,8 +185,33 @@ std::span<const BiffRecord::HandlerEntry> BiffRecord::sheetHandlers() {
         {RT::kSETUP, &BiffRecord::GetSetup},
         {RT::kMSODRAWING, &BiffRecord::GetMSODRAWING},
         {RT::kUSERSVIEWBEGIN, &BiffRecord::GetUserView},
-        // Rows, cells, margins, page breaks, headers and footers, window and merged cells join
-        // here with their handlers. CONTINUE is routed by GetSheet.
+        {RT::kDIMENSIONS, &BiffRecord::GetDimension},
+        {RT::kROW, &BiffRecord::GetRow},
+        {RT::kBLANK, &BiffRecord::GetBlank},
+        {RT::kMULBLANK, &BiffRecord::GetMultBlank},
+        {RT::kNUMBER, &BiffRecord::GetNumber},
+        {RT::kRK, &BiffRecord::GetRK},
+        {RT::kMULRK, &BiffRecord::GetMultRK},
+        {RT::kLABEL, &BiffRecord::GetLabel},
+        {RT::kLABELSST, &BiffRecord::GetLabelSst},
+        {RT::kBOOLERR, &BiffRecord::GetBoolErr},
+        {RT::kFORMULA, &BiffRecord::GetFormula},
+        {RT::kHEADER, &BiffRecord::GetHeadFoot},
+        {RT::kFOOTER, &BiffRecord::GetHeadFoot},
+        {RT::kVERTICALPAGEBREAKS, &BiffRecord::GetVerticalPageBreaks},
+        {RT::kHORIZONTALPAGEBREAKS, &BiffRecord::GetHorizontalPageBreaks},
+        {RT::kDEFAULTROWHEIGHT, &BiffRecord::GetDefaultRowHeight},
+        {RT::kLEFTMARGIN, &BiffRecord::GetMargin},
+        {RT::kRIGHTMARGIN, &BiffRecord::GetMargin},
+        {RT::kTOPMARGIN, &BiffRecord::GetMargin},
+        {RT::kBOTTOMMARGIN, &BiffRecord::GetMargin},
+        {RT::kPRINTHEADERS, &BiffRecord::GetPrRowColHdr},
+        {RT::kPRINTGRIDLINES, &BiffRecord::GetPrGridlines},
+        {RT::kWINDOW2, &BiffRecord::GetWindow2},
+        {RT::kHCENTER, &BiffRecord::GetHcenter},
+        {RT::kVCENTER, &BiffRecord::GetVcenter},
+        {RT::kMERGEDCELLS, &BiffRecord::GetMergeCells},
+        // CONTINUE is routed by GetSheet.
     };
     return kHandlers;
 }
@@ -260,9 +289,26 @@ int BiffRecord::GetBOUNDSHEET() {
     XlsSheet sheet;
     sheet.streamPosition = record_.GetDword(kData);
     sheet.options = record_.GetWord(kData + 4);
-    record_.getUnicode(sheet.name, record_.GetByte(kData + 7), record_.GetByte(kData + 6), kData + 8);
+    sheet.name = string8At(6);
     globals_.sheets.push_back(std::move(sheet));
     return skipWith(kStatusContinue);
+}
+
+UnicodeString BiffRecord::string8At(uint32_t offset) const {
+    UnicodeString text;
+    record_.getUnicode(text, record_.GetByte(kData + offset + 1), record_.GetByte(kData + offset), kData + offset + 2);
+    return text;
+}
+
+UnicodeString BiffRecord::string16At(uint32_t offset) const {
+    UnicodeString text;
+    record_.getUnicode(text, record_.GetByte(kData + offset + 2), record_.GetWord(kData + offset), kData + offset + 3);
+    return text;
+}
+
+uint32_t BiffRecord::entriesHeld(uint32_t entrySize) const {
+    const uint32_t length = record_.getRecordLength();
+    return length < 2 ? 0 : std::min<uint32_t>(record_.GetWord(kData), (length - 2) / entrySize);
 }
 
 int BiffRecord::Get1904() {

@@ -9,13 +9,16 @@
 
 #include "KvoGraphic/Vexum/BiffSheetRecord.h"
 #include "KvoGraphic/Vexum/MSOHEADER.h"
+#include "KvoGraphic/Vexum/STRUN.h"
 #include "KvoGraphic/Vexum/XlsBiffRecord.h"
+#include "KvoGraphic/Vexum/XlsCell.h"
 #include "KvoGraphic/Vexum/XlsGlobalRecord.h"
 #include "KvoGraphic/Vexum/XlsPage.h"
 #include "KvoGraphic/Vexum/XlsXTI.h"
 #include "common/CELLV.h"
 #include "common/KVColor.h"
 #include "common/KVLength.h"
+#include "common/KVName.h"
 #include "common/KVValue.h"
 #include "common/XlsFormatString.h"
 
@@ -78,6 +81,68 @@ public:
     int GetMSODRAWING();
     int GetChart();
 
+    // Fonts, number formats, cell formats, palette and shared strings of the globals.
+    int GetFont();
+    int GetFormat();
+    int GetXF();
+    int GetPalette();
+    // The shared-string table, with the CONTINUE records that carry it on.
+    int GetSST();
+    // Installs the built-in number formats; called by the constructor.
+    void SetBuiltInFormat();
+
+    // Rows and cells of a worksheet.
+    int GetRow();
+    int GetDimension();
+    int GetBlank();
+    int GetMultBlank();
+    int GetNumber();
+    int GetRK();
+    int GetMultRK();
+    int GetLabel();
+    int GetLabelSst();
+    int GetBoolErr();
+    // A formula's cached result; a string result comes from the STRING record that follows.
+    int GetFormula();
+
+    // Store a cell of the current sheet; each returns 1. Text, 16-bit and 32-bit integers, a
+    // number; a blank is stored only when its XF record has formatting of its own.
+    int SetCellObject(uint16_t row, uint16_t column, uint16_t xf, const UnicodeString& text,
+                      const std::vector<STRUN>& runs);
+    int SetCellObject(uint16_t row, uint16_t column, uint16_t xf, uint16_t value);
+    int SetCellObject(uint16_t row, uint16_t column, uint16_t xf, uint32_t value);
+    int SetCellObject(uint16_t row, uint16_t column, uint16_t xf, double value);
+    int SetCellObject(uint16_t row, uint16_t column, uint16_t xf, const UnicodeString& text);
+    int SetCellObject(uint16_t row, uint16_t column, uint16_t xf);
+    // Takes ownership of cell. It is kept only inside the sheet's DIMENSIONS, in a row that has a
+    // ROW record, and when its column holds no cell yet; the used range grows to cover it.
+    int SetCellObject(uint16_t row, uint16_t column, XlsCell* cell);
+
+    // Page setup and layout of a worksheet.
+    int GetMargin();
+    int GetHcenter();
+    int GetVcenter();
+    int GetPrRowColHdr();
+    int GetPrGridlines();
+    int GetWindow2();
+    int GetDefaultRowHeight();
+    int GetHeadFoot();
+    int GetVerticalPageBreaks();
+    int GetHorizontalPageBreaks();
+    int GetMergeCells();
+
+    // Supporting workbooks, external sheets and the built-in print areas of the globals.
+    int GetSUPBOOK();
+    int GetEXTERNSHEET();
+    int GetNAME();
+    // Walks the formula tokens of the ready record from record offset for length bytes until one
+    // area is found; a 3-D area of this workbook also gives its sheet range. Returns the bytes
+    // consumed, length when the walk ends without an area.
+    uint16_t getPrintArea(uint16_t offset, uint16_t length, KvoCommon::KVRectT<int32_t>* area,
+                          uint16_t* sheets) const;
+    // Operand size of the formula token at record offset; 0xFFFF when it cannot be sized.
+    uint16_t getTokenSize(uint32_t offset) const;
+
     // Accessors of the model; none changes it, none throws.
     unsigned getSheetCount() const { return unsigned(sheets_.size()); }
     // Charts of sheet; 0 for a sheet out of range.
@@ -100,6 +165,19 @@ public:
     // "" for the SUPBOOK of this workbook, "ExternSheet" for any other.
     UnicodeString getSupbookRecord(uint16_t index) const;
     uint16_t getCountryRecord() const { return globals_.country; }
+    // The format of cell (row, column) of the page's sheet; a default record without a sheet.
+    XlsXF getCellXF(XlsPage* page, int row, int column) const;
+
+    // Attributes of font index (font 0 for an index past the fonts, a default font when the
+    // workbook has none). The name is followed by generic family names, the size is in points,
+    // the weight at most 900.
+    UnicodeString getXFFontName(uint16_t index) const;
+    KvoCommon::KVLength getXFFontSize(uint16_t index) const;
+    int getXFFontWeight(uint16_t index) const;
+    KvoCommon::KVName getXFFontStyle(uint16_t index) const;
+    KvoCommon::KVColor getXFFontColor(uint16_t index) const;
+    int getXFFontStrike(uint16_t index) const;
+    uint16_t getXFFontUnderline(uint16_t index) const;
 
     static double XlsInchToPoint(double inches) { return inches * 72.0; }
 
@@ -127,6 +205,8 @@ public:
     static int SSisalnum(const UnicodeString& text, int position);
 
 protected:
+    static constexpr uint32_t kData = 4;  // record offset of the first data byte
+
     // Hooks, in the order of the reader's virtual table.
     virtual void initAreaTree(int areaTree);
     virtual void setTitle(const UnicodeString& title);
@@ -205,6 +285,26 @@ private:
     void applySetup(BiffSheetRecord& sheet, bool chartSheet);
     bool isChartSheet(uint32_t sheet) const;
     const BiffSheetRecord* sheetHoldingChart(int sheet) const;
+
+    // Whether the ready record holds at least dataBytes bytes of data: a record too short for the
+    // fixed fields of its handler is skipped without storing anything.
+    bool holds(uint32_t dataBytes) const { return record_.getRecordLength() >= dataBytes; }
+    // The entries of a record that holds a count word and then entries of entrySize bytes: the
+    // count cut to the entries the record holds.
+    uint32_t entriesHeld(uint32_t entrySize) const;
+    // The unicode string with its character count in the byte (string8At) or the word
+    // (string16At) at data offset, then its option byte, then its characters.
+    UnicodeString string8At(uint32_t offset) const;
+    UnicodeString string16At(uint32_t offset) const;
+    const XlsFont& fontOrDefault(uint16_t index) const;
+    // Reads the STRING record (and its CONTINUE records) of a formula's string result.
+    UnicodeString readFormulaString();
+    // The store behind SetCellObject.
+    int storeCell(XlsCell&& cell);
+    int readPageBreaks(std::vector<uint16_t>& breaks);
+    // Stores the ready record's first word in a field of the current sheet.
+    template <class Field>
+    int storeFirstWord(Field BiffSheetRecord::*field);
 };
 
 }  // namespace KvoGraphicVexum

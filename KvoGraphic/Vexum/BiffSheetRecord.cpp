@@ -1,5 +1,6 @@
 #include "KvoGraphic/Vexum/BiffSheetRecord.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "KvoGraphic/Vexum/BiffRecord.h"
@@ -39,6 +40,9 @@ constexpr PaperSize kPaperSizes[] = {
 
 constexpr uint16_t kA4 = 9;
 constexpr uint16_t kDefaultRowHeightExtra = 40;  // twips above the font height
+constexpr double kColumnWidthPadding = 3.75;       // added to the default column width
+constexpr uint16_t kTwipsPerPixel = 15;
+constexpr double kPointsPerPixelPercent = 0.00675;  // points per pixel of row height, per percent of scale
 
 }  // namespace
 
@@ -72,6 +76,47 @@ void BiffSheetRecord::convertPaperSize() {
     const PaperSize& size = kPaperSizes[paperSize];
     pageWidth = portrait ? size.width : size.height;
     pageHeight = portrait ? size.height : size.width;
+}
+
+XlsXF BiffSheetRecord::getCellXF(int row, int column) const {
+    const uint32_t xfCount = globals ? globals->getXFCount() : 0;
+    const auto xfRecord = [this](unsigned index) {
+        const XlsXF* xf = globals ? globals->findXF(index) : nullptr;
+        return xf ? *xf : XlsXF();
+    };
+    const auto foundRow = row >= 0 ? rows.find(uint32_t(row)) : rows.end();
+    if (foundRow != rows.end()) {
+        const XlsRow& r = foundRow->second;
+        const auto cell = column >= 0 && column <= 0xFFFF ? r.cells.find(uint16_t(column)) : r.cells.end();
+        if (cell != r.cells.end())
+            return xfRecord(cell->second.xfIndex);
+        if (r.hasXF && r.firstColumn < column && column < r.endColumn && r.xfIndex < xfCount)
+            return xfRecord(r.xfIndex);
+    }
+    for (const XlsColInfo& info : colInfos) {
+        if (info.firstColumn <= column && column <= info.lastColumn && info.xfIndex < xfCount)
+            return xfRecord(info.xfIndex);
+    }
+    return xfRecord(0);
+}
+
+KvoCommon::KVLength BiffSheetRecord::getColWidth(int column) const {
+    const auto info = std::ranges::find_if(
+        colInfos, [column](const XlsColInfo& i) { return i.firstColumn <= column && column <= i.lastColumn; });
+    const double width = info != colInfos.end() ? double(info->width) : defaultColWidth + kColumnWidthPadding;
+    return KvoCommon::KVLength(float(width * scale * 0.01));
+}
+
+KvoCommon::KVLength BiffSheetRecord::getRowHeight(int row) const {
+    uint16_t twips = defaultRowHeight;
+    const auto foundRow = row >= 0 ? rows.find(uint32_t(row)) : rows.end();
+    if (foundRow != rows.end()) {
+        if (foundRow->second.collapsed || foundRow->second.hidden)
+            return KvoCommon::KVLength(0.0f);
+        twips = foundRow->second.height;
+    }
+    const unsigned pixels = (twips & 0x7FFFu) / kTwipsPerPixel;
+    return KvoCommon::KVLength(float(pixels * scale * kPointsPerPixelPercent));
 }
 
 }  // namespace KvoGraphicVexum

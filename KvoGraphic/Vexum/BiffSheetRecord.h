@@ -47,6 +47,14 @@ public:
     // becomes 9 (A4).
     void convertPaperSize();
 
+    // The format of cell (row, column): the cell's own XF, else the row's (for a column after the
+    // row's first), else that of the column info that covers the column, else XF record 0.
+    XlsXF getCellXF(int row, int column) const;
+    // Width of column and height of row in points at the SETUP scale, from the column infos (else
+    // the default column width) and the row record (else the default row height).
+    KvoCommon::KVLength getColWidth(int column) const;
+    KvoCommon::KVLength getRowHeight(int row) const;
+
     XlsGlobalRecord* globals = nullptr;
     int sheetIndex = 0;
     uint16_t printHeaders = 1;

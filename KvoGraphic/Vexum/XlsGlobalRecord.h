@@ -16,6 +16,14 @@ namespace KvoGraphicVexum {
 // The workbook globals: what the globals substream says of the whole workbook.
 class KVO_EXPORT XlsGlobalRecord {
 public:
+    // The palette starts as the default palette.
+    XlsGlobalRecord() { XlsDefaultPalette(); }
+
+    // Replaces the palette by the 8 fixed colours and the 56 default colours of indexes 8 to 63.
+    void XlsDefaultPalette();
+    // Replaces the palette by the 8 fixed colours; colour indexes from 8 on follow them.
+    void resetPaletteToFixedColours();
+
     // Stores a number format, replacing any entry with the same index.
     void insertFormat(int index, const icu::UnicodeString& format) { numberFormats[index] = format; }
 

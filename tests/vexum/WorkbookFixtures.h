@@ -71,6 +71,7 @@ public:
     using BiffRecord::globals_;
     using BiffRecord::open_;
     using BiffRecord::outputPageCount_;
+    using BiffRecord::record_;
     using BiffRecord::rowHeaderWidthFactor_;
     using BiffRecord::selfSupbook_;
     using BiffRecord::sheets_;

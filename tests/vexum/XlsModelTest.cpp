@@ -89,6 +89,7 @@ TEST(BiffRecordAccessors, RecordLookupsFallBackAsDocumented) {
     reader.getFontRecord(2, &font);
     EXPECT_EQ(font, &reader.globals_.fonts[0]);
 
+    reader.globals_.numberFormats.clear();  // without the built-in formats
     EXPECT_EQ(reader.getFormatRecord(14), UnicodeString());
     reader.globals_.insertFormat(0, UNICODE_STRING_SIMPLE("General"));
     reader.globals_.insertFormat(14, UNICODE_STRING_SIMPLE("d/m"));
@@ -110,6 +111,7 @@ TEST(BiffRecordAccessors, CellsPaletteAndExternalSheets) {
         EXPECT_EQ(cell, nullptr) << sheet << "," << row << "," << column;
     }
 
+    reader.globals_.palette.clear();  // without the default palette
     const std::pair<unsigned, uint32_t> fallbacks[] = {{0, 0}, {8, 0}, {64, 0}, {65, 0xFFFFFF}, {80, 0xFFFFE1}, {81, 0}};
     for (const auto& [index, rgb] : fallbacks)
         EXPECT_EQ(reader.getPaletteRGB(index).getRGB(), rgb) << index;
