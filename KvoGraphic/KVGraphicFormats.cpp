@@ -14,6 +14,8 @@
 #include "KvoGraphic/KVGraphicSVG.h"
 #include "KvoGraphic/KVGraphicTIFF.h"
 #include "KvoGraphic/KVGraphicWMF.h"
+#include "KvoGraphic/Vexum/KVGraphicExcel.h"
+#include "KvoGraphic/Vexum/KVGraphicVexum.h"
 
 namespace KvoGraphic {
 
@@ -46,6 +48,8 @@ constexpr KVGraphicFormat kFormats[] = {
     format<KVGraphicEPS>(KVGRAPHIC_EPS),
     format<KVGraphicSVG>(KVGRAPHIC_SVG, true),
     format<KVGraphicPDF>(KVGRAPHIC_PDF),
+    format<KVGraphicVexum>(KVGRAPHIC_VEXUM),
+    format<KVGraphicExcel>(KVGRAPHIC_EXCEL),
 };
 
 constexpr KVGraphicType kAutodetectOrder[] = {

@@ -77,8 +77,8 @@ void KVGraphicSVG::setInfo(KVGraphicCheckBuff& buffer, KVGraphicLoader*) {
 void KVGraphicSVG::readRootAttributes(KVGraphicCheckBuff& buffer) {
     const KvoCommon::KVPtr<KvoCommon::KVXmlParser> root = KvoCommon::KVXmlUtil::getRootParser(
         buffer.getStream(), KVEmptyString::EMPTY_VALUE, KVEmptyString::EMPTY_VALUE);
-    const float left = position(rootAttribute(*root, KVNameTable::getSharedNameEnum(u"x")));
-    const float top = position(rootAttribute(*root, KVNameTable::getSharedNameEnum(u"y")));
+    const float left = positionInPoints(rootAttribute(*root, KVNameTable::getSharedNameEnum(u"x")));
+    const float top = positionInPoints(rootAttribute(*root, KVNameTable::getSharedNameEnum(u"y")));
     orgRect.left = KVLength(left);
     orgRect.top = KVLength(top);
 
@@ -91,8 +91,8 @@ void KVGraphicSVG::readRootAttributes(KVGraphicCheckBuff& buffer) {
     orgUnitX = sizeX.getUnit();
     orgSizeY = sizeY.getRealValue();
     orgUnitY = sizeY.getUnit();
-    orgRect.right = KVLength(left + extent(sizeX));
-    orgRect.bottom = KVLength(top + extent(sizeY));
+    orgRect.right = KVLength(left + extentInPoints(sizeX));
+    orgRect.bottom = KVLength(top + extentInPoints(sizeY));
     viewUnit = orgUnitX;
 
     const UnicodeString box = rootText(*root, KVNameTable::getSharedNameEnum(u"viewBox"));
@@ -101,30 +101,20 @@ void KVGraphicSVG::readRootAttributes(KVGraphicCheckBuff& buffer) {
         throwError(KVERR_UNKNOWN_FORMAT);
 }
 
-float KVGraphicSVG::position(const KVValue& value) const {
-    if (isLength(value))
-        return value.getLengthValue().pt();
-    return value.isNumber() ? value.getRealValue() * getPxUnitSizeX().pt() : 0.0f;
-}
-
-float KVGraphicSVG::extent(const KVValue& value) const {
-    return value.getRealValue() * (isLength(value) ? factorOf(value.getUnit()) : getPxUnitSizeX().pt());
-}
-
 bool KVGraphicSVG::readViewBox(const UnicodeString& text) {
     missingViewbox = false;
     KvoCommon::KVTokenizer tokens(text);
     const KVValue minX = tokens.nextTokenValueExp();
     if (!minX.isNumber())
         return true;
-    orgRect.left = KVLength(position(minX));
+    orgRect.left = KVLength(positionInPoints(minX));
     viewUnit = isLength(minX) ? minX.getUnit() : KvoCommon::KV_UNIT_PT;
 
     tokens.skipSeparator(u',');
     const KVValue minY = tokens.nextTokenValueExp();
     if (!minY.isNumber())
         return false;
-    orgRect.top = KVLength(position(minY));
+    orgRect.top = KVLength(positionInPoints(minY));
     adoptViewUnit(minY);
 
     tokens.skipSeparator(u',');
@@ -147,7 +137,7 @@ void KVGraphicSVG::adoptViewUnit(const KVValue& value) {
 
 void KVGraphicSVG::adoptBoxExtent(const KVValue& value, KVLength nearEdge, KVLength& farEdge, float& size,
                                   KVValueUnitType& unit) {
-    farEdge = KVLength(nearEdge.pt() + extent(value));
+    farEdge = KVLength(nearEdge.pt() + extentInPoints(value));
     adoptViewUnit(value);
     if (!(size > 0)) {
         size = value.getRealValue();

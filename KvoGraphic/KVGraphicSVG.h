@@ -31,10 +31,6 @@ protected:
 private:
     // Size, box and view box from the root element's attributes; 0x4E06 for a negative box.
     void readRootAttributes(KVGraphicCheckBuff& buffer);
-    // An x or y position in points: a length converted, any other number in pixels, else 0.
-    float position(const KvoCommon::KVValue& value) const;
-    // A size in points: a length by its unit's factor, any other number in pixels.
-    float extent(const KvoCommon::KVValue& value) const;
     // Adopts the view box; false when it is cut short before its height (no sign check then).
     bool readViewBox(const icu::UnicodeString& text);
     // A view-box length sets the view unit when an earlier value left it at points.

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "KvoGraphic/LengthUnitConstants.h"
+#include "common/KVValue.h"
 
 namespace KvoGraphic {
 
@@ -14,6 +15,21 @@ namespace {
 bool isLengthUnit(KVValueUnitType unit) { return unit >= KvoCommon::KV_UNIT_CM && unit <= KvoCommon::KV_UNIT_PC; }
 
 }  // namespace
+
+float KVGraphicVector::positionInPoints(const KvoCommon::KVValue& value) const {
+    if (!value.isNumber())
+        return 0.0f;
+    if (KvoCommon::isAbsoluteLengthUnit(value.getUnit()))
+        return value.getLengthValue().pt();
+    return value.getRealValue() * getPxUnitSizeX().pt();
+}
+
+float KVGraphicVector::extentInPoints(const KvoCommon::KVValue& value) const {
+    if (!KvoCommon::isAbsoluteLengthUnit(value.getUnit()))
+        return value.getRealValue() * getPxUnitSizeX().pt();
+    const float factor = LU::pointsPerUnit(value.getUnit());
+    return factor > 0 ? value.getRealValue() * factor : std::numeric_limits<float>::quiet_NaN();
+}
 
 KVGraphicVector::Axis KVGraphicVector::axisX() const {
     return {orgSizeX, orgUnitX, getPxUnitSizeX().pt(), params ? params->percentBaseX.pt() : 0.0f};

@@ -35,6 +35,13 @@ public:
 protected:
     explicit KVGraphicVector(const char* mime) : KVGraphicImage(mime) {}
 
+    // An x or y position in points: an absolute length converted, any other number in pixels of
+    // the parameter copy's pixel width, anything else 0.
+    float positionInPoints(const KvoCommon::KVValue& value) const;
+    // A size in points: an absolute length by its unit's factor (not a number for a unit without
+    // one), any other number in pixels of the pixel width.
+    float extentInPoints(const KvoCommon::KVValue& value) const;
+
     float orgSizeX = 0.0f;
     float orgSizeY = 0.0f;
     KVValueUnitType orgUnitX = KvoCommon::KV_UNIT_NONE;

@@ -5,8 +5,10 @@
 
 #include "KvoGraphic/Vexum/CArea.h"
 #include "KvoGraphic/Vexum/CAxcExt.h"
+#include "KvoGraphic/Vexum/CAxesUsed.h"
 #include "KvoGraphic/Vexum/CAxis.h"
 #include "KvoGraphic/Vexum/CAxisLineFormat.h"
+#include "KvoGraphic/Vexum/CAxisParent.h"
 #include "KvoGraphic/Vexum/CBar.h"
 #include "KvoGraphic/Vexum/CBopPop.h"
 #include "KvoGraphic/Vexum/CBopPopCustom.h"
@@ -16,13 +18,19 @@
 #include "KvoGraphic/Vexum/CDropBar.h"
 #include "KvoGraphic/Vexum/CEffect3D.h"
 #include "KvoGraphic/Vexum/CFormat.h"
+#include "KvoGraphic/Vexum/CFrame.h"
 #include "KvoGraphic/Vexum/CLine.h"
 #include "KvoGraphic/Vexum/CPie.h"
+#include "KvoGraphic/Vexum/CPlotArea.h"
+#include "KvoGraphic/Vexum/CPlotGrowth.h"
+#include "KvoGraphic/Vexum/CPos.h"
 #include "KvoGraphic/Vexum/CRadar.h"
 #include "KvoGraphic/Vexum/CRadarArea.h"
+#include "KvoGraphic/Vexum/CSIIndex.h"
 #include "KvoGraphic/Vexum/CScatter.h"
 #include "KvoGraphic/Vexum/CSeriesText.h"
 #include "KvoGraphic/Vexum/CShape3DBar.h"
+#include "KvoGraphic/Vexum/CShtProps.h"
 #include "KvoGraphic/Vexum/CSurface.h"
 #include "KvoGraphic/Vexum/CTick.h"
 #include "KvoGraphic/Vexum/CValueRange.h"
@@ -134,6 +142,14 @@ const std::initializer_list<HandlerClass> kHandlerClasses = {
     {"dropbar", &creatorFor<CDropBar>},
     {"effect3d", &creatorFor<CEffect3D>},
     {"shape3dbar", &creatorFor<CShape3DBar>},
+    {"plotgrowth", &creatorFor<CPlotGrowth>},
+    {"shtprops", &creatorFor<CShtProps>},
+    {"axesused", &creatorFor<CAxesUsed>},
+    {"axisparent", &creatorFor<CAxisParent>},
+    {"plotarea", &creatorFor<CPlotArea>},
+    {"pos", &creatorFor<CPos>},
+    {"frame", &creatorFor<CFrame>},
+    {"siindex", &creatorFor<CSIIndex>},
 };
 
 // The creator for an element: its handler class's, or, for an element without one, a creator of

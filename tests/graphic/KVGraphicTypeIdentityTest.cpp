@@ -6,6 +6,7 @@
 #include "KvoGraphic/KVGraphicVector.h"
 #include "KvoGraphic/KVGraphicFileInfo.h"
 #include "KvoGraphic/KVGraphicTypeIds.h"
+#include "KvoGraphic/Vexum/KVGraphicExcel.h"
 #include "common/KVPtr.h"
 
 using namespace KvoGraphic;
@@ -105,31 +106,16 @@ TEST(TypeIdentity, EveryFormatClassOfTheLoader) {
     }
 }
 
-namespace chain {
-
-// The shape of the chart document and workbook classes: the workbook class derives from the
-// chart document class but its isA chain skips the constant it shares with MathML.
-class KVGraphicVexum : public KVGraphicVector {
-    KVO_GRAPHIC_FORMAT(KVGraphicVexum, KVGraphicVector, KVGRAPHIC_VEXUM, ".xml", "image/x-vexum")
-
-public:
-    KVGraphicVexum() : KVGraphicVector(tellMimeType()) {}
-};
-
-class KVGraphicExcel : public KVGraphicVexum {
-    KVO_GRAPHIC_FORMAT_CHAIN(KVGraphicExcel, KVGraphicVector, KVGRAPHIC_EXCEL, ".xls", "application/vnd.ms-excel")
-};
-
-}  // namespace chain
-
+// The workbook class derives from the chart document class, but its isA chain skips the constant
+// that the chart document class shares with MathML.
 TEST(TypeIdentity, ChainThatSkipsABase) {
-    KVPtr<KVGraphicImage> excel(new chain::KVGraphicExcel());
+    KVPtr<KVGraphicImage> excel(new KVGraphicExcel());
     EXPECT_EQ(excel->getTypeID(), 0x28430749u);
     EXPECT_FALSE(excel->isA(0x366607E7u));
     EXPECT_TRUE(excel->isA(TypeIds::KVGraphicVector));
     EXPECT_TRUE(excel->isA(kObjectBase));
     EXPECT_EQ(excel->getGraphicType(), KVGRAPHIC_EXCEL);
-    KVPtr<KVGraphicImage> vexum(new chain::KVGraphicVexum());
+    KVPtr<KVGraphicImage> vexum(new KVGraphicVexum());
     EXPECT_TRUE(vexum->isA(0x366607E7u));
     EXPECT_EQ(vexum->getTypeName(), UNICODE_STRING_SIMPLE("KVGraphicVexum"));
 }

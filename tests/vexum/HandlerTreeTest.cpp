@@ -144,10 +144,11 @@ TEST(HandlerTree, LibreOfficeChartBecomesItsElementTree) {
         "tktmajor=\"outside\" tktminor=\"none\" tlt=\"next\" wbkgmode=\"transparent\" rgb=\"#000000\"/>";
     EXPECT_EQ(conversion.xml(),
               std::string(kHead) +
-                  "><frame><lineformat/><areaformat/></frame>"
+                  "><frame fautoposition=\"true\" fautosize=\"true\" frt=\"regular\"><lineformat/><areaformat/></frame>"
                   "<seriesformat><dataformat><lineformat/><areaformat/></dataformat><sertocrt/></seriesformat>"
-                  "<shtprops/><axesused/>"
-                  "<axisparent><pos/>"
+                  "<shtprops falwaysautoplotarea=\"false\" fmanplotarea=\"true\"/><axesused caxes=\"single\"/>"
+                  "<axisparent iax=\"primary\" dx=\"90.075%\" dy=\"82.3%\" x=\"7.775%\" y=\"1.075%\">"
+                  "<pos x1=\"0\" x2=\"3962\" y1=\"0\" y2=\"4000\"/>"
                   "<axis wtype=\"category\"><catserrange catcross=\"1\" catlabel=\"1\" catmark=\"1\" fbetween=\"true\" "
                   "fmaxcross=\"false\" freverse=\"false\"/>"
                   "<axcext catcrossdate=\"0\" catmajor=\"0\" catmax=\"0\" catmin=\"0\" catminor=\"0\" dubase=\"0\" "
@@ -160,7 +161,7 @@ TEST(HandlerTree, LibreOfficeChartBecomesItsElementTree) {
                   tick +
                   "<fontx/><axislineformat id=\"axisline\"/><lineformat/>"
                   "<axislineformat id=\"major-gridline\"/><lineformat/></axis>"
-                  "<plotarea/><frame><lineformat/><areaformat/></frame>"
+                  "<plotarea/><frame fautoposition=\"true\" fautosize=\"true\" frt=\"regular\"><lineformat/><areaformat/></frame>"
                   "<chartformat icrt=\"0\" fvaried=\"false\"><bar pcoverlap=\"0\" pcgap=\"100\" fhasshadow=\"false\" "
                   "ftranspose=\"vertical\" style=\"normal\"/></chartformat></axisparent>"
                   "<text><objectlink/></text></chart>\n");

@@ -1,0 +1,68 @@
+#include "KvoGraphic/Vexum/KVGraphicVexum.h"
+
+#include "KvoGraphic/KVGraphicCheckBuff.h"
+#include "common/KVEmptyString.h"
+#include "common/KVNameTable.h"
+#include "common/KVValue.h"
+#include "common/KVXmlUtil.h"
+
+namespace KvoGraphic {
+
+namespace {
+
+using KvoCommon::KVName;
+using KvoCommon::KVNameTable;
+using KvoCommon::KVValue;
+
+KVName vexumNamespace() { return KVNameTable::getSharedNameEnum(KVNameTable::VEXUM_NAMESPACE); }
+
+// The root attribute of that local name in the Vexum namespace, else in none, as a value.
+KVValue rootValue(const KvoCommon::KVXmlParser& root, const char16_t* localName) {
+    const KVName name = KVNameTable::getSharedNameEnum(localName);
+    UnicodeString text = root.getAttributeValue(vexumNamespace(), name);
+    if (text.isEmpty())
+        text = root.getAttributeValue(KVName(), name);
+    return KVValue::parse(text);
+}
+
+}  // namespace
+
+KVGraphicType KVGraphicVexum::checkFormat(KVGraphicCheckBuff& buffer) {
+    try {
+        KVName localName;
+        const KVName ns =
+            KvoCommon::KVXmlUtil::getRootName(localName, buffer.getStream(), KvoCommon::KVEmptyString::EMPTY_VALUE,
+                                              KvoCommon::KVEmptyString::EMPTY_VALUE);
+        if (ns == vexumNamespace() || localName == KVName(KvoCommon::KV_NAME_CHART))
+            return KVGRAPHIC_VEXUM;
+    } catch (const std::exception&) {
+        // Data that is not XML, or no data, is no chart document.
+    }
+    return KVGRAPHIC_NONE;
+}
+
+void KVGraphicVexum::setInfo(KVGraphicCheckBuff& buffer, KVGraphicLoader*) {
+    // The format test read a root element from this stream, so there is one.
+    readRootBounds(*buffer.getStream());
+}
+
+void KVGraphicVexum::readRootBounds(std::istream& stream) {
+    const KvoCommon::KVPtr<KvoCommon::KVXmlParser> root = KvoCommon::KVXmlUtil::getRootParser(
+        &stream, KvoCommon::KVEmptyString::EMPTY_VALUE, KvoCommon::KVEmptyString::EMPTY_VALUE);
+    if (const KVValue x = rootValue(*root, u"x"); x.isNumber())
+        orgRect.left = KVLength(positionInPoints(x));
+    if (const KVValue y = rootValue(*root, u"y"); y.isNumber())
+        orgRect.top = KVLength(positionInPoints(y));
+    if (const KVValue dx = rootValue(*root, u"dx"); dx.isNumber()) {
+        orgSizeX = dx.getRealValue();
+        orgUnitX = dx.getUnit();
+        orgRect.right = KVLength(orgRect.left.pt() + extentInPoints(dx));
+    }
+    if (const KVValue dy = rootValue(*root, u"dy"); dy.isNumber()) {
+        orgSizeY = dy.getRealValue();
+        orgUnitY = dy.getUnit();
+        orgRect.bottom = KVLength(orgRect.top.pt() + extentInPoints(dy));
+    }
+}
+
+}  // namespace KvoGraphic

@@ -1,0 +1,221 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sstream>
+
+#include "ChartFixtures.h"
+#include "KvoGraphic/Vexum/ConvertVexum.h"
+#include "WorkbookFixtures.h"
+#include "support/ByteBuilder.h"
+
+using namespace vexumtest;
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+namespace {
+
+constexpr char kHead[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<chart xmlns=\"urn:kvographic:vexum\"";
+
+// A workbook of one chart sheet whose substream holds the records before the chart's tree, then
+// the tree.
+BiffBuilder chartSheet(const BiffBuilder& before, const BiffBuilder& tree,
+                       const BiffBuilder& globalRecords = BiffBuilder()) {
+    return globals({0x0200}, globalRecords).bof(BiffBuilder::kChart).append(before).append(tree).eof();
+}
+
+std::string convert(BiffRecord& workbook, unsigned sheet, unsigned chart) {
+    std::ostringstream out;
+    KvoGraphicVexum::convertVexum(workbook, sheet, chart, out);
+    return out.str();
+}
+
+std::string convert(const BiffBuilder& bytes) {
+    BiffRecord workbook;
+    std::istringstream in = workbookStream(bytes);
+    workbook.Init(&in, 0, -1, false);
+    workbook.GetWorkbook(false);
+    return convert(workbook, 0, 0);
+}
+
+// The exception of a conversion, with what reached the output.
+struct Failure {
+    int code = -1;
+    std::string message;
+    std::string written;
+};
+
+Failure failure(BiffRecord& workbook, unsigned sheet, unsigned chart) {
+    Failure f;
+    std::ostringstream out;
+    try {
+        KvoGraphicVexum::convertVexum(workbook, sheet, chart, out);
+    } catch (const KvoGraphicVexum::VxmConvException& e) {
+        f.code = e.getErrorCode();
+        f.message = e.getMessage();
+    }
+    f.written = out.str();
+    return f;
+}
+
+void readFixture(BiffRecord& workbook, const std::string& name) {
+    workbook.Init(kvotest::dataPath("xls/" + name), 0, -1, false);
+    workbook.GetWorkbook(false);
+}
+
+}  // namespace
+
+TEST(ConvertVexum, LibreOfficeChartBecomesOneDocument) {
+    BiffRecord workbook;
+    readFixture(workbook, "chart-one.xls");
+    const std::string xml = convert(workbook, 0, 0);
+    EXPECT_THAT(xml,
+                StartsWith(std::string(kHead) + " country=\"us\" dx=\"227pt\" dy=\"142pt\" x=\"0pt\" y=\"0pt\">"
+                                                "<frame fautoposition=\"true\" fautosize=\"true\" frt=\"regular\">"));
+    EXPECT_THAT(xml, EndsWith("<text><objectlink/></text></chart>\n"));
+}
+
+TEST(ConvertVexum, SheetAndChartNumbersSelectTheChart) {
+    // A worksheet without charts, then two chart sheets whose charts differ in their width.
+    const auto chart = [](uint32_t width) {
+        return BiffBuilder()
+            .bof(BiffBuilder::kChart)
+            .record(0x1002, ByteBuilder().zeros(8).le32(width << 16).zeros(4))
+            .eof();
+    };
+    BiffRecord workbook;
+    std::istringstream in = workbookStream(
+        globals({0, 0x0200, 0x0200}).bof(BiffBuilder::kWorksheet).eof().append(chart(10)).append(chart(20)));
+    workbook.Init(&in, 0, -1, false);
+    workbook.GetWorkbook(false);
+    EXPECT_THAT(convert(workbook, 1, 0), HasSubstr(" dx=\"10pt\""));
+    EXPECT_THAT(convert(workbook, 2, 0), HasSubstr(" dx=\"20pt\""));
+    EXPECT_EQ(convert(workbook, ~0u, 0), convert(workbook, 1, 0)) << "sheet -1 is the first sheet with a chart";
+    EXPECT_EQ(failure(workbook, 0, 0).code, 3);
+}
+
+TEST(ConvertVexum, MissingChartGivesCode3AndWritesNothing) {
+    BiffRecord workbook;
+    readFixture(workbook, "charts-two-sheets.xls");
+    const struct {
+        const char* what;
+        unsigned sheet, chart;
+    } cases[] = {
+        {"a sheet without charts", 2, 0},
+        {"a chart beyond the sheet's charts", 1, 2},
+        {"a sheet beyond the workbook", 7, 0},
+        {"no chart beyond the first sheet with charts", ~0u, 1},
+    };
+    for (const auto& c : cases) {
+        const Failure f = failure(workbook, c.sheet, c.chart);
+        EXPECT_EQ(f.code, 3) << c.what;
+        EXPECT_THAT(f.message, StartsWith("1: error position: ")) << c.what;
+        EXPECT_THAT(f.message, HasSubstr("ConvertVexum.cpp\nline num =  ")) << c.what;
+        EXPECT_THAT(f.message, EndsWith("\n2: error cause: XlsRecord.getChartData called error\n")) << c.what;
+        EXPECT_EQ(f.written, "") << c.what;
+    }
+}
+
+TEST(ConvertVexum, ChartDataWithoutChartRecordFailsInsideTheConversion) {
+    BiffRecord workbook;
+    std::istringstream in = workbookStream(globals({0x0200}).bof(BiffBuilder::kChart).record(0x1003).eof());
+    workbook.Init(&in, 0, -1, false);
+    workbook.GetWorkbook(false);
+    const Failure f = failure(workbook, 0, 0);
+    EXPECT_EQ(f.code, 3);
+    EXPECT_THAT(f.message, StartsWith("CVexumConvertException info:\n1: error position: "));
+    EXPECT_THAT(f.message, EndsWith("\n2: error cause: no CHART record in the chart data\n"));
+    EXPECT_EQ(f.written, "");
+}
+
+TEST(ConvertVexum, RecordsBeforeTheChartRecordDoNotCount) {
+    const BiffBuilder chart =
+        rec(0x1002, ByteBuilder().le32(0x10000).zeros(12).data(), {rec(0x1032, {0, 0, 3, 0})});
+    const BiffBuilder pageSettings = BiffBuilder().record(0x0014, {0}).record(0x0015, {0}).record(0x0083, {0, 0});
+    const std::string plain = convert(chartSheet(BiffBuilder(), chart));
+    EXPECT_EQ(plain, std::string(kHead) +
+                         " country=\"us\" dx=\"0pt\" dy=\"0pt\" x=\"1pt\" y=\"0pt\">"
+                         "<frame fautoposition=\"true\" fautosize=\"true\" frt=\"regular\"/></chart>\n");
+    EXPECT_EQ(convert(chartSheet(pageSettings, chart)), plain);
+}
+
+namespace {
+
+// The document of a chart whose CHART record has the payload and the children.
+std::string chartDocument(const std::vector<uint8_t>& chart, const std::vector<BiffBuilder>& children,
+                          const BiffBuilder& globalRecords = BiffBuilder()) {
+    return convert(chartSheet(BiffBuilder(), rec(0x1002, chart, children), globalRecords));
+}
+
+constexpr uint16_t kFrame = 0x1032, kLineFormat = 0x1007, kAreaFormat = 0x100A, kPlotGrowth = 0x1064,
+                   kShtProps = 0x1044, kAxesUsed = 0x1046, kAxisParent = 0x1041, kPlotArea = 0x1035, kPos = 0x104F,
+                   kSIIndex = 0x1065;
+
+}  // namespace
+
+TEST(ChartLayout, ChartRecordGivesPositionSizeAndCountry) {
+    const std::vector<uint8_t> placed =
+        ByteBuilder().le32(0x10000).le32(0x8000).le32(480u << 16).le32(0xFFFFFFFF).data();
+    const struct {
+        const char* what;
+        std::vector<uint8_t> chart;
+        int country;  // -1: no COUNTRY record
+        const char* attributes;
+    } cases[] = {
+        {"16.16 points; country 81", placed, 81, " country=\"jp\" dx=\"480pt\" dy=\"65536pt\" x=\"1pt\" y=\"0.5pt\""},
+        {"no COUNTRY record", placed, -1, " country=\"us\" dx=\"480pt\" dy=\"65536pt\" x=\"1pt\" y=\"0.5pt\""},
+        {"a code without a word", std::vector<uint8_t>(16), 7,
+         " country=\"us\" dx=\"0pt\" dy=\"0pt\" x=\"0pt\" y=\"0pt\""},
+        {"a large code without a word", std::vector<uint8_t>(16), 1000,
+         " country=\"us\" dx=\"0pt\" dy=\"0pt\" x=\"0pt\" y=\"0pt\""},
+        {"15 bytes: no attributes, children kept", std::vector<uint8_t>(15), 81, ""},
+    };
+    for (const auto& c : cases) {
+        BiffBuilder globalRecords;
+        if (c.country >= 0)
+            globalRecords.record(0x008C, ByteBuilder().le16(uint16_t(c.country)).le16(uint16_t(c.country)));
+        EXPECT_EQ(chartDocument(c.chart, {rec(kFrame)}, globalRecords),
+                  std::string(kHead) + c.attributes + "><frame/></chart>\n")
+            << c.what;
+    }
+}
+
+TEST(ChartLayout, LayoutRecordsBecomeTheirAttributes) {
+    const std::vector<uint8_t> area = ByteBuilder().le16(0).le32(4000).le32(8000).le32(0).le32(1).data();
+    const std::vector<uint8_t> corners = ByteBuilder().le32(0).le32(0xFFFFFFFF).le32(2).le32(3).le32(0x7FFFFFFF).data();
+    const struct {
+        const char* what;
+        BiffBuilder record;
+        const char* element;
+    } cases[] = {
+        {"plot growth as stored", rec(kPlotGrowth, {0, 0, 1, 0, 0, 0, 2, 0}),
+         "<plotgrowth dxplotgrowth=\"65536\" dyplotgrowth=\"131072\"/>"},
+        {"plot growth of 7 bytes", rec(kPlotGrowth, {0, 0, 1, 0, 0, 0, 2}), "<plotgrowth/>"},
+        {"sheet properties bit 3", rec(kShtProps, {0x08, 0, 0}),
+         "<shtprops falwaysautoplotarea=\"false\" fmanplotarea=\"true\"/>"},
+        {"sheet properties bit 4", rec(kShtProps, {0x10, 0, 0}),
+         "<shtprops falwaysautoplotarea=\"true\" fmanplotarea=\"false\"/>"},
+        {"sheet properties of 2 bytes", rec(kShtProps, {0x18, 0}), "<shtprops/>"},
+        {"two axis groups", rec(kAxesUsed, {2, 0}), "<axesused caxes=\"double\"/>"},
+        {"an axis-group count without a word", rec(kAxesUsed, {9, 0}),
+         "<axesused caxes=\"MapValue Unknown: axesused caxes =9\"/>"},
+        {"axis group in 1/4000 of the area, with its corners and plot area",
+         rec(kAxisParent, area,
+                     {rec(kPos, corners), rec(kPlotArea, std::vector<uint8_t>(), {rec(kFrame, {0, 0, 0, 0})})}),
+         "<axisparent iax=\"primary\" dx=\"0%\" dy=\"0.025%\" x=\"100%\" y=\"200%\">"
+         "<pos x1=\"-1\" x2=\"3\" y1=\"2\" y2=\"2147483647\"/><plotarea/></axisparent>"},
+        {"axis group of 17 bytes", rec(kAxisParent, std::vector<uint8_t>(17)), "<axisparent/>"},
+        {"corners of 19 bytes", rec(kAxisParent, area, {rec(kPos, std::vector<uint8_t>(19))}),
+         "<axisparent iax=\"primary\" dx=\"0%\" dy=\"0.025%\" x=\"100%\" y=\"200%\"><pos/></axisparent>"},
+        {"frame with shadow, placed automatically", rec(kFrame, {4, 0, 2, 0}),
+         "<frame fautoposition=\"true\" fautosize=\"false\" frt=\"shadow\"/>"},
+        {"frame of 3 bytes keeps its children",
+         rec(kFrame, {0, 0, 3}, {rec(kLineFormat), rec(kAreaFormat)}),
+         "<frame><lineformat/><areaformat/></frame>"},
+        {"series index", rec(kSIIndex, {2, 0, 0, 0}), "<siindex numindex=\"2\"/>"},
+        {"series index of 3 bytes", rec(kSIIndex, {2, 0, 0}), "<siindex/>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chartDocument(std::vector<uint8_t>(15), {c.record}),
+                  std::string(kHead) + ">" + c.element + "</chart>\n")
+            << c.what;
+}
