@@ -119,10 +119,11 @@ void PdfExplorer::open(const UnicodeString& uri, const char* password, const cha
     fileName_ = source.getLocalPath();
 }
 
-// A new document replaces the per-font tables of the one before, whose font numbers meant other
-// fonts.
+// A new document replaces the base URI and the per-font tables of the one before, whose font
+// numbers meant other fonts.
 void PdfExplorer::openDocument(std::istream& stream, const char* password, const char16_t* exclusion1,
                                const char16_t* exclusion2, const char16_t* exclusion3) {
+    baseUri_.remove();
     cmapData_.clear();
     cmapOrderings_.clear();
     cffCharsets_.clear();

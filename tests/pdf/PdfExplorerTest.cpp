@@ -7,6 +7,7 @@
 #include "PdfExplorerProbe.h"
 #include "common/KVError.h"
 #include "support/ByteBuilder.h"
+#include "support/PdfBuilder.h"
 #include "support/PdfFonts.h"
 
 using KvoCommon::KVError;
@@ -165,13 +166,24 @@ TEST(PdfExplorer, FontInfoBoundsAndCloseWithoutDocument) {
     EXPECT_EQ(explorer->getFontInfo(2), nullptr);
 }
 
-TEST(PdfExplorer, ReopeningReplacesTheDocumentAndItsStream) {
+TEST(PdfExplorer, ReopeningReplacesTheDocumentAndItsTables) {
+    kvotest::PdfBuilder builder;
+    const int pages = builder.add("<< /Type /Pages /Kids [] /Count 0 >>");
+    std::istringstream withBase(builder.build(builder.add("<< /Type /Catalog /Pages " + std::to_string(pages) +
+                                                          " 0 R /URI << /Base (http://example.org/) >> >>")));
     KVPtr<PdfExplorer> explorer(new PdfExplorer());
+    explorer->open(withBase);
+    EXPECT_EQ(utf8(explorer->getBaseUri()), "http://example.org/");
+
     explorer->open(icu::UnicodeString::fromUTF8(fixturePath("fonts.pdf")));
+    EXPECT_TRUE(explorer->getBaseUri().isEmpty());
     ASSERT_NE(PdfExplorerProbe::face(*explorer, 0), nullptr);
     explorer->open(icu::UnicodeString::fromUTF8(fixturePath("two-sizes.pdf")));  // the first stream is deleted
     EXPECT_EQ(explorer->getPageCount(), 2);
     EXPECT_EQ(utf8(explorer->getFileName()), fixturePath("two-sizes.pdf"));
+    ASSERT_EQ(explorer->getFontTable()->count, 1);
+    EXPECT_EQ(explorer->getFontInfo(0)->programLength, 21084);  // this document's own subset
+    EXPECT_EQ(explorer->getBBox(0).right, 1384);
 }
 
 TEST(PdfExplorer, TwoExplorersShareOneFreeTypeLibrary) {
