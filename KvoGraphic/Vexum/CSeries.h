@@ -4,6 +4,7 @@
 #include <string>
 
 #include "KvoGraphic/Vexum/CVexumBase.h"
+#include "KvoGraphic/Vexum/SeriesDataEntry.h"
 
 namespace Vexum {
 
@@ -24,6 +25,11 @@ public:
     void setSheet(DataKind kind, uint16_t sheet) { sheet_[kind] = sheet; }
     const std::string& getMergePattern() const { return mergePattern_; }
     void setMergePattern(const std::string& pattern) { mergePattern_ = pattern; }
+
+    // Adds the cached data of the kinds left to the cache, point by point: "category", "value",
+    // "value2". A kind whose cells in the row set are all blank is no longer left to the cache
+    // and adds nothing. True.
+    bool appendSeriesRows(const SeriesRowSet& rows);
 
 private:
     std::array<bool, 3> fromCache_{};

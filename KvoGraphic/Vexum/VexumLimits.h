@@ -9,3 +9,11 @@ namespace Vexum {
 inline constexpr uint32_t kMaxRecordDepth = 64;
 
 }  // namespace Vexum
+
+// Series data. The cached values after a chart are laid out by the largest row and column that
+// their cell records name, and a worksheet range by the rows and columns its reference spans, so
+// both are capped by the sizes a chart can plot: series per chart, points per series and points
+// of a whole chart. Cells beyond them are not read.
+inline constexpr int32_t kMaxSeriesDataSeries = 255;
+inline constexpr int32_t kMaxSeriesDataPoints = 32000;
+inline constexpr int32_t kMaxSeriesDataEntries = 256000;

@@ -9,6 +9,7 @@
 #include "KvoGraphic/Vexum/Utf8String.h"
 #include "common/KVDocument.h"
 #include "common/KVNameTable.h"
+#include "ElementXml.h"
 #include "support/BiffBuilder.h"
 
 using namespace Vexum;
@@ -107,11 +108,7 @@ TEST(SeriesText, PayloadTextFromOffsetFourWithItsBreaks) {
             std::unique_ptr<CVexumBase> handler =
                 HandlerRegistry::getHandlerRegistry().createHandler(parent, "seriestext", node, nullptr, &context);
             ASSERT_NE(dynamic_cast<CSeriesText*>(handler.get()), nullptr) << parent;
-            KVPtr<KVDocument> document(new KVDocument);
-            KVPtr<KVNode> root = document->createElement(KvoCommon::KVNameTable::getSharedNameEnum(Utf8String("r")));
-            handler->toXML(*root, *document);
-            document->appendChild(root);
-            EXPECT_EQ(save(*document), std::string("<r>") + c.xml + "</r>") << parent << " " << c.payload.size();
+            EXPECT_EQ(vexumtest::writtenXml(*handler), c.xml) << parent << " " << c.payload.size();
         }
     }
 }
