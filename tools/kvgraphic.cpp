@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iostream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,8 @@
 #include "KvoGraphic/KVGraphicTypeIds.h"
 #include "KvoGraphic/KVGraphicVector.h"
 #include "KvoGraphic/KVGraphicVersion.h"
+#include "KvoGraphic/Vexum/BiffRecord.h"
+#include "KvoGraphic/Vexum/ConvertVexum.h"
 #include "KvoGraphic/pdf/PdfExplorer.h"
 #include "common/KVError.h"
 
@@ -37,6 +42,12 @@ void printUsage(FILE* out) {
         "                         name, subtype, program, programLength, encoding, differences,\n"
         "                         charMap, unitsPerEm, ascender, descender and bbox; a document\n"
         "                         that cannot be read gives name and error {code, message})\n"
+        "  chart WORKBOOK [--sheet N] [--chart N] [-o FILE]\n"
+        "                         convert a chart of a BIFF8 workbook (.xls) into a Vexum document\n"
+        "                         written to FILE or to standard output (--sheet: sheet number from\n"
+        "                         1, default the first sheet that holds a chart; --chart: the chart's\n"
+        "                         number on that sheet from 1, default 1); errors go to standard\n"
+        "                         error\n"
         "  --help                 show this text\n"
         "  --version              show the library version\n",
         out);
@@ -284,6 +295,71 @@ int runPdf(bool json, const std::vector<std::string>& names) {
     return status;
 }
 
+struct ChartOptions {
+    std::string workbook;
+    unsigned sheet = ~0u;  // the first sheet that holds a chart
+    unsigned chart = 0;
+    std::string output;
+};
+
+// A number counting from 1, as a number counting from 0.
+bool parseOrdinal(const char* text, unsigned& out) {
+    unsigned value = 0;
+    const auto [end, ec] = std::from_chars(text, text + std::strlen(text), value);
+    if (ec != std::errc() || *end != '\0' || value == 0)
+        return false;
+    out = value - 1;
+    return true;
+}
+
+bool parseChartOptions(int argc, char** argv, ChartOptions& options) {
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--sheet" && i + 1 < argc) {
+            if (!parseOrdinal(argv[++i], options.sheet))
+                return false;
+        } else if (arg == "--chart" && i + 1 < argc) {
+            if (!parseOrdinal(argv[++i], options.chart))
+                return false;
+        } else if (arg == "-o" && i + 1 < argc) {
+            options.output = argv[++i];
+        } else if (arg.starts_with("-") || !options.workbook.empty()) {
+            return false;
+        } else {
+            options.workbook = arg;
+        }
+    }
+    return !options.workbook.empty();
+}
+
+int runChart(const ChartOptions& options) {
+    std::ostringstream document;
+    try {
+        KvoGraphicVexum::BiffRecord workbook;
+        workbook.Init(options.workbook, 0, -1, false);
+        workbook.GetWorkbook(false);
+        KvoGraphicVexum::convertVexum(workbook, options.sheet, options.chart, document);
+    } catch (const KvoCommon::KVError& e) {
+        std::fprintf(stderr, "%s: error %s: %s\n", options.workbook.c_str(), hex(e.getCode()).c_str(),
+                     oneLine(utf8(e.getMessage())).c_str());
+        return 1;
+    } catch (const KvoGraphicVexum::VxmConvException& e) {
+        std::fprintf(stderr, "%s: conversion error %d: %s\n", options.workbook.c_str(), e.getErrorCode(),
+                     oneLine(e.getMessage()).c_str());
+        return 1;
+    }
+    if (options.output.empty()) {
+        std::cout << document.str();
+        return std::cout.flush() ? 0 : 1;
+    }
+    std::ofstream out(options.output, std::ios::binary | std::ios::trunc);
+    if (!(out << document.str()) || !out.flush()) {
+        std::fprintf(stderr, "%s: cannot write the document\n", options.output.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -327,6 +403,14 @@ int main(int argc, char** argv) {
             return 2;
         }
         return runPdf(json, names);
+    }
+    if (command == "chart") {
+        ChartOptions options;
+        if (!parseChartOptions(argc, argv, options)) {
+            printUsage(stderr);
+            return 2;
+        }
+        return runChart(options);
     }
     std::fprintf(stderr, "kvgraphic: unknown command '%s'\n", command.c_str());
     printUsage(stderr);

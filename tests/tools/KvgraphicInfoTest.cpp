@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "support/ByteBuilder.h"
@@ -151,4 +152,29 @@ TEST(KvgraphicPdf, TextLinesAndUsage) {
     EXPECT_EQ(run.lines[3], "/nonexistent/x.pdf: error 0x4803: Cannot read PDF file.\\nerror = 1005");
     EXPECT_EQ(kvgraphic("pdf").status, 2);
     EXPECT_EQ(kvgraphic("pdf --frobnicate " + pdf).status, 2);
+}
+
+TEST(KvgraphicChart, WritesTheChartDocumentToStandardOutputOrAFile) {
+    const std::string workbook = kvotest::dataPath("xls/charts-two-sheets.xls");
+    const ProgramRun first = kvgraphic("chart " + workbook);
+    EXPECT_EQ(first.status, 0);
+    ASSERT_EQ(first.lines.size(), 2u);
+    EXPECT_EQ(first.lines[0], "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    EXPECT_TRUE(first.lines[1].starts_with("<chart xmlns=\"urn:kvographic:vexum\" country=\"us\" dx=\"227pt\""))
+        << first.lines[1];
+
+    const std::string file = testing::TempDir() + std::to_string(::getpid()) + "-chart.vxl";
+    EXPECT_EQ(kvgraphic("chart " + workbook + " --sheet 2 --chart 2 -o " + file).lines.size(), 0u);
+    const std::vector<uint8_t> written = kvotest::readFile(file);
+    const ProgramRun second = kvgraphic("chart --chart 2 --sheet 2 " + workbook);
+    ASSERT_EQ(second.lines.size(), 2u);
+    EXPECT_EQ(std::string(written.begin(), written.end()), second.lines[0] + "\n" + second.lines[1] + "\n");
+    std::remove(file.c_str());
+
+    const ProgramRun noChart = kvgraphic("chart " + workbook + " --sheet 3");
+    EXPECT_EQ(noChart.status, 1);
+    EXPECT_TRUE(noChart.lines.empty()) << "errors go to standard error";
+    EXPECT_EQ(kvgraphic("chart " + kvotest::dataPath("xls/password.xls")).status, 1);
+    for (const char* args : {"chart", "chart --sheet 0 x.xls", "chart --chart x x.xls", "chart a.xls b.xls"})
+        EXPECT_EQ(kvgraphic(args).status, 2) << args;
 }
