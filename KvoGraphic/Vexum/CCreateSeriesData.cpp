@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "KvoGraphic/Vexum/CSeries.h"
 #include "KvoGraphic/Vexum/PayloadReader.h"
 #include "KvoGraphic/Vexum/VexumLimits.h"
 
@@ -70,6 +71,16 @@ void CCreateSeriesData::parseSeriesData(RecordReader& reader) {
         }
     }
     buildRowSets();
+}
+
+void CCreateSeriesData::appendToSeries(const CVexumBase& root) const {
+    size_t i = 0;
+    for (CVexumBase* child : root.getChildren()) {
+        if (i == rowSets_.size())
+            return;
+        if (auto* series = dynamic_cast<CSeries*>(child))
+            series->appendSeriesRows(rowSets_[i++]);
+    }
 }
 
 void CCreateSeriesData::addCell(CellMap& map, uint32_t id, const std::string& payload) {

@@ -27,6 +27,8 @@ public:
     void parseSeriesData(RecordReader& reader);
 
     const std::vector<SeriesRowSet>& getRowSets() const { return rowSets_; }
+    // Hands row set i to the i-th "series" child of the chart root, while row sets remain.
+    void appendToSeries(const CVexumBase& root) const;
 
 private:
     using CellKey = std::pair<int32_t, int32_t>;  // (row, column)

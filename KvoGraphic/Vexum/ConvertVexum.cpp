@@ -5,6 +5,7 @@
 
 #include "KvoGraphic/Vexum/BiffRecord.h"
 #include "KvoGraphic/Vexum/CChart.h"
+#include "KvoGraphic/Vexum/CCreateSeriesData.h"
 #include "KvoGraphic/Vexum/CVexumConvertException.h"
 #include "KvoGraphic/Vexum/ConversionContext.h"
 #include "KvoGraphic/Vexum/RecordNode.h"
@@ -34,6 +35,9 @@ void convertChartBytes(BiffRecord& workbook, std::string bytes, std::ostream& ou
     Vexum::ConversionContext context;
     Vexum::CChart root(tree, &workbook, &context);
     context.resolveAll();
+    Vexum::CCreateSeriesData seriesData(&context);
+    seriesData.parseSeriesData(reader);
+    seriesData.appendToSeries(root);
     const KvoCommon::KVPtr<KvoCommon::KVDocument> document(new KvoCommon::KVDocument);
     root.toXMLRoot(*document);
     document->save(out);

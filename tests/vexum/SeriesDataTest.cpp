@@ -241,3 +241,22 @@ TEST(SeriesData, CachedRowsAreAddedForTheKindsLeftToTheCache) {
     series.appendSeriesRows({});
     EXPECT_FALSE(series.isFromCache(CSeries::kValues));
 }
+
+TEST(SeriesData, RowSetsGoToTheSeriesChildrenOfTheRootInOrder) {
+    BiffBuilder data;
+    data.append(siindex(1)).append(number(0, 0, 1)).append(number(0, 1, 2)).eof();
+    RecordReader reader(kvotest::toString(data.data()));
+    ConversionContext context;
+    CCreateSeriesData cache(&context);
+    cache.parseSeriesData(reader);
+    CVexumBase root("chart");
+    for (int i = 0; i < 3; ++i) {
+        root.addChild(std::make_unique<CVexumBase>("frame"));
+        auto series = std::make_unique<CSeries>(nullptr, &context);
+        series->setFromCache(CSeries::kValues, true);
+        root.addChild(std::move(series));
+    }
+    cache.appendToSeries(root);
+    EXPECT_EQ(vexumtest::writtenXml(root), "<chart><frame/><series><value>1</value></series><frame/>"
+                                           "<series><value>2</value></series><frame/><series/></chart>");
+}
