@@ -3,7 +3,10 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "KvoGraphic/Vexum/CAlRuns.h"
 #include "KvoGraphic/Vexum/CArea.h"
+#include "KvoGraphic/Vexum/CAreaFormat.h"
+#include "KvoGraphic/Vexum/CAttachedLabel.h"
 #include "KvoGraphic/Vexum/CAxcExt.h"
 #include "KvoGraphic/Vexum/CAxesUsed.h"
 #include "KvoGraphic/Vexum/CAxis.h"
@@ -15,12 +18,21 @@
 #include "KvoGraphic/Vexum/CCatSerRange.h"
 #include "KvoGraphic/Vexum/CChartFormat.h"
 #include "KvoGraphic/Vexum/CChartLine.h"
+#include "KvoGraphic/Vexum/CDataFormat.h"
+#include "KvoGraphic/Vexum/CDefaultText.h"
 #include "KvoGraphic/Vexum/CDropBar.h"
 #include "KvoGraphic/Vexum/CEffect3D.h"
+#include "KvoGraphic/Vexum/CFontX.h"
 #include "KvoGraphic/Vexum/CFormat.h"
 #include "KvoGraphic/Vexum/CFrame.h"
+#include "KvoGraphic/Vexum/CLegend.h"
+#include "KvoGraphic/Vexum/CLegendXn.h"
 #include "KvoGraphic/Vexum/CLine.h"
+#include "KvoGraphic/Vexum/CLineFormat.h"
+#include "KvoGraphic/Vexum/CMarkerFormat.h"
+#include "KvoGraphic/Vexum/CObjectLink.h"
 #include "KvoGraphic/Vexum/CPie.h"
+#include "KvoGraphic/Vexum/CPieFormat.h"
 #include "KvoGraphic/Vexum/CPlotArea.h"
 #include "KvoGraphic/Vexum/CPlotGrowth.h"
 #include "KvoGraphic/Vexum/CPos.h"
@@ -28,10 +40,16 @@
 #include "KvoGraphic/Vexum/CRadarArea.h"
 #include "KvoGraphic/Vexum/CSIIndex.h"
 #include "KvoGraphic/Vexum/CScatter.h"
+#include "KvoGraphic/Vexum/CSerAuxErrBar.h"
+#include "KvoGraphic/Vexum/CSerAuxTrend.h"
+#include "KvoGraphic/Vexum/CSerFmt.h"
+#include "KvoGraphic/Vexum/CSerParent.h"
+#include "KvoGraphic/Vexum/CSerToCrt.h"
 #include "KvoGraphic/Vexum/CSeriesText.h"
 #include "KvoGraphic/Vexum/CShape3DBar.h"
 #include "KvoGraphic/Vexum/CShtProps.h"
 #include "KvoGraphic/Vexum/CSurface.h"
+#include "KvoGraphic/Vexum/CText.h"
 #include "KvoGraphic/Vexum/CTick.h"
 #include "KvoGraphic/Vexum/CValueRange.h"
 
@@ -150,6 +168,24 @@ const std::initializer_list<HandlerClass> kHandlerClasses = {
     {"pos", &creatorFor<CPos>},
     {"frame", &creatorFor<CFrame>},
     {"siindex", &creatorFor<CSIIndex>},
+    {"dataformat", &creatorFor<CDataFormat>},
+    {"lineformat", &creatorFor<CLineFormat>},
+    {"areaformat", &creatorFor<CAreaFormat>},
+    {"markerformat", &creatorFor<CMarkerFormat>},
+    {"pieformat", &creatorFor<CPieFormat>},
+    {"attachedlabel", &creatorFor<CAttachedLabel>},
+    {"serfmt", &creatorFor<CSerFmt>},
+    {"serauxerrbar", &creatorFor<CSerAuxErrBar>},
+    {"serauxtrend", &creatorFor<CSerAuxTrend>},
+    {"serparent", &creatorFor<CSerParent>},
+    {"sertocrt", &creatorFor<CSerToCrt>},
+    {"legendxn", &creatorFor<CLegendXn>},
+    {"text", &creatorFor<CText>},
+    {"legend", &creatorFor<CLegend>},
+    {"defaulttext", &creatorFor<CDefaultText>},
+    {"objectlink", &creatorFor<CObjectLink>},
+    {"alruns", &creatorFor<CAlRuns>},
+    {"fontx", &creatorFor<CFontX>},
 };
 
 // The creator for an element: its handler class's, or, for an element without one, a creator of

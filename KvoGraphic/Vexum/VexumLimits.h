@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace Vexum {
@@ -8,8 +9,6 @@ namespace Vexum {
 // that data cannot drive the recursive build without bound.
 inline constexpr uint32_t kMaxRecordDepth = 64;
 
-}  // namespace Vexum
-
 // Series data. The cached values after a chart are laid out by the largest row and column that
 // their cell records name, and a worksheet range by the rows and columns its reference spans, so
 // both are capped by the sizes a chart can plot: series per chart, points per series and points
@@ -17,3 +16,11 @@ inline constexpr uint32_t kMaxRecordDepth = 64;
 inline constexpr int32_t kMaxSeriesDataSeries = 255;
 inline constexpr int32_t kMaxSeriesDataPoints = 32000;
 inline constexpr int32_t kMaxSeriesDataEntries = 256000;
+
+// Payload bytes of an ALRUNS record whose 16-bit fields are read: the payload reader's offsets
+// are signed 16-bit, so fields past offset 32767 cannot be addressed. A BIFF8 record holds at
+// most 8224 bytes, so only damaged data reaches this limit; it also bounds the run fonts that
+// one record makes.
+inline constexpr size_t kMaxAlRunsBytes = 0x8000;
+
+}  // namespace Vexum

@@ -71,7 +71,11 @@ TEST(ConvertVexum, LibreOfficeChartBecomesOneDocument) {
     EXPECT_THAT(xml,
                 StartsWith(std::string(kHead) + " country=\"us\" dx=\"227pt\" dy=\"142pt\" x=\"0pt\" y=\"0pt\">"
                                                 "<frame fautoposition=\"true\" fautosize=\"true\" frt=\"regular\">"));
-    EXPECT_THAT(xml, EndsWith("<text><objectlink/></text></chart>\n"));
+    EXPECT_THAT(xml, EndsWith("<objectlink wlinkvar1=\"0\" wlinkvar2=\"0\" wlinkobj=\"title\"/></text>"
+                              "<font index=\"0\" bcharset=\"0\" bfamily=\"2\" bls=\"400\" fitalic=\"false\" "
+                              "fstrikeout=\"false\" sss=\"none\" uls=\"none\" rgb=\"#000000\" rgch=\"DejaVu Sans\" "
+                              "dyheight=\"10pt\"/></chart>\n"))
+        << "the font of the axes comes last, from the font resolver";
 }
 
 TEST(ConvertVexum, SheetAndChartNumbersSelectTheChart) {

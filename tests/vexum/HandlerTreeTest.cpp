@@ -142,10 +142,20 @@ TEST(HandlerTree, LibreOfficeChartBecomesItsElementTree) {
     const std::string tick =
         "<tick rot2=\"0\" fautoco=\"true\" fautomode=\"false\" fautorot=\"false\" rot=\"no-rotation\" "
         "tktmajor=\"outside\" tktminor=\"none\" tlt=\"next\" wbkgmode=\"transparent\" rgb=\"#000000\"/>";
+    const auto line = [](const char* lns, const char* drawTick, const char* rgb) {
+        return std::string("<lineformat fauto=\"false\" fdrawtick=\"") + drawTick + "\" lns=\"" + lns +
+               "\" we=\"hairline\" rgb=\"" + rgb + "\"/>";
+    };
+    const auto area = [](const char* automatic, const char* fore) {
+        return std::string("<areaformat fls=\"1\" fauto=\"") + automatic +
+               "\" finvertneg=\"false\" rgbback=\"#000000\" rgbfore=\"" + fore + "\"/>";
+    };
+    const std::string frame = "<frame fautoposition=\"true\" fautosize=\"true\" frt=\"regular\">";
+    const std::string noLine = line("none", "false", "#000000"), axisLine = line("solid", "true", "#B3B3B3");
     EXPECT_EQ(conversion.xml(),
-              std::string(kHead) +
-                  "><frame fautoposition=\"true\" fautosize=\"true\" frt=\"regular\"><lineformat/><areaformat/></frame>"
-                  "<seriesformat><dataformat><lineformat/><areaformat/></dataformat><sertocrt/></seriesformat>"
+              std::string(kHead) + ">" + frame + noLine + area("true", "#000000") + "</frame>" +
+                  "<seriesformat><dataformat iss=\"0\" xi=\"65535\" yi=\"0\">" + noLine + area("false", "#004586") +
+                  "</dataformat><sertocrt chartgroup=\"0\"/></seriesformat>"
                   "<shtprops falwaysautoplotarea=\"false\" fmanplotarea=\"true\"/><axesused caxes=\"single\"/>"
                   "<axisparent iax=\"primary\" dx=\"90.075%\" dy=\"82.3%\" x=\"7.775%\" y=\"1.075%\">"
                   "<pos x1=\"0\" x2=\"3962\" y1=\"0\" y2=\"4000\"/>"
@@ -154,15 +164,19 @@ TEST(HandlerTree, LibreOfficeChartBecomesItsElementTree) {
                   "<axcext catcrossdate=\"0\" catmajor=\"0\" catmax=\"0\" catmin=\"0\" catminor=\"0\" dubase=\"0\" "
                   "dumajor=\"0\" duminor=\"0\" fautobase=\"true\" fautocross=\"true\" fautodate=\"true\" "
                   "fautomajor=\"true\" fautomax=\"true\" fautomin=\"true\" fautominor=\"true\" fdateaxis=\"true\"/>" +
-                  tick + "<fontx/><axislineformat id=\"axisline\"/><lineformat/></axis>"
+                  tick + "<fontx ifont=\"0\"/><axislineformat id=\"axisline\"/>" + axisLine + "</axis>" +
                   "<axis wtype=\"value\"><valuerange numcross=\"0\" nummajor=\"0\" nummax=\"0\" nummin=\"0\" "
                   "numminor=\"0\" fautocross=\"true\" fautomajor=\"true\" fautomax=\"true\" fautomin=\"true\" "
                   "fautominor=\"true\" flogscale=\"false\" fmaxcross=\"false\" freverse=\"false\"/>" +
-                  tick +
-                  "<fontx/><axislineformat id=\"axisline\"/><lineformat/>"
-                  "<axislineformat id=\"major-gridline\"/><lineformat/></axis>"
-                  "<plotarea/><frame fautoposition=\"true\" fautosize=\"true\" frt=\"regular\"><lineformat/><areaformat/></frame>"
+                  tick + "<fontx ifont=\"0\"/><axislineformat id=\"axisline\"/>" + axisLine +
+                  "<axislineformat id=\"major-gridline\"/>" + line("solid", "false", "#B3B3B3") + "</axis>" +
+                  "<plotarea/>" + frame + noLine + area("false", "#D9D9D9") + "</frame>" +
                   "<chartformat icrt=\"0\" fvaried=\"false\"><bar pcoverlap=\"0\" pcgap=\"100\" fhasshadow=\"false\" "
                   "ftranspose=\"vertical\" style=\"normal\"/></chartformat></axisparent>"
-                  "<text><objectlink/></text></chart>\n");
+                  "<text trot=\"0\" fautocolor=\"true\" fautomode=\"true\" fautotext=\"false\" fdeleted=\"true\" "
+                  "fshlabpct=\"false\" fshowbubblesizes=\"false\" fshowkey=\"false\" fshowlabel=\"false\" "
+                  "fshowpct=\"false\" fshowvalue=\"false\" fvert=\"false\" at=\"center\" dlp=\"none\" "
+                  "rot=\"no-rotation\" vat=\"center\" wbkgmode=\"transparent\" rgbtext=\"#000000\" dx=\"0%\" "
+                  "dy=\"0%\" x=\"0%\" y=\"0%\"><objectlink wlinkvar1=\"0\" wlinkvar2=\"0\" wlinkobj=\"title\"/>"
+                  "</text></chart>\n");
 }
