@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # Writes the seeds of chart_records/: the chart substreams of the workbooks in tests/data/xls/
 # (taken out of their compound files), and small chart streams: nested frames, a chart cut off
-# inside its subtree, cached series cells after the tree, BEGIN/END nesting deeper than the limit.
+# inside its subtree, cached series cells after the tree, BEGIN/END nesting deeper than the limit,
+# axes and chart groups.
 import os
 import struct
 
@@ -89,7 +90,16 @@ frame = record(0x1032, bytes(4)) + BEGIN + record(0x1007, bytes(12)) + record(0x
 cells = (record(0x1065, b"\2\0") + record(0x0204, struct.pack("<HHHHB", 0, 0, 15, 2, 0) + b"Q1")
          + record(0x1065, b"\1\0") + record(0x0203, struct.pack("<HHHd", 0, 0, 15, 10.0)))
 chart = bof + record(0x1002, bytes(16)) + BEGIN + frame + record(0x1003, bytes(12)) + BEGIN + END + END
+# Axes and chart groups with the records that register with resolvers: a number format, pie and
+# bar-of-pie groups, a 3-D view and a 3-D bar shape.
+axis = (record(0x101D, bytes(18)) + BEGIN + record(0x104E, b"\xa4\0") + record(0x101F, bytes(42))
+        + record(0x101E, bytes(30)) + END)
+group = (record(0x1014, bytes(20)) + BEGIN + record(0x1019, bytes(6)) + record(0x1061, bytes(22))
+         + record(0x1067, b"\2\0\x0a\xff") + record(0x103A, bytes(14)) + record(0x1006, bytes(8)) + BEGIN
+         + record(0x105F, b"\1\1") + END + END)
+groups = bof + record(0x1002, bytes(16)) + BEGIN + record(0x1041, bytes(18)) + BEGIN + axis + group + END + END
 seeds = {
+    "groups.chart": groups + record(0x000A),
     "frames.chart": chart + record(0x000A),
     "cut.chart": chart[:-9],
     "cells.chart": chart + cells + record(0x000A),
