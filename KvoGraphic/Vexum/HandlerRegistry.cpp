@@ -45,6 +45,7 @@
 #include "KvoGraphic/Vexum/CSerFmt.h"
 #include "KvoGraphic/Vexum/CSerParent.h"
 #include "KvoGraphic/Vexum/CSerToCrt.h"
+#include "KvoGraphic/Vexum/CSeriesFormat.h"
 #include "KvoGraphic/Vexum/CSeriesText.h"
 #include "KvoGraphic/Vexum/CShape3DBar.h"
 #include "KvoGraphic/Vexum/CShtProps.h"
@@ -138,6 +139,7 @@ struct HandlerClass {
 // The handler class of each element, one row per class: {"chart", &creatorFor<CChart>}.
 const std::initializer_list<HandlerClass> kHandlerClasses = {
     {"seriestext", &creatorFor<CSeriesText>},
+    {"seriesformat", &creatorFor<CSeriesFormat>},
     {"axis", &creatorFor<CAxis>},
     {"valuerange", &creatorFor<CValueRange>},
     {"catserrange", &creatorFor<CCatSerRange>},

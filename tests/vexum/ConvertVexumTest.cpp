@@ -74,8 +74,14 @@ TEST(ConvertVexum, LibreOfficeChartBecomesOneDocument) {
     EXPECT_THAT(xml, EndsWith("<objectlink wlinkvar1=\"0\" wlinkvar2=\"0\" wlinkobj=\"title\"/></text>"
                               "<font index=\"0\" bcharset=\"0\" bfamily=\"2\" bls=\"400\" fitalic=\"false\" "
                               "fstrikeout=\"false\" sss=\"none\" uls=\"none\" rgb=\"#000000\" rgch=\"DejaVu Sans\" "
-                              "dyheight=\"10pt\"/></chart>\n"))
-        << "the font of the axes comes last, from the font resolver";
+                              "dyheight=\"10pt\"/><series yi=\"0\"><category ifmt=\"164\">M1</category>"
+                              "<value ifmt=\"164\">10</value><category ifmt=\"164\">M2</category>"
+                              "<value ifmt=\"164\">20</value><category ifmt=\"164\">M3</category>"
+                              "<value ifmt=\"164\">30</value><category ifmt=\"164\">M4</category>"
+                              "<value ifmt=\"164\">40</value></series><format index=\"164\" rgch=\"General\"/>"
+                              "</chart>\n"))
+        << "the resolvers add the font of the axes, the series with its worksheet data, then the number "
+           "format of its cells";
 }
 
 TEST(ConvertVexum, SheetAndChartNumbersSelectTheChart) {

@@ -1,11 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <tuple>
 
 #include "KvoGraphic/Vexum/BiffRecord.h"
 #include "KvoGraphic/Vexum/BiffSheetRecord.h"
 #include "KvoGraphic/Vexum/CSeries.h"
 #include "KvoGraphic/Vexum/CSeriesFormat.h"
 #include "KvoGraphic/Vexum/ConversionContext.h"
+#include "KvoGraphic/Vexum/ConvertVexum.h"
 #include "KvoGraphic/Vexum/MergePatternChooser.h"
 #include "KvoGraphic/Vexum/SeriesRangeData.h"
 #include "KvoGraphic/Vexum/VexumLimits.h"
@@ -287,4 +290,22 @@ TEST(SeriesRangeData, SeriesFormatMakesTheSeriesThroughTheSeriesResolver) {
     RecordNode bareNode(bare);
     CSeriesFormat bareFormat(bareNode, &workbook, &context);
     EXPECT_EQ(vexumtest::writtenXml(*bareFormat.trigger()), "<series yi=\"0\"/>");
+}
+
+TEST(SeriesRangeData, LibreOfficeChartsReadTheirSeriesFromTheirSheets) {
+    // Each sheet holds the months M1..M4 in A2:A5 and their sales 10..40 in B2:B5.
+    std::string series = "<series yi=\"0\">";
+    for (int i = 1; i <= 4; ++i)
+        series += "<category ifmt=\"164\">M" + std::to_string(i) + "</category><value ifmt=\"164\">" +
+                  std::to_string(i * 10) + "</value>";
+    series += "</series>";
+    for (const auto& [file, sheet, chart] :
+         {std::tuple{"chart-one.xls", 0u, 0u}, {"charts-two-sheets.xls", 0u, 0u}, {"charts-two-sheets.xls", 1u, 1u}}) {
+        KvoGraphicVexum::BiffRecord workbook;
+        workbook.Init(kvotest::dataPath(std::string("xls/") + file), 0, -1, false);
+        workbook.GetWorkbook(false);
+        std::ostringstream out;
+        KvoGraphicVexum::convertVexum(workbook, sheet, chart, out);
+        EXPECT_THAT(out.str(), testing::HasSubstr(series)) << file << " " << sheet;
+    }
 }
