@@ -1,13 +1,109 @@
 #include "KvoGraphic/windows/ExternalLoaderRegistry.h"
 
+#include <algorithm>
+#include <memory>
+#include <string>
 #include <strings.h>
+
+#include "KvoGraphic/KVGraphicImage.h"
+#include "KvoGraphic/KVGraphicLimits.h"
+#include "KvoGraphic/StreamState.h"
+#include "KvoGraphic/windows/GdiplusBinding.h"
+#include "common/KVMemStream.h"
+#include "common/KVUri.h"
+#include "graphicservice/GS_Graphic.h"
+#include "win/WinGdi.h"
+#include "win/WinGlobal.h"
+#include "win/WinLimits.h"
 
 namespace KvoGraphic {
 
 using R = ExternalLoaderRegistry;
+using KvoCommon::KVUri;
+
+namespace {
+
+// The graphic service decodes at this resolution.
+constexpr float kGraphicServiceDpi = 72.0f;
+// The option the graphic service's output is written with.
+constexpr int kGraphicServiceOption = 80;
+
+constexpr std::streamsize kCopyChunk = 64 * 1024;
+
+// The rest of `in` in a COM stream over global memory that frees the block with the stream, and
+// its length; null when the stream fails, or holds more than OLE picture loading reads (a bound
+// that also stops a decompressing stream from growing without end).
+KvoWin::ComPtr<IStream> copyToComStream(std::istream& in, LONG& length) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 0);
+    size_t size = 0;
+    size_t capacity = 0;
+    // Each round reads more data or ends at the stream's end; the block grows by doubling.
+    while (block && in.good() && size <= KvoWin::kMaxPictureBytes) {
+        if (size + kCopyChunk > capacity) {
+            capacity = std::max(2 * capacity, size_t(kCopyChunk));
+            if (!GlobalReAlloc(block, capacity, 0)) {
+                block = GlobalFree(block);
+                break;
+            }
+        }
+        in.read(static_cast<char*>(GlobalLock(block)) + size, kCopyChunk);
+        size += size_t(in.gcount());
+        GlobalUnlock(block);
+    }
+    if (!block || in.bad() || size > KvoWin::kMaxPictureBytes || !GlobalReAlloc(block, size, 0)) {
+        GlobalFree(block);
+        return nullptr;
+    }
+    KvoWin::ComPtr<IStream> stream;
+    if (FAILED(CreateStreamOnHGlobal(block, TRUE, stream.put()))) {
+        GlobalFree(block);
+        return nullptr;
+    }
+    length = LONG(size);
+    return stream;
+}
+
+R::PicturePtr loadFromStream(std::istream& in) {
+    LONG length = 0;
+    const KvoWin::ComPtr<IStream> stream = copyToComStream(in, length);
+    R::PicturePtr picture;
+    if (!stream || FAILED(OleLoadPicture(stream.get(), length, TRUE, IID_IPicture, picture.putVoid())))
+        return nullptr;
+    return picture;
+}
+
+// The graphic service's output format for the kind of picture it decoded; 0 for a kind it cannot
+// hand to OLE picture loading.
+int outputFormatOf(kwgs::GS_GraphicType kind) {
+    switch (kind) {
+    case kwgs::GS_BILEVEL:
+        return kwgs::GS_OUT_BMP_BILEVEL;
+    case kwgs::GS_GRAY:
+        return kwgs::GS_OUT_BMP_GRAY;
+    case kwgs::GS_PALETTE:
+        return kwgs::GS_OUT_BMP_PALETTE;
+    case kwgs::GS_RGB:
+        return kwgs::GS_OUT_BMP_RGB;
+    default:
+        return 0;
+    }
+}
+
+DisplayInfo readDisplay() {
+    DisplayInfo info;
+    if (HDC dc = CreateDCA("DISPLAY", nullptr, nullptr, nullptr)) {
+        info.logPixelsX = GetDeviceCaps(dc, LOGPIXELSX);
+        info.logPixelsY = GetDeviceCaps(dc, LOGPIXELSY);
+        DeleteDC(dc);
+    }
+    return info;
+}
+
+}  // namespace
 
 ExternalLoaderRegistry::ExternalLoaderRegistry()
-    : loaders{
+    : display(readDisplay()),
+      loaders{
           {KVGRAPHIC_BMP, {&R::oleLoader}},
           {KVGRAPHIC_PNG, {&R::graphicServiceLoader, &R::ieLoader}},
           {KVGRAPHIC_GIF, {&R::oleLoader}},
@@ -38,12 +134,67 @@ R::ExternalLoader ExternalLoaderRegistry::loaderByName(const char* name) {
     return nullptr;
 }
 
-// The loaders themselves come with the rendering bridges; until then each makes no picture.
-IPicture* ExternalLoaderRegistry::oleLoader(const KVGraphicImage*) { return nullptr; }
-IPicture* ExternalLoaderRegistry::graphicServiceLoader(const KVGraphicImage*) { return nullptr; }
-IPicture* ExternalLoaderRegistry::ieLoader(const KVGraphicImage*) { return nullptr; }
-IPicture* ExternalLoaderRegistry::ieUrlLoader(const KVGraphicImage*) { return nullptr; }
-IPicture* ExternalLoaderRegistry::ieEmbedLoader(const KVGraphicImage*) { return nullptr; }
-IPicture* ExternalLoaderRegistry::mathPlayerLoader(const KVGraphicImage*) { return nullptr; }
+R::PicturePtr ExternalLoaderRegistry::oleLoader(const KVGraphicImage* source) {
+    std::istream* stream = source->getLocalStream();
+    std::unique_ptr<std::istream> decompressed;
+    const KVGraphicType type = source->getGraphicType();
+    if ((type == KVGRAPHIC_WMF || type == KVGRAPHIC_EMF) && stream && KVUri::isGzip(*stream)) {
+        decompressed.reset(KVUri::getGzipStream(*stream));
+        stream = decompressed.get();
+    }
+    // The requested name without its fragment: a local file is loaded by its path.
+    KVUri uri(source->getOrgFileName(), KVUri::TEXT_KIND);
+    uri.removeFragment();
+    if (!decompressed && !uri.isEmpty() && uri.isFile()) {
+        const UnicodeString local = uri.getLocalPath();
+        std::u16string path(local.getBuffer(), size_t(local.length()));
+        PicturePtr picture;
+        if (FAILED(OleLoadPicturePath(path.data(), nullptr, 0, 0, IID_IPicture, picture.putVoid())))
+            return nullptr;
+        return picture;
+    }
+    return stream ? loadFromStream(*stream) : nullptr;
+}
+
+R::PicturePtr ExternalLoaderRegistry::graphicServiceLoader(const KVGraphicImage* source) {
+    std::istream* data = source->getLocalStream();
+    if (!data)
+        return nullptr;
+    const kwgs::GS_Graphic graphic(*data, kGraphicServiceDpi);
+    if (!graphic.Loaded() || !graphic.isRaster())
+        return nullptr;
+    const kwgs::GS_RasterImage& raster = *graphic.getRasterImage();
+    const int format = outputFormatOf(raster.Gtype());
+    if (format == 0)
+        return nullptr;
+    try {
+        KvoCommon::KVMemStream output(nullptr, kMemStreamBlockSize, false);
+        raster.Write(output, format, kGraphicServiceOption);
+        if (output.length() == 0)
+            return nullptr;
+        rewindStream(output);
+        PicturePtr picture = loadFromStream(output);
+        output.rdbuf()->remove();
+        return picture;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+// The browser loaders come with the hidden browser control; until then each makes no picture.
+R::PicturePtr ExternalLoaderRegistry::ieLoader(const KVGraphicImage*) { return nullptr; }
+R::PicturePtr ExternalLoaderRegistry::ieUrlLoader(const KVGraphicImage*) { return nullptr; }
+R::PicturePtr ExternalLoaderRegistry::ieEmbedLoader(const KVGraphicImage*) { return nullptr; }
+R::PicturePtr ExternalLoaderRegistry::mathPlayerLoader(const KVGraphicImage*) { return nullptr; }
+
+// Decoding through the module (thumbnail, bitmap encoding, transparency) comes with the GDI+
+// module; until then a bound module gives no picture either.
+R::PicturePtr ExternalLoaderRegistry::gdiplusLoader(const KVGraphicImage* source, int width, int height,
+                                                    const KvoCommon::KVColor&) {
+    if ((width == 0 || height == 0) && source->getGraphicType() == KVGRAPHIC_BMP)
+        return nullptr;
+    bindGdiplus();
+    return nullptr;
+}
 
 }  // namespace KvoGraphic

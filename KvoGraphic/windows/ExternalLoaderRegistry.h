@@ -3,14 +3,15 @@
 #include <vector>
 
 #include "KvoGraphic/KVGraphicType.h"
-#include "win/WinTypes.h"
+#include "common/KVColor.h"
+#include "win/ComPtr.h"
+#include "win/OlePicture.h"
 
 namespace KvoGraphic {
 
 class KVGraphicImage;
 
-// The display's logical resolution, dots per inch. Linux has no display device context to ask,
-// so it is that of a display without one.
+// The display's logical resolution, dots per inch.
 struct DisplayInfo {
     int32_t logPixelsX = 96;
     int32_t logPixelsY = 96;
@@ -22,10 +23,14 @@ struct DisplayInfo {
 // deletes it.
 class ExternalLoaderRegistry {
 public:
-    // An external loader: returns an OLE picture of the source, or null when it made none.
-    using ExternalLoader = IPicture* (ExternalLoaderRegistry::*)(const KVGraphicImage* source);
+    using PicturePtr = KvoWin::ComPtr<IPicture>;
+    // An external loader: an OLE picture of the source, or null when it made none. Loaders raise
+    // nothing of their own.
+    using ExternalLoader = PicturePtr (ExternalLoaderRegistry::*)(const KVGraphicImage* source);
     using LoaderList = std::vector<ExternalLoader>;
 
+    // Reads the display's resolution (96 dots per inch when there is no display) and makes the
+    // default lists.
     ExternalLoaderRegistry();
     ~ExternalLoaderRegistry() = default;
     ExternalLoaderRegistry(const ExternalLoaderRegistry&) = delete;
@@ -40,12 +45,20 @@ public:
     const DisplayInfo& getDisplay() const { return display; }
     HWND getBrowserWindow() const { return browserWindow; }
 
-    IPicture* oleLoader(const KVGraphicImage* source);
-    IPicture* graphicServiceLoader(const KVGraphicImage* source);
-    IPicture* ieLoader(const KVGraphicImage* source);
-    IPicture* ieUrlLoader(const KVGraphicImage* source);
-    IPicture* ieEmbedLoader(const KVGraphicImage* source);
-    IPicture* mathPlayerLoader(const KVGraphicImage* source);
+    // OLE picture loading of the source's file (by path when it is a local file) or of its data;
+    // gzip-compressed WMF and EMF data is decompressed first.
+    PicturePtr oleLoader(const KVGraphicImage* source);
+    // Decodes the source with the graphic service and loads the bitmap it writes as an OLE
+    // picture.
+    PicturePtr graphicServiceLoader(const KVGraphicImage* source);
+    PicturePtr ieLoader(const KVGraphicImage* source);
+    PicturePtr ieUrlLoader(const KVGraphicImage* source);
+    PicturePtr ieEmbedLoader(const KVGraphicImage* source);
+    PicturePtr mathPlayerLoader(const KVGraphicImage* source);
+    // GDI+ for a pixel picture at the wanted size (0 = its own), transparent pixels in
+    // `background`; null unless the host has loaded the GDI+ module. A BMP without a wanted size
+    // is left to the loaders.
+    PicturePtr gdiplusLoader(const KVGraphicImage* source, int width, int height, const KvoCommon::KVColor& background);
 
 private:
     HWND browserWindow = nullptr;

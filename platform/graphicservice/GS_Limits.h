@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+
+// Named limits of the graphic-service decoders.
+namespace kwgs {
+
+// Largest input a GS_Graphic reads; longer data is not decoded.
+inline constexpr uint64_t kMaxInputBytes = uint64_t{256} << 20;
+
+// Largest decoded picture, width times height (8192 x 8192); larger pictures are not decoded, so
+// that no allocation follows a size field beyond this.
+inline constexpr uint64_t kMaxPixels = uint64_t{1} << 26;
+
+// Entries of a colour table.
+inline constexpr int kMaxPaletteEntries = 256;
+
+}  // namespace kwgs

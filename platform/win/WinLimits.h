@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+
+// Named limits of the Windows stand-ins.
+namespace KvoWin {
+
+// Largest device-independent bitmap, width times height (8192 x 8192); bitmaps beyond it are
+// refused before anything is allocated for them.
+inline constexpr uint64_t kMaxDibPixels = uint64_t{1} << 26;
+
+// Largest picture data OLE picture loading reads from a stream or a file.
+inline constexpr uint64_t kMaxPictureBytes = uint64_t{256} << 20;
+
+// Largest metafile a recording grows to; further drawing fails.
+inline constexpr uint64_t kMaxMetafileBytes = uint64_t{1} << 30;
+
+}  // namespace KvoWin

@@ -1,0 +1,11 @@
+#pragma once
+// Windows metafiles (the 16-bit format) as OLE pictures hold them.
+#include "win/WinTypes.h"
+
+// A metafile of the bytes, which start with the standard header (memory or disk metafile,
+// header of 9 words, version 0x100 or 0x300); bytes beyond the size it states are dropped. Null
+// for other data.
+HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE* data);
+// Copies up to `size` bytes into `buffer` and returns how many; with a null buffer, the size.
+UINT GetMetaFileBitsEx(HMETAFILE metafile, UINT size, void* buffer);
+BOOL DeleteMetaFile(HMETAFILE metafile);
