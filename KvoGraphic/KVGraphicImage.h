@@ -100,6 +100,8 @@ protected:
     explicit KVGraphicImage(const char* mime);
 
     friend class KVGraphicLoader;
+    // The picture conversion writes screen units into a source's parameter copy.
+    friend class KVGraphicWinGDI;
 
     virtual void setInfo(KVGraphicCheckBuff& buffer, KVGraphicLoader* loader);
     virtual const char* getExt() const { return nullptr; }

@@ -18,6 +18,7 @@
 #include "KvoGraphic/Vexum/BiffRecord.h"
 #include "KvoGraphic/Vexum/ConvertVexum.h"
 #include "KvoGraphic/pdf/PdfExplorer.h"
+#include "KvoGraphic/windows/KVGraphicWinGDI.h"
 #include "common/KVError.h"
 
 namespace {
@@ -35,6 +36,9 @@ void printUsage(FILE* out) {
         "                         load each picture and print what it reports, one line per name\n"
         "                         (--json: one JSON object per line; --dpi: screen resolution,\n"
         "                         default 96; --hint: content-type hint such as image/png)\n"
+        "  convert [--json] NAME...\n"
+        "                         load each picture, convert it into an OLE picture and print its\n"
+        "                         kind, its size in HIMETRIC (0.01 mm) and the conversion warning\n"
         "  pdf [--json] FILE...   open each PDF document and print its page count, information and\n"
         "                         font table (--json: one object per line with the keys name, pages,\n"
         "                         version, title, author, subject, keywords, creator, producer,\n"
@@ -172,7 +176,10 @@ bool parseInfoOptions(int argc, char** argv, InfoOptions& options) {
     return !options.names.empty();
 }
 
-int runInfo(const InfoOptions& options) {
+// Loads each name and prints the line that `describeImage` makes of the image, or the load
+// error. Exit status 0 when every name loaded.
+template <class Describe>
+int forEachPicture(const InfoOptions& options, Describe describeImage) {
     KvoCommon::KVPtr<KVGraphicLoader> loader(new KVGraphicLoader());
     KVOParameters params;
     params.contentType = UnicodeString::fromUTF8(options.hint);
@@ -187,14 +194,74 @@ int runInfo(const InfoOptions& options) {
             if (!image)  // a name that failed before, and no fallback picture could be made
                 throw KvoCommon::KVError(KVERR_UNKNOWN_FORMAT,
                                          graphicErrorMessage(KVERR_UNKNOWN_FORMAT, UnicodeString(), name));
-            const ordered_json info = describe(name, *image);
-            std::printf("%s\n", options.json ? info.dump().c_str() : humanLine(info).c_str());
+            std::printf("%s\n", describeImage(*loader, name, *image).c_str());
         } catch (const KvoCommon::KVError& e) {
             status = 1;
             printError(options.json, arg, e);
         }
     }
     return status;
+}
+
+int runInfo(const InfoOptions& options) {
+    return forEachPicture(options, [&](KVGraphicLoader&, const UnicodeString& name, const KVGraphicImage& image) {
+        const ordered_json info = describe(name, image);
+        return options.json ? info.dump() : humanLine(info);
+    });
+}
+
+const char* pictureKind(SHORT type) {
+    switch (type) {
+    case PICTYPE_BITMAP:
+        return "bitmap";
+    case PICTYPE_METAFILE:
+        return "metafile";
+    case PICTYPE_ICON:
+        return "icon";
+    case PICTYPE_ENHMETAFILE:
+        return "enhanced metafile";
+    default:
+        return "none";
+    }
+}
+
+// What the OLE picture of a converted image is, as the JSON object of its line.
+ordered_json describeConversion(const UnicodeString& name, const KVGraphicWinGDI& converted) {
+    ordered_json info;
+    info["name"] = utf8(name);
+    SHORT type = PICTYPE_NONE;
+    LONG width = 0;
+    LONG height = 0;
+    if (IPicture* picture = converted.getIPicture()) {
+        picture->get_Type(&type);
+        picture->get_Width(&width);
+        picture->get_Height(&height);
+    }
+    info["picture"] = pictureKind(type);
+    info["width"] = width;
+    info["height"] = height;
+    if (const KvoCommon::KVError& warning = converted.getError(); warning.getCode() != 0)
+        info["warning"] = {{"code", warning.getCode()}, {"message", utf8(warning.getMessage())}};
+    return info;
+}
+
+// The line of a converted picture without --json.
+std::string conversionLine(const ordered_json& info) {
+    std::string line = info["name"].get<std::string>() + ": " + info["picture"].get<std::string>() + " " +
+                       text(info["width"]) + " x " + text(info["height"]) + " HIMETRIC";
+    if (info.contains("warning"))
+        line += ", warning " + hex(info["warning"]["code"].get<unsigned>()) + ": " +
+                oneLine(info["warning"]["message"].get<std::string>());
+    return line;
+}
+
+int runConvert(const InfoOptions& options) {
+    const KvoCommon::KVColor white{KvoCommon::KVName(KvoCommon::KV_NAME_WHITE)};
+    return forEachPicture(options, [&](KVGraphicLoader& loader, const UnicodeString& name, const KVGraphicImage& image) {
+        const KvoCommon::KVPtr<KVGraphicWinGDI> converted = KVGraphicWinGDI::convertFrom(&loader, &image, 0, 0, white);
+        const ordered_json info = describeConversion(name, *converted);
+        return options.json ? info.dump() : conversionLine(info);
+    });
 }
 
 const char* programName(int32_t kind) {
@@ -376,13 +443,13 @@ int main(int argc, char** argv) {
         std::printf("kvgraphic %s\n", KvoGraphic::getLibraryVersion());
         return 0;
     }
-    if (command == "info") {
+    if (command == "info" || command == "convert") {
         InfoOptions options;
         if (!parseInfoOptions(argc, argv, options)) {
             printUsage(stderr);
             return 2;
         }
-        return runInfo(options);
+        return command == "info" ? runInfo(options) : runConvert(options);
     }
     if (command == "pdf") {
         bool json = false;

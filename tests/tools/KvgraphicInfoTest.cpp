@@ -178,3 +178,24 @@ TEST(KvgraphicChart, WritesTheChartDocumentToStandardOutputOrAFile) {
     for (const char* args : {"chart", "chart --sheet 0 x.xls", "chart --chart x x.xls", "chart a.xls b.xls"})
         EXPECT_EQ(kvgraphic(args).status, 2) << args;
 }
+
+TEST(KvgraphicConvert, PictureKindSizeAndWarningPerName) {
+    const std::string bmp = kvotest::dataPath("graphic/rgb-40x30-96dpi.bmp");
+    const std::string pdf = kvotest::dataPath("pdf/two-sizes.pdf");
+    const std::string svg = kvotest::dataPath("../../examples/plain.svg");
+    const ProgramRun run = kvgraphic("convert --json " + bmp + " " + pdf + " " + svg + " /nonexistent/x.bmp");
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.lines.size(), 4u);
+    const json emf = json::parse(run.lines[0]);
+    EXPECT_EQ(emf["picture"], "enhanced metafile");
+    EXPECT_EQ(emf["width"], 1085);  // 41 pixels at 96 dpi, in 0.01 mm
+    EXPECT_EQ(emf["height"], 821);
+    EXPECT_FALSE(emf.contains("warning"));
+    const json placeholder = json::parse(run.lines[1]);
+    EXPECT_EQ(placeholder["picture"], "icon");
+    EXPECT_EQ(placeholder["width"], 847);
+    EXPECT_FALSE(placeholder.contains("warning"));
+    EXPECT_EQ(json::parse(run.lines[2])["warning"]["code"], 0x4E05);
+    EXPECT_EQ(json::parse(run.lines[3])["error"]["code"], 0x4E04);
+    EXPECT_EQ(kvgraphic("convert " + bmp).lines.at(0), bmp + ": enhanced metafile 1085 x 821 HIMETRIC");
+}
