@@ -19,9 +19,9 @@ constexpr size_t kDocumentBlockSize = 8192;
 constexpr unsigned kFirstSheetWithChart = ~0u;
 
 // An item of the open parameters counting from 1, as a number counting from 0 (a missing item,
-// read as 0, gives all bits set).
+// read as 0, gives all bits set). Unsigned arithmetic: the smallest integer does not overflow.
 unsigned fromOne(const KvoCommon::KVValue& parameters, KvoCommon::KVSharedName item) {
-    return static_cast<unsigned>(parameters.getNamedItem(KvoCommon::KVName(item)).getIntegerValue() - 1);
+    return static_cast<unsigned>(parameters.getNamedItem(KvoCommon::KVName(item)).getIntegerValue()) - 1u;
 }
 
 }  // namespace

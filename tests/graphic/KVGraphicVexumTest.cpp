@@ -169,6 +169,8 @@ TEST(KVGraphicExcel, OpenParametersSelectSheetAndChart) {
         {"#sheet=2", 0},
         {"#sheet=1&chart=1", 0},
         {"#sheet=3&chart=2", 0},
+        {"#sheet=-2147483648&chart=1", 0},
+        {"#sheet=3&chart=-2147483648", 0},
     };
     for (const auto& c : cases) {
         KVPtr<KVGraphicLoader> loader(new KVGraphicLoader());
