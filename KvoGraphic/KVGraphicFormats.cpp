@@ -9,6 +9,7 @@
 #include "KvoGraphic/KVGraphicJP2.h"
 #include "KvoGraphic/KVGraphicJPEG.h"
 #include "KvoGraphic/KVGraphicJPX.h"
+#include "KvoGraphic/KVGraphicMathML.h"
 #include "KvoGraphic/KVGraphicPDF.h"
 #include "KvoGraphic/KVGraphicPNG.h"
 #include "KvoGraphic/KVGraphicSVG.h"
@@ -47,6 +48,7 @@ constexpr KVGraphicFormat kFormats[] = {
     format<KVGraphicEMF>(KVGRAPHIC_EMF, true),
     format<KVGraphicEPS>(KVGRAPHIC_EPS),
     format<KVGraphicSVG>(KVGRAPHIC_SVG, true),
+    format<KVGraphicMathML>(KVGRAPHIC_MATHML, true),
     format<KVGraphicPDF>(KVGRAPHIC_PDF),
     format<KVGraphicVexum>(KVGRAPHIC_VEXUM),
     format<KVGraphicExcel>(KVGRAPHIC_EXCEL),
