@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the workbook reader (Init, then GetWorkbook). Bytes that start like a
 // compound file are read as one; any other bytes are the "Workbook" stream of a compound file.
 // Contract: the reader throws 0x4804 or 0x4805, or it reads a model in which every captured chart
-// is a whole chain of records from a BOF to an EOF record; nothing crashes.
+// is a whole chain of records from a BOF to an EOF record, every stored cell lies where it says,
+// inside its sheet's used range, and every print area has its sheet range; nothing crashes.
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -34,6 +35,29 @@ void requireRecordChain(const uint8_t* bytes, unsigned size) {
     require(bytes[last] == 0x0A && bytes[last + 1] == 0x00);
 }
 
+// Opens the reader's model to the checks.
+class ModelReader : public BiffRecord {
+public:
+    using BiffRecord::globals_;
+    using BiffRecord::sheets_;
+};
+
+// Cells, their formats and fonts, and the print areas.
+void requireModel(const ModelReader& reader) {
+    for (const auto& sheet : reader.sheets_) {
+        for (const auto& [rowKey, row] : sheet->rows) {
+            for (const auto& [column, cell] : row.cells) {
+                require(cell.row == rowKey && cell.column == column);
+                require(cell.row < sheet->usedEndRow && cell.column < sheet->usedEndColumn);
+                const KvoGraphicVexum::XlsXF xf = sheet->getCellXF(cell.row, cell.column);
+                reader.getXFFontName(xf.fontIndex);
+                reader.getPaletteRGB(xf.patternColor);
+            }
+        }
+    }
+    require(reader.globals_.printAreaSheets.size() == 2 * reader.globals_.printAreas.size());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -44,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         file.assign(wrapped.begin(), wrapped.end());
     }
     std::istringstream in(file);
-    BiffRecord reader;
+    ModelReader reader;
     try {
         reader.Init(&in, 0, -1, false);
         require(reader.GetWorkbook(false) == 1);
@@ -63,5 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const uint8_t* first = nullptr;
     require((reader.getChartData(-1, 0, &first) != 0) == anyChart);
+    requireModel(reader);
     return 0;
 }
