@@ -1,15 +1,17 @@
 // Feeds arbitrary bytes as a chart substream to the converter's record reader: the scan for the
 // CHART record, the record tree from it, the element handlers over the tree written as a Vexum
-// document, then the records after the tree up to the end.
+// document, then the cached series cells after the tree, then the records after them up to the end.
 // Contract: every walk ends; the tree is no deeper than the depth limit, holds at most one node
 // per two bytes of data and no payload longer than a record length can say; the document has one
 // "chart" root in the Vexum namespace with no more elements than the tree has nodes; a handler
-// may fail only with the converter's exception; nothing crashes.
+// may fail only with the converter's exception; the cached cells give row sets of one length within
+// the series-data limits; nothing crashes.
 #include <cstdint>
 #include <sstream>
 #include <string>
 
 #include "KvoGraphic/Vexum/BiffRecord.h"
+#include "KvoGraphic/Vexum/CCreateSeriesData.h"
 #include "KvoGraphic/Vexum/CVexumBase.h"
 #include "KvoGraphic/Vexum/CVexumConvertException.h"
 #include "KvoGraphic/Vexum/ConversionContext.h"
@@ -71,6 +73,14 @@ void writeDocument(const RecordNode& root, size_t nodes) {
     }
 }
 
+void checkRowSets(const std::vector<SeriesRowSet>& rowSets) {
+    require(rowSets.size() <= size_t(kMaxSeriesDataSeries));
+    for (const SeriesRowSet& rowSet : rowSets) {
+        require(rowSet.size() == rowSets.front().size() && rowSet.size() <= size_t(kMaxSeriesDataPoints));
+        require(rowSet.size() * rowSets.size() <= size_t(kMaxSeriesDataEntries));
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -85,6 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t nodes = checkTree(root, 0);
     require(nodes <= size / 2 + 1);
     writeDocument(root, nodes);
+    CCreateSeriesData cache(nullptr);
+    cache.parseSeriesData(reader);
+    checkRowSets(cache.getRowSets());
     for (records = 0; !reader.atEnd(); reader.nextRecordId())
         require(++records <= size / 4 + 2);
     return 0;
