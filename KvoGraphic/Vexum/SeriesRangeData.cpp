@@ -90,6 +90,7 @@ Cells readCategoryCells(CSeries& series, const std::string& tokens) {
                 keepCells = false;
         });
     // A row merge makes one label per column from its rows, a column merge one per row.
+    int64_t textBudget = kMaxMergedLabelText;
     const auto merge = [&](uint32_t outer, uint32_t inner, bool lineStart) {
         if (lineStart) {
             XlsCell& merged = cells.emplace_back();
@@ -98,8 +99,11 @@ Cells readCategoryCells(CSeries& series, const std::string& tokens) {
         const XlsCell cell = rowMerge ? cellAt(series, sheet, inner, outer) : cellAt(series, sheet, outer, inner);
         if (keepCells)
             cells.back() = cell;
-        else
+        else if (textBudget > 0) {
+            const int32_t before = cells.back().text.length();
             prependDisplayText(series, cells.back(), cell);
+            textBudget -= cells.back().text.length() - before;
+        }
     };
     if (rowMerge)
         walkArea(area.firstColumn, area.lastColumn, area.firstRow, area.lastRow, merge);

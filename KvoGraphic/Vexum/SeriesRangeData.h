@@ -23,7 +23,8 @@ std::vector<KvoGraphicVexum::XlsCell> readValueCells(CSeries& series, const std:
 std::vector<KvoGraphicVexum::XlsCell> readBubbleCells(CSeries& series, const std::string& tokens);
 // One cell per category label under the series' merge pattern: the area's cells themselves
 // when a single row (row merge) or column (column merge) holds no text, else merged text cells
-// holding the display texts of the cells merged, last first, each followed by CR LF.
+// holding the display texts of the cells merged, last first, each followed by CR LF (at most
+// kMaxMergedLabelText units of them in all).
 std::vector<KvoGraphicVexum::XlsCell> readCategoryCells(CSeries& series, const std::string& tokens);
 // Inserts the worksheet cell's display text and CR LF in front of the merged cell's text.
 void prependDisplayText(CSeries& series, KvoGraphicVexum::XlsCell& merged, const KvoGraphicVexum::XlsCell& cell);

@@ -16,6 +16,10 @@ inline constexpr uint32_t kMaxRecordDepth = 64;
 inline constexpr int32_t kMaxSeriesDataSeries = 255;
 inline constexpr int32_t kMaxSeriesDataPoints = 32000;
 inline constexpr int32_t kMaxSeriesDataEntries = 256000;
+// Display texts merged into the category labels of one reference, in UTF-16 units: the cells of a
+// range may all show one long shared string, so the merged copies are capped; the texts of cells
+// past the cap are not merged.
+inline constexpr int32_t kMaxMergedLabelText = 1 << 22;
 
 // Payload bytes of an ALRUNS record whose 16-bit fields are read: the payload reader's offsets
 // are signed 16-bit, so fields past offset 32767 cannot be addressed. A BIFF8 record holds at

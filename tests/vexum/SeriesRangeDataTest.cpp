@@ -177,6 +177,27 @@ TEST(SeriesRangeData, TrailingMissingValuesGoBubbleSizesStay) {
     EXPECT_THAT(readBubbleCells(series, area(0, 0, 0xFFFF, 0, 0xFFFF).str()), testing::SizeIs(kMaxSeriesDataPoints));
 }
 
+TEST(SeriesRangeData, MergedLabelTextsAreCapped) {
+    // 16000 rows of two 254-character labels: twice the texts that the cap lets through.
+    Workbook workbook;
+    const std::u16string line(254, u'x');
+    for (uint16_t r = 0; r < 16000; ++r)
+        for (uint16_t c = 0; c < 2; ++c)
+            workbook.text(0, r, c, line.c_str());
+    ConversionContext context;
+    CSeries series(&workbook, &context);
+    series.setMergePattern("colmergepattern");
+    const std::vector<XlsCell> labels = readCategoryCells(series, area(0, 0, 15999, 0, 1).str());
+    ASSERT_THAT(labels, testing::SizeIs(16000));
+    int64_t total = 0;
+    for (const XlsCell& label : labels)
+        total += label.text.length();
+    EXPECT_GE(total, kMaxMergedLabelText);
+    EXPECT_LT(total, kMaxMergedLabelText + 256);
+    EXPECT_EQ(labels.front().text.length(), 2 * 256);
+    EXPECT_EQ(labels.back().text.length(), 0);
+}
+
 TEST(SeriesRangeData, EverySeriesChoosesItsMergePatternTheContextKeepsTheLast) {
     Workbook workbook;
         fillSales(workbook);
