@@ -105,6 +105,11 @@ HBITMAP createBitmap(PackedDib dib) { return new (std::nothrow) HBITMAP__{std::m
 
 const PackedDib* bitmapDib(HBITMAP bitmap) { return bitmap ? &bitmap->dib : nullptr; }
 
+void setBitmapDib(HBITMAP bitmap, PackedDib dib) {
+    if (bitmap)
+        bitmap->dib = std::move(dib);
+}
+
 }  // namespace KvoWin
 
 int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,

@@ -93,5 +93,7 @@ bool makeRect(int x, int y, int width, int height, RECT& out);
 HBITMAP createBitmap(PackedDib dib);
 // The DIB of a bitmap made by createBitmap; null for a null handle.
 const PackedDib* bitmapDib(HBITMAP bitmap);
+// Gives the bitmap new contents (a memory device context draws so into its bitmap).
+void setBitmapDib(HBITMAP bitmap, PackedDib dib);
 
 }  // namespace KvoWin

@@ -1,0 +1,126 @@
+#include "KvoGraphic/KVGraphicPDFEmbed.h"
+
+#include <fstream>
+#include <vector>
+
+#include "KvoGraphic/KVGraphicBMP.h"
+#include "KvoGraphic/KVGraphicFileInfo.h"
+#include "KvoGraphic/windows/KVGraphicWinGDI.h"
+#include "common/KVName.h"
+#include "common/KVTempFile.h"
+#include "win/WinBytes.h"
+#include "win/WinGdi.h"
+#include "win/WinMemoryDC.h"
+
+namespace KvoGraphic {
+
+namespace {
+
+constexpr int64_t kHimetricPerInch = 2540;
+constexpr uint16_t kBitmapFileType = 0x4D42;  // "BM"
+constexpr uint32_t kFileHeaderBytes = 14;
+constexpr uint32_t kInfoHeaderBytes = 40;
+constexpr uint32_t kMaskBytes = 12;
+
+// Pixels of a HIMETRIC extent at a resolution, rounded to the nearest pixel.
+int64_t pixelsOf(LONG himetric, int dpi) {
+    return (int64_t(himetric) * dpi + kHimetricPerInch / 2) / kHimetricPerInch;
+}
+
+// The size of the BITMAPINFO that GetDIBits fills for a bit count: the header with the three
+// colour masks, the header alone, or the header with its colour table.
+uint32_t infoBytesFor(WORD bitCount) {
+    if (bitCount == 16 || bitCount == 32)
+        return kInfoHeaderBytes + kMaskBytes;
+    if (bitCount <= 8)
+        return kInfoHeaderBytes + 4 * (1u << bitCount);
+    return kInfoHeaderBytes;
+}
+
+// The bitmap selected into `dc` as a Windows bitmap file at `path`.
+bool writeBitmapFile(HDC dc, const std::string& path) {
+    HBITMAP bitmap = GetCurrentObject(dc, OBJ_BITMAP);
+    std::vector<uint8_t> info(kInfoHeaderBytes + kMaskBytes + 4 * 256);
+    auto* header = reinterpret_cast<BITMAPINFO*>(info.data());
+    header->bmiHeader.biSize = kInfoHeaderBytes;
+    if (!GetDIBits(dc, bitmap, 0, 0, nullptr, header, DIB_RGB_COLORS))
+        return false;
+    const uint32_t infoBytes = infoBytesFor(header->bmiHeader.biBitCount);
+    std::vector<uint8_t> rows(header->bmiHeader.biSizeImage);
+    const UINT lines = UINT(header->bmiHeader.biHeight < 0 ? -header->bmiHeader.biHeight : header->bmiHeader.biHeight);
+
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    std::vector<uint8_t> fileHeader;
+    KvoWin::putLE16(fileHeader, kBitmapFileType);
+    KvoWin::putLE32(fileHeader, uint32_t(infoBytes + kFileHeaderBytes + rows.size()));
+    KvoWin::putLE32(fileHeader, 0);  // both reserved words
+    KvoWin::putLE32(fileHeader, infoBytes + kFileHeaderBytes);
+    out.write(reinterpret_cast<const char*>(fileHeader.data()), std::streamsize(fileHeader.size()));
+    const bool copied = GetDIBits(dc, bitmap, 0, lines, rows.data(), header, DIB_RGB_COLORS) == int(lines);
+    out.write(reinterpret_cast<const char*>(info.data()), infoBytes);
+    out.write(reinterpret_cast<const char*>(rows.data()), std::streamsize(rows.size()));
+    out.close();
+    return copied && out.good();
+}
+
+// Draws the picture upright over a bitmap of the screen's format, on the window colour, and
+// writes it to `path`.
+bool renderPictureToBmpFile(IPicture* picture, const std::string& path, int dpiX, int dpiY) {
+    if (!picture)
+        return false;
+    HWND desktop = GetDesktopWindow();
+    HDC screen = GetDC(desktop);
+    HDC memory = CreateCompatibleDC(screen);
+    OLE_XSIZE_HIMETRIC hmW = 0;
+    OLE_YSIZE_HIMETRIC hmH = 0;
+    picture->get_Width(&hmW);
+    picture->get_Height(&hmH);
+    const int64_t width = pixelsOf(hmW, dpiX);
+    const int64_t height = pixelsOf(hmH, dpiY);
+    bool written = false;
+    // CreateBitmap refuses sizes beyond the bitmap limit, so only sizes that fit are drawn.
+    HBITMAP bitmap = width > 0 && height > 0 && width <= INT32_MAX && height <= INT32_MAX
+                         ? CreateBitmap(int(width), int(height), UINT(GetDeviceCaps(memory, PLANES)),
+                                        UINT(GetDeviceCaps(memory, BITSPIXEL)), nullptr)
+                         : nullptr;
+    if (bitmap) {
+        HBITMAP previous = SelectObject(memory, bitmap);
+        const RECT whole{0, 0, LONG(width), LONG(height)};
+        FillRect(memory, &whole, reinterpret_cast<HBRUSH>(uintptr_t(COLOR_WINDOW + 1)));
+        picture->Render(memory, 0, 0, LONG(width), LONG(height), 0, hmH, hmW, -hmH, nullptr);
+        written = writeBitmapFile(memory, path);
+        SelectObject(memory, previous);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+    ReleaseDC(desktop, screen);
+    return written;
+}
+
+}  // namespace
+
+KvoCommon::KVPtr<KVGraphicPDFEmbed> KVGraphicPDFEmbed::convertFrom(KVGraphicLoader* loader,
+                                                                   const KVGraphicImage* source, int dpiX, int dpiY) {
+    KvoCommon::KVPtr<KVGraphicPDFEmbed> image(new KVGraphicPDFEmbed());
+    KvoCommon::KVPtr<KVGraphicFileInfo> info(new KVGraphicFileInfo(source->getOrgFileName()));
+    info->setBaseUri(source->getBaseUri());
+
+    const KvoCommon::KVPtr<KVGraphicWinGDI> rendered = KVGraphicWinGDI::convertFrom(
+        loader, source, 0, 0, KvoCommon::KVColor(KvoCommon::KVName(KvoCommon::KV_NAME_WHITE)));
+    image->setError(rendered->getError());
+
+    const KVCStr path(KvoCommon::KVTempFile::getTempFile(UnicodeString(), UNICODE_STRING_SIMPLE("grad"),
+                                                         KVGraphicBMP::tellExt()));
+    if (path.isEmpty() || !renderPictureToBmpFile(rendered->getIPicture(), path.c_str(), dpiX, dpiY)) {
+        if (!path.isEmpty())
+            KvoCommon::KVTempFile::removeTempFile(path);
+        info->throwGraphicError(KVERR_TEMPFILE_CREATE);
+    }
+    info->setTempFile(path);
+    image->setFileInfo(info.get());
+    return image;
+}
+
+}  // namespace KvoGraphic

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "KvoGraphic/KVGraphicPDFEmbed.h"
+#include "graphic/GraphicTestSupport.h"
+#include "win/WinBytes.h"
+#include "win/WinGdi.h"
+
+using namespace KvoGraphic;
+using namespace KvoCommon;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kFormula = "<math xmlns=\"http://www.w3.org/1998/Math/MathML\"><mi>x</mi></math>";
+
+// A formula that nothing renders, so its picture is the placeholder icon, made at 32 dots per
+// inch: 2540 by 2540 HIMETRIC. Temporary files go to a folder of the test's own.
+class PDFEmbedTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setDisplayForTesting(32, 32);
+        std::string pattern = (fs::temp_directory_path() / "kvo-embed-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        ::setenv("TMPDIR", dir.c_str(), 1);
+        loader.reset(new KVGraphicLoader());
+        formula = graphictest::loadBytes(*loader, kvotest::toBytes(kFormula));
+    }
+    void TearDown() override {
+        formula.reset();
+        loader.reset();
+        ::unsetenv("TMPDIR");
+        setDisplayForTesting(0, 0);
+        fs::remove_all(dir);
+    }
+
+    bool folderEmpty() const { return fs::is_empty(dir); }
+
+    fs::path dir;
+    KVPtr<KVGraphicLoader> loader;
+    KVGraphicLoader::ImagePtr formula;
+};
+
+}  // namespace
+
+// The bitmap file: header, 32-bit BITMAPINFO with its three masks, rows of the window colour
+// (the placeholder icon itself draws nothing on a memory bitmap).
+TEST_F(PDFEmbedTest, WritesTheBitmapAtTheWantedResolution) {
+    struct Case {
+        int dpiX, dpiY;
+        uint32_t width, height;
+    } cases[] = {{300, 300, 300, 300}, {300, 150, 300, 150}, {96, 96, 96, 96}};
+    for (const Case& c : cases) {
+        const KVPtr<KVGraphicPDFEmbed> embed = KVGraphicPDFEmbed::convertFrom(loader.get(), formula.get(), c.dpiX, c.dpiY);
+        const std::string path = embed->getTempFileName().c_str();
+        const std::vector<uint8_t> file = kvotest::readFile(path);
+        const KvoWin::ByteReader r(file);
+        const uint32_t rowBytes = c.width * 4 * c.height;
+        ASSERT_EQ(file.size(), 14u + 52u + rowBytes) << c.dpiX;
+        EXPECT_EQ(r.le16(0), 0x4D42);
+        EXPECT_EQ(r.le32(2), file.size());
+        EXPECT_EQ(r.le32(6), 0u);
+        EXPECT_EQ(r.le32(10), 66u);
+        EXPECT_EQ(r.le32(14), 40u);
+        EXPECT_EQ(r.le32(18), c.width);
+        EXPECT_EQ(r.le32(22), c.height);
+        EXPECT_EQ(r.le16(28), 32);
+        EXPECT_EQ(r.le32(34), rowBytes);
+        EXPECT_EQ(r.le32(54), 0xFF0000u);
+        EXPECT_EQ(r.le32(58), 0xFF00u);
+        EXPECT_EQ(r.le32(62), 0xFFu);
+        EXPECT_EQ(r.le32(66) & 0xFFFFFF, 0xFFFFFFu);
+        EXPECT_EQ(r.le32(file.size() - 4) & 0xFFFFFF, 0xFFFFFFu);
+    }
+}
+
+// The image stands for the file: type -2, no pixel size, no media type, and the conversion's
+// warning; each call makes its own file, removed with the image.
+TEST_F(PDFEmbedTest, ImageOwnsItsTemporaryFile) {
+    KVPtr<KVGraphicPDFEmbed> first = KVGraphicPDFEmbed::convertFrom(loader.get(), formula.get(), 96, 96);
+    KVPtr<KVGraphicPDFEmbed> second = KVGraphicPDFEmbed::convertFrom(loader.get(), formula.get(), 96, 96);
+    EXPECT_EQ(first->getGraphicType(), KVGRAPHIC_PDFEMBED);
+    EXPECT_TRUE(first->isA(0xB45177DFu));
+    EXPECT_TRUE(first->isA(TypeIds::KVGraphicRaster));
+    EXPECT_EQ(first->getTypeName(), UNICODE_STRING_SIMPLE("KVGraphicPDFEmbed"));
+    EXPECT_EQ(first->getPixelX(), 0);
+    EXPECT_EQ(first->getPixelY(), 0);
+    EXPECT_TRUE(first->getMimeType().isEmpty());
+    EXPECT_EQ(first->getError().getCode(), 0x4E06);
+
+    const fs::path a = first->getTempFileName().c_str();
+    const fs::path b = second->getTempFileName().c_str();
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.parent_path(), dir);
+    EXPECT_TRUE(a.filename().string().starts_with("grad"));
+    EXPECT_EQ(a.extension(), ".bmp");
+    first.reset();
+    EXPECT_FALSE(fs::exists(a));
+    EXPECT_TRUE(fs::exists(b));
+    second.reset();
+    EXPECT_TRUE(folderEmpty());
+}
+
+// A bitmap that cannot be made (no pixels at that resolution) or a file that cannot be created
+// raises 0x4E01 and leaves no file behind.
+TEST_F(PDFEmbedTest, BitmapThatCannotBeWrittenRaises) {
+    for (const auto& [dpiX, dpiY] : {std::pair{0, 96}, std::pair{96, -5}}) {
+        try {
+            KVGraphicPDFEmbed::convertFrom(loader.get(), formula.get(), dpiX, dpiY);
+            ADD_FAILURE() << dpiX << " x " << dpiY << " made a bitmap";
+        } catch (const KVError& e) {
+            EXPECT_EQ(e.getCode(), 0x4E01);
+        }
+        EXPECT_TRUE(folderEmpty());
+    }
+    ::setenv("TMPDIR", (dir / "missing").c_str(), 1);
+    try {
+        KVGraphicPDFEmbed::convertFrom(loader.get(), formula.get(), 96, 96);
+        ADD_FAILURE() << "a bitmap in a missing folder";
+    } catch (const KVError& e) {
+        EXPECT_EQ(e.getCode(), 0x4E01);
+    }
+}
