@@ -21,5 +21,8 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/KvoGraphicConfigVersion.c
 install(FILES ${PROJECT_BINARY_DIR}/KvoGraphicConfig.cmake ${PROJECT_BINARY_DIR}/KvoGraphicConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/KvoGraphic)
 
+# The prefix is found from the .pc file's own place, so `cmake --install --prefix` gives a working file.
+file(RELATIVE_PATH KVO_PC_PREFIX_FROM_PCDIR "${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig" "${CMAKE_INSTALL_PREFIX}")
+string(REGEX REPLACE "/$" "" KVO_PC_PREFIX_FROM_PCDIR "${KVO_PC_PREFIX_FROM_PCDIR}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/kvographic.pc.in ${PROJECT_BINARY_DIR}/kvographic.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/kvographic.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
