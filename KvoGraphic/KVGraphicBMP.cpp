@@ -1,6 +1,7 @@
 #include "KvoGraphic/KVGraphicBMP.h"
 
 #include "KvoGraphic/KVGraphicCheckBuff.h"
+#include "KvoGraphic/LengthUnitConstants.h"
 
 namespace KvoGraphic {
 
@@ -29,8 +30,8 @@ void KVGraphicBMP::setInfo(KVGraphicCheckBuff& buffer, KVGraphicLoader*) {
     const uint32_t xPerMeter = buffer.getLE32(kXPelsPerMeter);
     const uint32_t yPerMeter = buffer.getLE32(kYPelsPerMeter);
     if (xPerMeter != 0 && yPerMeter != 0) {
-        xDpi = static_cast<float>(xPerMeter * 25.4 * 0.001);
-        yDpi = static_cast<float>(yPerMeter * 25.4 * 0.001);
+        xDpi = perMetreToDpi(xPerMeter);
+        yDpi = perMetreToDpi(yPerMeter);
     }
     bitsPerPixel = buffer.getLE16(kBitCount);
     compression = KVCOMPRESSION_NONE;

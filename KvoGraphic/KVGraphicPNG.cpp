@@ -1,6 +1,7 @@
 #include "KvoGraphic/KVGraphicPNG.h"
 
 #include "KvoGraphic/KVGraphicCheckBuff.h"
+#include "KvoGraphic/LengthUnitConstants.h"
 
 namespace KvoGraphic {
 
@@ -17,9 +18,6 @@ constexpr uint32_t chunkType(const char (&name)[5]) {
     return uint32_t(uint8_t(name[0])) << 24 | uint32_t(uint8_t(name[1])) << 16 |
            uint32_t(uint8_t(name[2])) << 8 | uint32_t(uint8_t(name[3]));
 }
-
-// Pixels per metre into dots per inch.
-float perMetreToDpi(uint32_t perMetre) { return float(double(perMetre) * 25.4 * 0.001); }
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include "common/KVValueUnitType.h"
 
 namespace KvoGraphic {
@@ -30,5 +31,8 @@ struct LengthUnitConstants {
         }
     }
 };
+
+// Pixels per metre (the resolution unit of bitmap headers) into dots per inch.
+inline float perMetreToDpi(uint32_t perMetre) { return static_cast<float>(perMetre * 25.4 * 0.001); }
 
 }  // namespace KvoGraphic

@@ -13,9 +13,9 @@ import sys
 from pathlib import Path
 
 HERE = Path(__file__).parent
-spec = importlib.util.spec_from_file_location("fallback", HERE / "make-fallback-pictures.py")
-fallback = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(fallback)
+module_spec = importlib.util.spec_from_file_location("fallback", HERE / "make-fallback-pictures.py")
+fallback = importlib.util.module_from_spec(module_spec)
+module_spec.loader.exec_module(fallback)
 
 SIZE = fallback.SIZE
 BLACK, RED, GREY, SILVER, WHITE = 0, 9, 8, 7, 15

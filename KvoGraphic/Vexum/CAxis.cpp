@@ -12,13 +12,7 @@ CAxis::CAxis(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, Co
     initHandler();
 }
 
-std::unique_ptr<CVexumBase> CAxis::trigger() {
-    unsigned short index = 0;
-    getAttributes().get(index, "ifmt");
-    auto format = std::make_unique<CFormat>(getWorkbook(), getContext());
-    format->setIndex(index);
-    return format;
-}
+std::unique_ptr<CVexumBase> CAxis::trigger() { return CFormat::forFormatIndexOf(*this); }
 
 bool CAxis::parse(const RecordNode::Record& record) {
     PayloadFields fields(record, *this);

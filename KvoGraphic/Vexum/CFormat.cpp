@@ -13,6 +13,14 @@ CFormat::CFormat(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook
 CFormat::CFormat(KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
     : CVexumBase(nullptr, workbook, context, "format") {}
 
+std::unique_ptr<CFormat> CFormat::forFormatIndexOf(const CVexumBase& owner) {
+    unsigned short index = 0;
+    owner.getAttributes().get(index, "ifmt");
+    auto format = std::make_unique<CFormat>(owner.getWorkbook(), owner.getContext());
+    format->setIndex(index);
+    return format;
+}
+
 void CFormat::setIndex(uint16_t index) {
     getAttributes().set(static_cast<unsigned short>(index), "index");
     getAttributes().set(getWorkbook()->getFormatRecord(index), "rgch");

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <cstdint>
 
 #include "KvoGraphic/Vexum/CVexumBase.h"
@@ -12,6 +13,10 @@ class CFormat final : public CVexumBase {
 public:
     CFormat(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context);
     CFormat(KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context);
+
+    // The format element of an element that keeps its number-format index as "ifmt" (0 when it has
+    // none), with that element's workbook and context: what such an element's trigger gives.
+    static std::unique_ptr<CFormat> forFormatIndexOf(const CVexumBase& owner);
 
     // Stores the index and the workbook's format text of it.
     void setIndex(uint16_t index);

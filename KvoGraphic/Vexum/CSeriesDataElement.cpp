@@ -25,13 +25,7 @@ CSeriesDataElement::CSeriesDataElement(KvoGraphicVexum::BiffRecord* workbook, Co
         context->addSource(kFormatResolver, this);
 }
 
-std::unique_ptr<CVexumBase> CSeriesDataElement::trigger() {
-    unsigned short index = 0;
-    getAttributes().get(index, "ifmt");
-    auto format = std::make_unique<CFormat>(getWorkbook(), getContext());
-    format->setIndex(index);
-    return format;
-}
+std::unique_ptr<CVexumBase> CSeriesDataElement::trigger() { return CFormat::forFormatIndexOf(*this); }
 
 void CSeriesDataElement::toXML(KvoCommon::KVNode& parent, KvoCommon::KVDocument& document) {
     if (isSuppressed())

@@ -49,13 +49,7 @@ CText::CText(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, Co
     initHandler();
 }
 
-std::unique_ptr<CVexumBase> CText::trigger() {
-    unsigned short ifmt = 0;
-    getAttributes().get(ifmt, "ifmt");
-    auto format = std::make_unique<CFormat>(getWorkbook(), getContext());
-    format->setIndex(ifmt);
-    return format;
-}
+std::unique_ptr<CVexumBase> CText::trigger() { return CFormat::forFormatIndexOf(*this); }
 
 bool CText::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 32, kFields); }
 

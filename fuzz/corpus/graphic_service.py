@@ -50,9 +50,9 @@ for name in sorted(os.listdir(bitmaps)):
     if name.endswith(".bmp"):
         shutil.copy(os.path.join(bitmaps, name), os.path.join(ole, name))
 
-spec = importlib.util.spec_from_file_location("icons", os.path.join(root, "scripts", "make-placeholder-icons.py"))
-icons = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(icons)
+module_spec = importlib.util.spec_from_file_location("icons", os.path.join(root, "scripts", "make-placeholder-icons.py"))
+icons = importlib.util.module_from_spec(module_spec)
+module_spec.loader.exec_module(icons)
 open(os.path.join(ole, "placeholder.ico"), "wb").write(icons.icon_file(icons.fallback.broken(), 4))
 open(os.path.join(ole, "pdf.ico"), "wb").write(icons.icon_file(icons.pdf_document(), 8))
 
