@@ -57,7 +57,7 @@ bool bitmapDesc(std::optional<PackedDib> dib, PICTDESC& desc) {
 
 // A placeable metafile: its bounding box and units per inch give the picture's size, which must
 // come to at least 0.01 mm each way.
-bool metafileDesc(const ByteReader& r, PICTDESC& desc) {
+bool metafileDesc(const KVByteView& r, PICTDESC& desc) {
     const int width = std::abs(r.sle16(10) - r.sle16(6));
     const int height = std::abs(r.sle16(12) - r.sle16(8));
     const uint16_t perInch = r.le16(14);
@@ -77,7 +77,7 @@ bool metafileDesc(const ByteReader& r, PICTDESC& desc) {
 // it reads, and for damaged data.
 HRESULT loadPictureData(std::vector<uint8_t> data, REFIID riid, void** picture) {
     const ByteSpan bytes(data);
-    const ByteReader r(bytes);
+    const KVByteView r(bytes);
     PICTDESC desc{};
     desc.cbSizeofstruct = sizeof(PICTDESC);
     bool made = false;

@@ -64,7 +64,7 @@ std::optional<PackedDib> PackedDib::fromParts(ByteSpan info, ByteSpan bits) {
 }
 
 std::optional<PackedDib> PackedDib::fromBitmapFile(ByteSpan file) {
-    const ByteReader r(file);
+    const KVByteView r(file);
     if (r.u8(0) != 'B' || r.u8(1) != 'M' || !r.has(kFileHeaderBytes, sizeof(BITMAPINFOHEADER)))
         return std::nullopt;
     const ByteSpan info = r.sub(kFileHeaderBytes);

@@ -19,7 +19,7 @@ struct HENHMETAFILE__ {
 
 namespace {
 
-using KvoWin::ByteReader;
+using KvoCommon::KVByteView;
 using KvoWin::putLE32;
 
 constexpr uint32_t kMinHeaderBytes = 88;
@@ -156,7 +156,7 @@ UINT GetEnhMetaFileBits(HENHMETAFILE metafile, UINT size, BYTE* buffer) {
 UINT GetEnhMetaFileHeader(HENHMETAFILE metafile, UINT size, ENHMETAHEADER* header) {
     if (!metafile)
         return 0;
-    const UINT recordSize = std::min<UINT>(ByteReader(metafile->bytes).le32(kSizeField), sizeof(ENHMETAHEADER));
+    const UINT recordSize = std::min<UINT>(KVByteView(metafile->bytes).le32(kSizeField), sizeof(ENHMETAHEADER));
     if (!header)
         return recordSize;
     ENHMETAHEADER full{};
@@ -169,7 +169,7 @@ UINT GetEnhMetaFileHeader(HENHMETAFILE metafile, UINT size, ENHMETAHEADER* heade
 HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data) {
     if (!data)
         return nullptr;
-    const ByteReader r(KvoWin::ByteSpan(data, size));
+    const KVByteView r(KvoWin::ByteSpan(data, size));
     const uint32_t headerSize = r.le32(kSizeField);
     const uint32_t total = r.le32(kBytesField);
     if (r.le32(0) != EMR_HEADER || headerSize < kMinHeaderBytes || total < headerSize || !r.has(0, total) ||

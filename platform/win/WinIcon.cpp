@@ -27,7 +27,7 @@ struct Entry {
 
 // The directory entries whose data lies inside the file.
 std::vector<Entry> entries(ByteSpan file) {
-    const ByteReader r(file);
+    const KVByteView r(file);
     std::vector<Entry> out;
     if (r.le16(0) != 0 || r.le16(2) != kIconType)
         return out;
@@ -73,7 +73,7 @@ HICON createIconFromFile(ByteSpan file) {
     const auto layout = dibLayout(header);
     if (!layout)
         return nullptr;
-    const ByteReader r(info);
+    const KVByteView r(info);
     auto image = PackedDib::fromParts(info, r.sub(layout->infoBytes));
     const uint64_t maskBytes = maskStride(header.biWidth) * uint64_t(header.biHeight);
     const ByteSpan mask = r.sub(layout->infoBytes + layout->imageBytes, maskBytes);

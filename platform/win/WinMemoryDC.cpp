@@ -14,7 +14,7 @@ struct HWND__ {};
 
 namespace {
 
-using KvoWin::ByteReader;
+using KvoCommon::KVByteView;
 using KvoWin::PackedDib;
 
 constexpr uint32_t kWindowColour = 0xFFFFFF;  // white, as 0x00RRGGBB
@@ -42,7 +42,7 @@ uint32_t maskedChannel(uint32_t value, uint32_t mask) {
 void colourMasks(const PackedDib& dib, uint32_t masks[3]) {
     const BITMAPINFOHEADER h = dib.header();
     if (h.biCompression == BI_BITFIELDS) {
-        const ByteReader info(dib.infoBytes());
+        const KVByteView info(dib.infoBytes());
         for (int i = 0; i < 3; ++i)
             masks[i] = info.le32(40 + 4 * i);
         return;
@@ -56,13 +56,13 @@ void colourMasks(const PackedDib& dib, uint32_t masks[3]) {
 // The colour (0x00RRGGBB) of the pixel at column x, row `fromBottom`.
 uint32_t pixelColour(const PackedDib& dib, int32_t x, int32_t fromBottom) {
     const BITMAPINFOHEADER h = dib.header();
-    const ByteReader rows(dib.bits());
+    const KVByteView rows(dib.bits());
     const uint64_t row = rowOffset(h, dib.height(), fromBottom);
     const uint64_t bit = uint64_t(x) * h.biBitCount;
     if (h.biBitCount <= 8) {
         const uint32_t shift = 8 - h.biBitCount - uint32_t(bit % 8);
         const uint32_t index = (rows.u8(row + bit / 8) >> shift) & ((1u << h.biBitCount) - 1);
-        const ByteReader table(dib.infoBytes());
+        const KVByteView table(dib.infoBytes());
         return table.le32(h.biSize + 4 * uint64_t(index)) & 0xFFFFFF;
     }
     if (h.biBitCount == 24)

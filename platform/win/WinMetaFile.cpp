@@ -20,7 +20,7 @@ constexpr uint64_t kSizeWordsField = 6;
 HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE* data) {
     if (!data)
         return nullptr;
-    const KvoWin::ByteReader r(KvoWin::ByteSpan(data, size));
+    const KvoCommon::KVByteView r(KvoWin::ByteSpan(data, size));
     const uint16_t type = r.le16(0);
     const uint16_t version = r.le16(4);
     const uint64_t total = uint64_t(r.le32(kSizeWordsField)) * 2;

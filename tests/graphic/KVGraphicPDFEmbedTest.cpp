@@ -58,7 +58,7 @@ TEST_F(PDFEmbedTest, WritesTheBitmapAtTheWantedResolution) {
         const KVPtr<KVGraphicPDFEmbed> embed = KVGraphicPDFEmbed::convertFrom(loader.get(), formula.get(), c.dpiX, c.dpiY);
         const std::string path = embed->getTempFileName().c_str();
         const std::vector<uint8_t> file = kvotest::readFile(path);
-        const KvoWin::ByteReader r(file);
+        const KvoCommon::KVByteView r(file);
         const uint32_t rowBytes = c.width * 4 * c.height;
         ASSERT_EQ(file.size(), 14u + 52u + rowBytes) << c.dpiX;
         EXPECT_EQ(r.le16(0), 0x4D42);

@@ -8,7 +8,7 @@ namespace {
 
 // The colour (0x00RRGGBB) of a 32-bit row pixel; rows count from the bottom.
 uint32_t pixelAt(const std::vector<uint8_t>& rows, int width, int x, int fromBottom) {
-    return KvoWin::ByteReader(rows).le32(uint64_t(fromBottom * width + x) * 4) & 0xFFFFFF;
+    return KvoCommon::KVByteView(rows).le32(uint64_t(fromBottom * width + x) * 4) & 0xFFFFFF;
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ TEST(MemoryDC, DrawsPicturesIntoTheSelectedBitmap) {
     ASSERT_EQ(rows.size(), 8u * 4u * 4u);
     EXPECT_EQ(GetDIBits(memory, bitmap, 0, 4, rows.data(), header, DIB_RGB_COLORS), 4);
     EXPECT_EQ(header->bmiHeader.biCompression, BI_BITFIELDS);
-    EXPECT_EQ(KvoWin::ByteReader(info).le32(40), 0xFF0000u);
+    EXPECT_EQ(KvoCommon::KVByteView(info).le32(40), 0xFF0000u);
 
     EXPECT_EQ(pixelAt(rows, 8, 0, 0), 0xCCBBAAu);
     EXPECT_EQ(pixelAt(rows, 8, 0, 1), 0xCCBBAAu);

@@ -193,7 +193,7 @@ TEST(OlePicture, RendersBitmapsUprightIntoARecording) {
     std::vector<uint8_t> bytes(GetEnhMetaFileBits(emf, 0, nullptr));
     GetEnhMetaFileBits(emf, UINT(bytes.size()), bytes.data());
     DeleteEnhMetaFile(emf);
-    const KvoWin::ByteReader record(KvoWin::ByteSpan(bytes).subspan(sizeof(ENHMETAHEADER)));
+    const KvoCommon::KVByteView record(KvoWin::ByteSpan(bytes).subspan(sizeof(ENHMETAHEADER)));
     EXPECT_EQ(record.le32(0), EMR_STRETCHDIBITS);
     EXPECT_EQ(record.sle32(32), 0);   // source x, y, width, height in the bitmap's pixels
     EXPECT_EQ(record.sle32(36), 0);
