@@ -10,14 +10,14 @@
 #include <sstream>
 #include <string>
 
-#include "KvoGraphic/Vexum/BiffRecord.h"
-#include "KvoGraphic/Vexum/CCreateSeriesData.h"
-#include "KvoGraphic/Vexum/CVexumBase.h"
-#include "KvoGraphic/Vexum/CVexumConvertException.h"
-#include "KvoGraphic/Vexum/ConversionContext.h"
-#include "KvoGraphic/Vexum/RecordNode.h"
-#include "KvoGraphic/Vexum/RecordReader.h"
-#include "KvoGraphic/Vexum/VexumLimits.h"
+#include "KvoGraphic/Vexum/biff/BiffRecord.h"
+#include "KvoGraphic/Vexum/chart/handlers/series/CCreateSeriesData.h"
+#include "KvoGraphic/Vexum/chart/CVexumBase.h"
+#include "KvoGraphic/Vexum/chart/CVexumConvertException.h"
+#include "KvoGraphic/Vexum/chart/ConversionContext.h"
+#include "KvoGraphic/Vexum/chart/RecordNode.h"
+#include "KvoGraphic/Vexum/chart/RecordReader.h"
+#include "KvoGraphic/Vexum/chart/VexumLimits.h"
 #include "common/KVDocument.h"
 #include "common/KVNameTable.h"
 #include "fuzz/FuzzContract.h"

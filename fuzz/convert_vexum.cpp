@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "KvoGraphic/Vexum/BiffRecord.h"
-#include "KvoGraphic/Vexum/ConvertVexum.h"
+#include "KvoGraphic/Vexum/biff/BiffRecord.h"
+#include "KvoGraphic/Vexum/chart/ConvertVexum.h"
 #include "common/KVError.h"
 #include "fuzz/FuzzContract.h"
 #include "support/CompoundFile.h"

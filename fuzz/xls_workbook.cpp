@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "KvoGraphic/Vexum/BiffRecord.h"
+#include "KvoGraphic/Vexum/biff/BiffRecord.h"
 #include "common/KVError.h"
 #include "support/CompoundFile.h"
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "KvoGraphic/KVGraphicCheckBuff.h"
-#include "KvoGraphic/Vexum/BiffRecord.h"
-#include "KvoGraphic/Vexum/ConvertVexum.h"
+#include "KvoGraphic/Vexum/biff/BiffRecord.h"
+#include "KvoGraphic/Vexum/chart/ConvertVexum.h"
 #include "common/KVMemStream.h"
 #include "common/KVName.h"
 #include "common/KVValue.h"

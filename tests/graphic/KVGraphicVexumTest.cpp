@@ -8,8 +8,8 @@
 
 #include "GraphicTestSupport.h"
 #include "KvoGraphic/KVGraphicLoader.h"
-#include "KvoGraphic/Vexum/BiffRecord.h"
-#include "KvoGraphic/Vexum/ConvertVexum.h"
+#include "KvoGraphic/Vexum/biff/BiffRecord.h"
+#include "KvoGraphic/Vexum/chart/ConvertVexum.h"
 #include "KvoGraphic/Vexum/KVGraphicExcel.h"
 #include "support/BiffBuilder.h"
 #include "support/ByteBuilder.h"

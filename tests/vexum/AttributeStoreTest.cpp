@@ -4,11 +4,11 @@
 #include <limits>
 #include <sstream>
 
-#include "KvoGraphic/Vexum/CMultiTypeContainers.h"
-#include "KvoGraphic/Vexum/CVexumConvertException.h"
-#include "KvoGraphic/Vexum/FormatDouble.h"
-#include "KvoGraphic/Vexum/PayloadReader.h"
-#include "KvoGraphic/Vexum/Utf8String.h"
+#include "KvoGraphic/Vexum/chart/CMultiTypeContainers.h"
+#include "KvoGraphic/Vexum/chart/CVexumConvertException.h"
+#include "KvoGraphic/Vexum/chart/FormatDouble.h"
+#include "KvoGraphic/Vexum/chart/PayloadReader.h"
+#include "KvoGraphic/Vexum/chart/Utf8String.h"
 #include "common/KVDocument.h"
 #include "common/KVNameTable.h"
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "ChartFixtures.h"
-#include "KvoGraphic/Vexum/CAxis.h"
-#include "KvoGraphic/Vexum/CVexumConvertException.h"
+#include "KvoGraphic/Vexum/chart/handlers/axes/CAxis.h"
+#include "KvoGraphic/Vexum/chart/CVexumConvertException.h"
 #include "WorkbookFixtures.h"
 
 using namespace Vexum;

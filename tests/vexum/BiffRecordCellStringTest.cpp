@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "KvoGraphic/Vexum/BiffRecord.h"
+#include "KvoGraphic/Vexum/biff/BiffRecord.h"
 #include "support/ByteBuilder.h"
 #include "support/NumberFormatFixture.h"
 

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "KvoGraphic/Vexum/BiffRecord.h"
+#include "KvoGraphic/Vexum/biff/BiffRecord.h"
 #include "WorkbookFixtures.h"
 #include "common/KVError.h"
 #include "support/ByteBuilder.h"

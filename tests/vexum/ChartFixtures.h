@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "KvoGraphic/Vexum/BiffRecord.h"
-#include "KvoGraphic/Vexum/ConversionContext.h"
-#include "KvoGraphic/Vexum/RecordNode.h"
-#include "KvoGraphic/Vexum/RecordReader.h"
+#include "KvoGraphic/Vexum/biff/BiffRecord.h"
+#include "KvoGraphic/Vexum/chart/ConversionContext.h"
+#include "KvoGraphic/Vexum/chart/RecordNode.h"
+#include "KvoGraphic/Vexum/chart/RecordReader.h"
 #include "common/KVDocument.h"
 #include "support/BiffBuilder.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ChartFixtures.h"
-#include "KvoGraphic/Vexum/CVexumBase.h"
+#include "KvoGraphic/Vexum/chart/CVexumBase.h"
 
 using namespace Vexum;
 using kvotest::BiffBuilder;

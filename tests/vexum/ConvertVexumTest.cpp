@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "ChartFixtures.h"
-#include "KvoGraphic/Vexum/ConvertVexum.h"
+#include "KvoGraphic/Vexum/chart/ConvertVexum.h"
 #include "WorkbookFixtures.h"
 #include "support/ByteBuilder.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "KvoGraphic/Vexum/CVexumConvertException.h"
-#include "KvoGraphic/Vexum/VxmConvException.h"
+#include "KvoGraphic/Vexum/chart/CVexumConvertException.h"
+#include "KvoGraphic/Vexum/chart/VxmConvException.h"
 
 using Vexum::CVexumConvertException;
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "ChartFixtures.h"
-#include "KvoGraphic/Vexum/CVexumBase.h"
-#include "KvoGraphic/Vexum/ConversionContext.h"
+#include "KvoGraphic/Vexum/chart/CVexumBase.h"
+#include "KvoGraphic/Vexum/chart/ConversionContext.h"
 #include "WorkbookFixtures.h"
 #include "common/KVDocument.h"
 #include "common/KVNameTable.h"

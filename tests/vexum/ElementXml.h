@@ -3,8 +3,8 @@
 #include <sstream>
 #include <string>
 
-#include "KvoGraphic/Vexum/CVexumBase.h"
-#include "KvoGraphic/Vexum/Utf8String.h"
+#include "KvoGraphic/Vexum/chart/CVexumBase.h"
+#include "KvoGraphic/Vexum/chart/Utf8String.h"
 #include "common/KVDocument.h"
 #include "common/KVNameTable.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ElementFixtures.h"
-#include "KvoGraphic/Vexum/CSeries.h"
-#include "KvoGraphic/Vexum/PieGroupResolver.h"
-#include "KvoGraphic/Vexum/SecondaryAxisResolver.h"
+#include "KvoGraphic/Vexum/chart/handlers/series/CSeries.h"
+#include "KvoGraphic/Vexum/chart/PieGroupResolver.h"
+#include "KvoGraphic/Vexum/chart/SecondaryAxisResolver.h"
 
 using kvotest::BiffBuilder;
 using kvotest::ByteBuilder;

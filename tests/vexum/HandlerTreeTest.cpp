@@ -3,10 +3,10 @@
 #include <sstream>
 
 #include "ChartFixtures.h"
-#include "KvoGraphic/Vexum/CVexumBase.h"
-#include "KvoGraphic/Vexum/CVexumConvertException.h"
-#include "KvoGraphic/Vexum/ConversionContext.h"
-#include "KvoGraphic/Vexum/Utf8String.h"
+#include "KvoGraphic/Vexum/chart/CVexumBase.h"
+#include "KvoGraphic/Vexum/chart/CVexumConvertException.h"
+#include "KvoGraphic/Vexum/chart/ConversionContext.h"
+#include "KvoGraphic/Vexum/chart/Utf8String.h"
 #include "common/KVDocument.h"
 
 using namespace Vexum;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ChartFixtures.h"
-#include "KvoGraphic/Vexum/VexumLimits.h"
+#include "KvoGraphic/Vexum/chart/VexumLimits.h"
 
 using namespace Vexum;
 using kvotest::BiffBuilder;

@@ -2,16 +2,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "KvoGraphic/Vexum/CVexumBase.h"
-#include "KvoGraphic/Vexum/CVexumConvertException.h"
-#include "KvoGraphic/Vexum/ConversionContext.h"
-#include "KvoGraphic/Vexum/FontResolver.h"
-#include "KvoGraphic/Vexum/FormatResolver.h"
-#include "KvoGraphic/Vexum/PieFormatResolver.h"
-#include "KvoGraphic/Vexum/PieGroupResolver.h"
-#include "KvoGraphic/Vexum/SecondaryAxisResolver.h"
-#include "KvoGraphic/Vexum/SeriesResolver.h"
-#include "KvoGraphic/Vexum/Shape3DResolver.h"
+#include "KvoGraphic/Vexum/chart/CVexumBase.h"
+#include "KvoGraphic/Vexum/chart/CVexumConvertException.h"
+#include "KvoGraphic/Vexum/chart/ConversionContext.h"
+#include "KvoGraphic/Vexum/chart/FontResolver.h"
+#include "KvoGraphic/Vexum/chart/FormatResolver.h"
+#include "KvoGraphic/Vexum/chart/PieFormatResolver.h"
+#include "KvoGraphic/Vexum/chart/PieGroupResolver.h"
+#include "KvoGraphic/Vexum/chart/SecondaryAxisResolver.h"
+#include "KvoGraphic/Vexum/chart/SeriesResolver.h"
+#include "KvoGraphic/Vexum/chart/Shape3DResolver.h"
 
 using namespace Vexum;
 using testing::ElementsAre;

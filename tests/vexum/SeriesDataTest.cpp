@@ -1,16 +1,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "KvoGraphic/Vexum/BiffRecord.h"
-#include "KvoGraphic/Vexum/CCategory.h"
-#include "KvoGraphic/Vexum/CCreateSeriesData.h"
-#include "KvoGraphic/Vexum/CSeries.h"
-#include "KvoGraphic/Vexum/CValue.h"
-#include "KvoGraphic/Vexum/CValue2.h"
-#include "KvoGraphic/Vexum/CVexumConvertException.h"
-#include "KvoGraphic/Vexum/ConversionContext.h"
-#include "KvoGraphic/Vexum/FormatDouble.h"
-#include "KvoGraphic/Vexum/VexumLimits.h"
+#include "KvoGraphic/Vexum/biff/BiffRecord.h"
+#include "KvoGraphic/Vexum/chart/handlers/series/CCategory.h"
+#include "KvoGraphic/Vexum/chart/handlers/series/CCreateSeriesData.h"
+#include "KvoGraphic/Vexum/chart/handlers/series/CSeries.h"
+#include "KvoGraphic/Vexum/chart/handlers/series/CValue.h"
+#include "KvoGraphic/Vexum/chart/handlers/series/CValue2.h"
+#include "KvoGraphic/Vexum/chart/CVexumConvertException.h"
+#include "KvoGraphic/Vexum/chart/ConversionContext.h"
+#include "KvoGraphic/Vexum/chart/FormatDouble.h"
+#include "KvoGraphic/Vexum/chart/VexumLimits.h"
 #include "ElementXml.h"
 #include "support/BiffBuilder.h"
 

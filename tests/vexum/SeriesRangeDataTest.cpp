@@ -3,15 +3,15 @@
 #include <sstream>
 #include <tuple>
 
-#include "KvoGraphic/Vexum/BiffRecord.h"
-#include "KvoGraphic/Vexum/BiffSheetRecord.h"
-#include "KvoGraphic/Vexum/CSeries.h"
-#include "KvoGraphic/Vexum/CSeriesFormat.h"
-#include "KvoGraphic/Vexum/ConversionContext.h"
-#include "KvoGraphic/Vexum/ConvertVexum.h"
-#include "KvoGraphic/Vexum/MergePatternChooser.h"
-#include "KvoGraphic/Vexum/SeriesRangeData.h"
-#include "KvoGraphic/Vexum/VexumLimits.h"
+#include "KvoGraphic/Vexum/biff/BiffRecord.h"
+#include "KvoGraphic/Vexum/biff/BiffSheetRecord.h"
+#include "KvoGraphic/Vexum/chart/handlers/series/CSeries.h"
+#include "KvoGraphic/Vexum/chart/handlers/series/CSeriesFormat.h"
+#include "KvoGraphic/Vexum/chart/ConversionContext.h"
+#include "KvoGraphic/Vexum/chart/ConvertVexum.h"
+#include "KvoGraphic/Vexum/chart/handlers/series/MergePatternChooser.h"
+#include "KvoGraphic/Vexum/chart/handlers/series/SeriesRangeData.h"
+#include "KvoGraphic/Vexum/chart/VexumLimits.h"
 #include "ElementXml.h"
 #include "support/BiffBuilder.h"
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
-#include "KvoGraphic/Vexum/CSeriesText.h"
-#include "KvoGraphic/Vexum/ConversionContext.h"
-#include "KvoGraphic/Vexum/HandlerRegistry.h"
-#include "KvoGraphic/Vexum/LineTokenizer.h"
-#include "KvoGraphic/Vexum/TextPartList.h"
-#include "KvoGraphic/Vexum/Utf8String.h"
+#include "KvoGraphic/Vexum/chart/handlers/text/CSeriesText.h"
+#include "KvoGraphic/Vexum/chart/ConversionContext.h"
+#include "KvoGraphic/Vexum/chart/HandlerRegistry.h"
+#include "KvoGraphic/Vexum/chart/handlers/text/LineTokenizer.h"
+#include "KvoGraphic/Vexum/chart/handlers/text/TextPartList.h"
+#include "KvoGraphic/Vexum/chart/Utf8String.h"
 #include "common/KVDocument.h"
 #include "common/KVNameTable.h"
 #include "ElementXml.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "KvoGraphic/Vexum/VexumNames.h"
+#include "KvoGraphic/Vexum/chart/VexumNames.h"
 
 using Vexum::MapValue;
 using Vexum::recordName;

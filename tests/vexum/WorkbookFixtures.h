@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "KvoGraphic/Vexum/BiffRecord.h"
+#include "KvoGraphic/Vexum/biff/BiffRecord.h"
 #include "support/BiffBuilder.h"
 #include "support/CompoundFile.h"
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <sstream>
 
-#include "KvoGraphic/Vexum/XlsBiffRecord.h"
-#include "KvoGraphic/Vexum/XlsRecordType.h"
+#include "KvoGraphic/Vexum/biff/XlsBiffRecord.h"
+#include "KvoGraphic/Vexum/biff/XlsRecordType.h"
 #include "common/KWStreamIOobj.h"
 #include "common/OleCompFile.h"
 #include "support/BiffBuilder.h"

@@ -1,0 +1,603 @@
+#include "KvoGraphic/Vexum/biff/BiffRecord.h"
+
+#include <algorithm>
+
+#include "KvoGraphic/Vexum/biff/XlsRecordType.h"
+#include "common/KVError.h"
+#include "common/KWFileIOobj.h"
+#include "common/KWStreamIOobj.h"
+#include "common/OleCompFile.h"
+#include "common/OlePropertySet.h"
+
+namespace KvoGraphicVexum {
+
+namespace RT = XlsRecordType;
+
+namespace {
+
+// OfficeArt record types of the drawing walk.
+constexpr uint16_t kOfficeArtDgContainer = 0xF002;
+constexpr uint16_t kOfficeArtFirstAtom = 0xF006;  // every type from here on has a body
+constexpr uint16_t kOfficeArtSp = 0xF00A;
+constexpr uint16_t kOfficeArtClientTextbox = 0xF00D;
+constexpr uint16_t kOfficeArtClientData = 0xF011;
+constexpr uint32_t kOfficeArtHeaderSize = 8;
+
+// OBJ subrecords.
+constexpr uint16_t kFtEnd = 0x00;
+constexpr uint16_t kFtCmo = 0x15;
+constexpr uint16_t kObjectTypeChart = 5;
+
+// The first 8 bytes of the "Workbook" stream: a BIFF8 BOF of the workbook globals, with a body of
+// 16 or 8 bytes.
+bool startsWithGlobalsBOF(KvoCommon::OleStream& stream) {
+    uint8_t head[8] = {};
+    return stream.read(head, sizeof head) == sizeof head && head[0] == 0x09 && head[1] == 0x08 &&
+           (head[2] == 0x10 || head[2] == 0x08) && head[3] == 0x00 && head[4] == 0x00 && head[5] == 0x06 &&
+           head[6] == 0x05 && head[7] == 0x00;
+}
+
+int firstIn(const UnicodeString& text, int start, const UnicodeString& set, bool member) {
+    if (start < 0 || start >= text.length())
+        return -1;
+    for (int i = start; i < text.length(); ++i) {
+        if ((set.indexOf(text[i]) >= 0) == member)
+            return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+BiffRecord::BiffRecord() { SetBuiltInFormat(); }
+
+BiffRecord::~BiffRecord() {
+    sheets_.clear();
+    workbookStream_.reset();
+    compoundFile_.reset();
+    fileIO_.reset();
+    streamIO_.reset();
+}
+
+// Opening.
+
+void BiffRecord::Init(std::istream* stream, int areaTree, int sheetLimit, bool flag) {
+    streamIO_ = std::make_unique<KvoCommon::KWStreamIOobj>(stream);
+    openWorkbook(*streamIO_, areaTree, sheetLimit, flag);
+}
+
+void BiffRecord::Init(const std::string& path, int areaTree, int sheetLimit, bool flag) {
+    fileIO_ = std::make_unique<KvoCommon::KWFileIOobj>(path);
+    openWorkbook(*fileIO_, areaTree, sheetLimit, flag);
+    readSummaryInformation();
+}
+
+void BiffRecord::openWorkbook(KvoCommon::KWIOobj& io, int areaTree, int sheetLimit, bool flag) {
+    initAreaTree(areaTree);
+    areaTree_ = areaTree;
+    sheetLimit_ = sheetLimit;
+    initFlag_ = flag;
+    compoundFile_ = std::make_unique<KvoCommon::OleCompFile>();
+    if (compoundFile_->OLEopen(io))
+        workbookStream_ = compoundFile_->OLEopenStream({"Workbook"});
+    if (workbookStream_ && startsWithGlobalsBOF(*workbookStream_) && workbookStream_->seek(0, 0)) {
+        record_.SetStream(workbookStream_.get());
+        open_ = 1;
+        return;
+    }
+    record_.SetStream(nullptr);
+    workbookStream_.reset();
+    compoundFile_.reset();
+    fileIO_.reset();
+    streamIO_.reset();
+    throw KvoCommon::KVError(kErrorNotWorkbook, UNICODE_STRING_SIMPLE("ExcelReader BOF record ignore."));
+}
+
+void BiffRecord::readSummaryInformation() {
+    KvoCommon::OlePropertySet summary;
+    summary.init(*compoundFile_);
+    setTitle(summary.getTitle());
+    setSubject(summary.getSubject());
+    setAuthor(summary.getAuthor());
+    setKeywords(summary.getKeywords());
+}
+
+// Reading.
+
+int BiffRecord::GetWorkbook(bool skipLayout) {
+    skipLayout_ = skipLayout;
+    const int globals = GetGlobal();
+    if (globals == kStatusStop)
+        throw KvoCommon::KVError(kErrorPassword, UNICODE_STRING_SIMPLE("Excel file is protected by a password."));
+    if (globals == kStatusGlobalsEnd) {
+        setDefaultFont();
+        // Sheet substreams follow in the order of the BOUNDSHEET entries. The loop ends with the
+        // last entry, with the data (no empty sheets are made past its end), or with a sheet that
+        // does not end with its own EOF.
+        while (sheetCounter_ < globals_.getBoundSheetCount() && record_.GetRecord() == 0) {
+            std::unique_ptr<BiffSheetRecord> sheet(createSheetRecord());
+            currentSheet_ = sheet.get();
+            sheet->clear();
+            setEscherClientContext(sheet.get());
+            sheet->setGlobalRecord(&globals_);
+            sheet->setDefaultRowHeight(this);
+            const int result = GetSheet();
+            currentSheet_ = nullptr;
+            if (result != kStatusSheetEnd)
+                break;
+            sheet->setSheetIndex(int(sheetCounter_));
+            sheets_.push_back(std::move(sheet));
+            ++sheetCounter_;
+            if (sheetCounter_ >= globals_.getBoundSheetCount())
+                break;
+            if (sheetLimit_ != -1) {
+                clearOutputPage(sheetLimit_);
+                if (sheetLimit_ < outputPageCount_)
+                    break;
+            }
+        }
+    }
+    clearOutputPage(-1);
+    return 1;
+}
+
+int BiffRecord::dispatch(std::span<const HandlerEntry> handlers) {
+    const uint32_t type = record_.getRecordType();
+    const auto entry = std::ranges::find(handlers, type, &HandlerEntry::type);
+    if (entry == handlers.end())
+        return skipWith(kStatusContinue);
+    return (this->*(entry->handler))();
+}
+
+int BiffRecord::skipWith(int status) {
+    record_.SkipRecord();
+    return status;
+}
+
+std::span<const BiffRecord::HandlerEntry> BiffRecord::globalsHandlers() {
+    static constexpr HandlerEntry kHandlers[] = {
+        {RT::kEOF, &BiffRecord::GetGlobalEOF},
+        {RT::kDATEMODE, &BiffRecord::Get1904},
+        {RT::kFILEPASS, &BiffRecord::GetFILEPASS},
+        {RT::kBOUNDSHEET, &BiffRecord::GetBOUNDSHEET},
+        {RT::kCOUNTRY, &BiffRecord::GetCountry},
+        {RT::kHIDEOBJ, &BiffRecord::GetHideObj},
+        {RT::kMSODRAWINGGROUP, &BiffRecord::GetMSODRAWINGGROUP},
+        {RT::kFONT, &BiffRecord::GetFont},
+        {RT::kFORMAT, &BiffRecord::GetFormat},
+        {RT::kXF, &BiffRecord::GetXF},
+        {RT::kPALETTE, &BiffRecord::GetPalette},
+        {RT::kSST, &BiffRecord::GetSST},
+        {RT::kSUPBOOK, &BiffRecord::GetSUPBOOK},
+        {RT::kEXTERNSHEET, &BiffRecord::GetEXTERNSHEET},
+        {RT::kNAME, &BiffRecord::GetNAME},
+    };
+    return kHandlers;
+}
+
+std::span<const BiffRecord::HandlerEntry> BiffRecord::sheetHandlers() {
+    static constexpr HandlerEntry kHandlers[] = {
+        {RT::kEOF, &BiffRecord::GetSheetEOF},
+        {RT::kDEFCOLWIDTH, &BiffRecord::GetDefColWidth},
+        {RT::kCOLINFO, &BiffRecord::GetCOLINFO},
+        {RT::kWSBOOL, &BiffRecord::GetWsbool},
+        {RT::kSTANDARDWIDTH, &BiffRecord::GetStdWidth},
+        {RT::kSETUP, &BiffRecord::GetSetup},
+        {RT::kMSODRAWING, &BiffRecord::GetMSODRAWING},
+        {RT::kUSERSVIEWBEGIN, &BiffRecord::GetUserView},
+        {RT::kDIMENSIONS, &BiffRecord::GetDimension},
+        {RT::kROW, &BiffRecord::GetRow},
+        {RT::kBLANK, &BiffRecord::GetBlank},
+        {RT::kMULBLANK, &BiffRecord::GetMultBlank},
+        {RT::kNUMBER, &BiffRecord::GetNumber},
+        {RT::kRK, &BiffRecord::GetRK},
+        {RT::kMULRK, &BiffRecord::GetMultRK},
+        {RT::kLABEL, &BiffRecord::GetLabel},
+        {RT::kLABELSST, &BiffRecord::GetLabelSst},
+        {RT::kBOOLERR, &BiffRecord::GetBoolErr},
+        {RT::kFORMULA, &BiffRecord::GetFormula},
+        {RT::kHEADER, &BiffRecord::GetHeadFoot},
+        {RT::kFOOTER, &BiffRecord::GetHeadFoot},
+        {RT::kVERTICALPAGEBREAKS, &BiffRecord::GetVerticalPageBreaks},
+        {RT::kHORIZONTALPAGEBREAKS, &BiffRecord::GetHorizontalPageBreaks},
+        {RT::kDEFAULTROWHEIGHT, &BiffRecord::GetDefaultRowHeight},
+        {RT::kLEFTMARGIN, &BiffRecord::GetMargin},
+        {RT::kRIGHTMARGIN, &BiffRecord::GetMargin},
+        {RT::kTOPMARGIN, &BiffRecord::GetMargin},
+        {RT::kBOTTOMMARGIN, &BiffRecord::GetMargin},
+        {RT::kPRINTHEADERS, &BiffRecord::GetPrRowColHdr},
+        {RT::kPRINTGRIDLINES, &BiffRecord::GetPrGridlines},
+        {RT::kWINDOW2, &BiffRecord::GetWindow2},
+        {RT::kHCENTER, &BiffRecord::GetHcenter},
+        {RT::kVCENTER, &BiffRecord::GetVcenter},
+        {RT::kMERGEDCELLS, &BiffRecord::GetMergeCells},
+        // CONTINUE is routed by GetSheet.
+    };
+    return kHandlers;
+}
+
+int BiffRecord::GetGlobal() {
+    // Every handler that returns 1 has consumed at least one record, and the end of the data
+    // comes as an EOF record, which ends the loop.
+    for (;;) {
+        record_.GetRecord();
+        const int result = dispatch(globalsHandlers());
+        if (result != kStatusContinue)
+            return result;
+    }
+}
+
+int BiffRecord::GetSheet() {
+    if (!currentSheet_)
+        return kStatusStop;
+    if (isChartSheet(sheetCounter_)) {
+        record_.GetRecord();
+        if (GetChart() == kStatusEndedInChart)
+            return kStatusStop;
+        return skipWith(kStatusSheetEnd);
+    }
+    // A CONTINUE record belongs to the drawing when it follows an MSODRAWING (or a CONTINUE of
+    // one). Every pass consumes a record or ends the loop, as in GetGlobal.
+    bool inDrawing = false;
+    for (;;) {
+        record_.GetRecord();
+        int result;
+        if (record_.getRecordType() == RT::kCONTINUE) {
+            result = inDrawing ? GetMSODRAWING() : skipWith(kStatusContinue);
+        } else {
+            inDrawing = record_.getRecordType() == RT::kMSODRAWING;
+            result = dispatch(sheetHandlers());
+        }
+        if (result != kStatusContinue)
+            return result;
+    }
+}
+
+int BiffRecord::GetFILEPASS() { return kStatusStop; }
+
+int BiffRecord::GetGlobalEOF() { return skipWith(kStatusGlobalsEnd); }
+
+int BiffRecord::GetSheetEOF() {
+    record_.SkipRecord();
+    BiffSheetRecord& sheet = *currentSheet_;
+    const auto lastRowEnd = int32_t(sheet.dimEndRow);
+    const int digits = lastRowEnd > 9999 ? 6 : lastRowEnd > 999 ? 5 : 4;
+    if (sheet.printHeaders != 0) {
+        sheet.rowHeaderWidth = float(digits) * rowHeaderWidthFactor_ * float(sheet.scale) * 0.01f;
+        setColHeaderHeight();
+    }
+    if (!skipLayout_)
+        sheet.computeCellRectangle();
+    return kStatusSheetEnd;
+}
+
+int BiffRecord::GetUserView() {
+    // Skips to the USERSVIEWEND; the end of the data ends the skip (its EOF stays ready).
+    record_.SkipRecord();
+    while (record_.GetRecord() == 0) {
+        const bool end = record_.getRecordType() == RT::kUSERSVIEWEND;
+        record_.SkipRecord();
+        if (end)
+            break;
+    }
+    return kStatusContinue;
+}
+
+// Globals handlers.
+
+int BiffRecord::GetBOUNDSHEET() {
+    XlsSheet sheet;
+    sheet.streamPosition = record_.GetDword(kData);
+    sheet.options = record_.GetWord(kData + 4);
+    sheet.name = string8At(6);
+    globals_.sheets.push_back(std::move(sheet));
+    return skipWith(kStatusContinue);
+}
+
+UnicodeString BiffRecord::string8At(uint32_t offset) const {
+    UnicodeString text;
+    record_.getUnicode(text, record_.GetByte(kData + offset + 1), record_.GetByte(kData + offset), kData + offset + 2);
+    return text;
+}
+
+UnicodeString BiffRecord::string16At(uint32_t offset) const {
+    UnicodeString text;
+    record_.getUnicode(text, record_.GetByte(kData + offset + 2), record_.GetWord(kData + offset), kData + offset + 3);
+    return text;
+}
+
+uint32_t BiffRecord::entriesHeld(uint32_t entrySize) const {
+    const uint32_t length = record_.getRecordLength();
+    return length < 2 ? 0 : std::min<uint32_t>(record_.GetWord(kData), (length - 2) / entrySize);
+}
+
+int BiffRecord::Get1904() {
+    globals_.date1904 = record_.GetByte(kData) == 1 ? 1 : 0;
+    return skipWith(kStatusContinue);
+}
+
+int BiffRecord::GetCountry() {
+    globals_.country = record_.GetWord(kData);
+    return skipWith(kStatusContinue);
+}
+
+int BiffRecord::GetHideObj() {
+    globals_.hideObjects = record_.GetWord(kData);
+    return skipWith(kStatusContinue);
+}
+
+// Page setup.
+
+int BiffRecord::GetSetup() {
+    applySetup(*currentSheet_, false);
+    return skipWith(kStatusContinue);
+}
+
+void BiffRecord::applySetup(BiffSheetRecord& sheet, bool chartSheet) {
+    // A chart sheet without printer settings gets a landscape page of its current paper size.
+    if (chartSheet) {
+        sheet.portrait = 0;
+        sheet.convertPaperSize();
+    }
+    const uint16_t options = record_.GetWord(kData + 10);
+    if (!(options & 0x0004)) {  // printer settings present
+        sheet.paperSize = record_.GetWord(kData);
+        sheet.portrait = (options >> 1) & 1;
+        sheet.convertPaperSize();
+        sheet.scale = record_.GetWord(kData + 2);
+        if (sheet.scale == 0 && !chartSheet)
+            sheet.scale = 100;
+        sheet.printOrder = (options & 0x0001) ? 0 : 1;
+        sheet.resolution = record_.GetWord(kData + 12);
+    }
+    sheet.headerMargin = record_.GetDouble(kData + 16) * 72.0;
+    sheet.footerMargin = record_.GetDouble(kData + 24) * 72.0;
+    if (options & 0x0080)
+        sheet.startPage = record_.GetWord(kData + 4);
+    sheet.printNotes = (options >> 5) & 1;
+}
+
+// Drawings and charts.
+
+int BiffRecord::GetMSODRAWING() {
+    uint32_t shapeId = 0;
+    uint16_t lastType = 0;
+    // Each pass moves past one OfficeArt header, and past the body of a record that has one; a
+    // header that does not fit in the rest of the record ends the walk.
+    uint32_t position = 0;
+    while (uint64_t(position) + kOfficeArtHeaderSize <= record_.getRecordLength()) {
+        MSOHEADER header;
+        const uint16_t versionAndInstance = record_.GetWord(kData + position);
+        header.version = versionAndInstance & 0x000F;
+        header.instance = versionAndInstance >> 4;
+        header.type = record_.GetWord(kData + position + 2);
+        header.length = record_.GetDword(kData + position + 4);
+        position += kOfficeArtHeaderSize;
+        lastType = header.type;
+        if (header.type == kOfficeArtDgContainer && !setMSODgContainer(header))
+            return skipWith(kStatusStop);
+        if (header.type == kOfficeArtSp)
+            setMSOSp(header, shapeId, kData + position);
+        if (header.type >= kOfficeArtFirstAtom) {
+            if (!SkipDrawingBody(header.length, position))
+                return kStatusStop;
+            drawingTotal_ += header.length;
+        }
+        drawingTotal_ += kOfficeArtHeaderSize;
+    }
+    record_.SkipRecord();
+    if (record_.GetRecord() != 0)
+        return kStatusStop;
+    switch (lastType) {
+    case kOfficeArtClientTextbox:
+        return GetTextBoxTXO();
+    case kOfficeArtClientData:
+        return GetClientDataOBJ(shapeId);
+    default:
+        if (record_.getRecordType() == RT::kOBJ)
+            record_.SkipRecord();
+        return kStatusContinue;
+    }
+}
+
+bool BiffRecord::SkipDrawingBody(uint64_t length, uint32_t& position) {
+    // Each pass consumes one record of the chain.
+    while (length > record_.getRecordLength() - position) {
+        length -= record_.getRecordLength() - position;
+        record_.SkipRecord();
+        if (record_.GetRecord() != 0)
+            return false;
+        if (record_.getRecordType() != RT::kCONTINUE && record_.getRecordType() != RT::kMSODRAWING) {
+            record_.SkipRecord();
+            return false;
+        }
+        position = 0;
+    }
+    position += uint32_t(length);
+    return true;
+}
+
+int BiffRecord::GetTextBoxTXO() {
+    if (record_.getRecordNumber() != RT::kTXO)
+        return kStatusStop;
+    const uint16_t textLength = record_.GetWord(kData + 10);
+    const uint16_t runBytes = record_.GetWord(kData + 12);
+    record_.SkipRecord();
+    if (textLength == 0 || runBytes == 0)
+        return kStatusContinue;
+    // The text follows in CONTINUE records, each with its own option byte; it is not kept. Each
+    // pass consumes one CONTINUE.
+    uint32_t missing = textLength;
+    while (missing > 0) {
+        if (record_.GetRecord() != 0 || record_.getRecordType() != RT::kCONTINUE)
+            return kStatusStop;
+        const uint32_t width = (record_.GetByte(kData) & 0x01) ? 2 : 1;
+        const uint32_t length = record_.getRecordLength();
+        missing -= std::min(missing, length > 0 ? (length - 1) / width : 0);
+        record_.SkipRecord();
+    }
+    // Then the formatting runs, in one more CONTINUE.
+    if (record_.GetRecord() == 0 && record_.getRecordType() == RT::kCONTINUE)
+        record_.SkipRecord();
+    return kStatusContinue;
+}
+
+int BiffRecord::GetClientDataOBJ(uint32_t shapeId) {
+    if (record_.getRecordType() != RT::kOBJ)
+        return kStatusStop;
+    // Subrecords: type word, size word, data; the walk ends at ftEnd or at the record's end.
+    uint16_t objectType = 0;
+    for (uint32_t position = 0; position < record_.getRecordLength();) {
+        const uint16_t subrecord = record_.GetWord(kData + position);
+        if (subrecord == kFtEnd)
+            break;
+        if (subrecord == kFtCmo)
+            objectType = record_.GetWord(kData + position + 4);
+        position += 4 + record_.GetWord(kData + position + 2);
+    }
+    if (objectType != kObjectTypeChart)
+        return skipWith(kStatusContinue);
+    const size_t before = currentSheet_->charts.size();
+    const int result = GetChart();
+    if (currentSheet_->charts.size() > before) {
+        currentSheet_->charts.back().setSpID(shapeId);
+        record_.SkipRecord();  // the chart's EOF
+    }
+    return result;
+}
+
+int BiffRecord::GetChart() {
+    // Up to the chart's BOF. The sheet's own EOF first means the chart substream is missing: no
+    // chart, and the EOF is left for the sheet loop.
+    while (record_.getRecordType() != RT::kBOF) {
+        if (record_.isEnded())
+            return kStatusEndedInChart;
+        if (record_.getRecordNumber() == RT::kEOF)
+            return kStatusContinue;
+        record_.SkipRecord();
+        record_.GetRecord();
+    }
+    const bool chartSheet = isChartSheet(sheetCounter_);
+    XlsChart chart;
+    // Every record up to and including the EOF, as the stream holds it.
+    for (;;) {
+        const std::span<const uint8_t> bytes = record_.getRecordBytes();
+        chart.bytes.insert(chart.bytes.end(), bytes.begin(), bytes.end());
+        if (record_.getRecordNumber() == RT::kEOF)
+            break;
+        if (chartSheet && record_.getRecordNumber() == RT::kSETUP)
+            applySetup(*currentSheet_, true);
+        record_.SkipRecord();
+        if (record_.GetRecord() != 0)
+            return kStatusEndedInChart;
+    }
+    currentSheet_->charts.push_back(std::move(chart));
+    return kStatusContinue;
+}
+
+bool BiffRecord::isChartSheet(uint32_t sheet) const {
+    return sheet < globals_.sheets.size() && globals_.sheets[sheet].isChartSheet();
+}
+
+// Base hooks.
+
+void BiffRecord::initAreaTree(int) {}
+void BiffRecord::setTitle(const UnicodeString&) {}
+void BiffRecord::setSubject(const UnicodeString&) {}
+void BiffRecord::setAuthor(const UnicodeString&) {}
+void BiffRecord::setKeywords(const UnicodeString&) {}
+void BiffRecord::setEscherClientContext(BiffSheetRecord*) {}
+BiffSheetRecord* BiffRecord::createSheetRecord() { return new BiffSheetRecord(); }
+int BiffRecord::GetMSODRAWINGGROUP() { return skipWith(kStatusContinue); }
+int BiffRecord::GetCOLINFO() { return skipWith(kStatusContinue); }
+void BiffRecord::setDefaultFont() {}
+int BiffRecord::GetDefColWidth() { return skipWith(kStatusContinue); }
+int BiffRecord::GetStdWidth() { return skipWith(kStatusContinue); }
+int BiffRecord::GetWsbool() { return skipWith(kStatusContinue); }
+void BiffRecord::setColHeaderHeight() {}
+void BiffRecord::clearOutputPage(int) {}
+bool BiffRecord::setMSODgContainer(MSOHEADER&) { return true; }
+void BiffRecord::setMSOSp(MSOHEADER&, uint32_t&, uint32_t) {}
+
+// Accessors.
+
+unsigned BiffRecord::getChartCount(unsigned sheet) const {
+    return sheet < sheets_.size() ? unsigned(sheets_[sheet]->charts.size()) : 0;
+}
+
+const BiffSheetRecord* BiffRecord::sheetHoldingChart(int sheet) const {
+    if (sheet == -1) {
+        const auto found = std::ranges::find_if(sheets_, [](const auto& s) { return !s->charts.empty(); });
+        return found != sheets_.end() ? found->get() : nullptr;
+    }
+    return sheet >= 0 && unsigned(sheet) < sheets_.size() ? sheets_[sheet].get() : nullptr;
+}
+
+unsigned BiffRecord::getChartData(int sheet, unsigned chart, const uint8_t** out) const {
+    *out = nullptr;
+    const BiffSheetRecord* record = sheetHoldingChart(sheet);
+    if (!record || chart >= record->charts.size())
+        return 0;
+    const std::vector<uint8_t>& bytes = record->charts[chart].bytes;
+    *out = bytes.data();
+    return unsigned(bytes.size());
+}
+
+UnicodeString BiffRecord::getFormatRecord(unsigned index) const {
+    auto found = index <= unsigned(INT32_MAX) ? globals_.numberFormats.find(int(index)) : globals_.numberFormats.end();
+    if (found == globals_.numberFormats.end())
+        found = globals_.numberFormats.find(0);
+    return found != globals_.numberFormats.end() ? found->second : UnicodeString();
+}
+
+void BiffRecord::getCellData(unsigned sheet, unsigned row, unsigned column, const XlsCell** out) const {
+    *out = nullptr;
+    if (sheet >= sheets_.size())
+        return;
+    const auto foundRow = sheets_[sheet]->rows.find(row);
+    if (foundRow == sheets_[sheet]->rows.end() || column > 0xFFFF)
+        return;
+    const auto foundCell = foundRow->second.cells.find(uint16_t(column));
+    if (foundCell != foundRow->second.cells.end())
+        *out = &foundCell->second;
+}
+
+KvoCommon::KVColor BiffRecord::getPaletteRGB(unsigned index) const {
+    if (index < globals_.palette.size())
+        return globals_.palette[index];
+    switch (index) {
+    case 65:
+        return KvoCommon::KVColor(0xFFFFFFu);  // system window background
+    case 80:
+        return KvoCommon::KVColor(0xFFFFE1u);  // system tooltip background
+    default:
+        return KvoCommon::KVColor(0x000000u);
+    }
+}
+
+void BiffRecord::getExternSheetRecord(uint16_t index, const XlsXTI** out) const {
+    *out = index < externSheets_.size() ? &externSheets_[index] : nullptr;
+}
+
+UnicodeString BiffRecord::getSupbookRecord(uint16_t index) const {
+    return index == selfSupbook_ ? UnicodeString() : UNICODE_STRING_SIMPLE("ExternSheet");
+}
+
+// Text helpers.
+
+int BiffRecord::SSstrpbrk(const UnicodeString& text, int start, const UnicodeString& set) {
+    return firstIn(text, start, set, true);
+}
+
+int BiffRecord::SSstrspnp(const UnicodeString& text, int start, const UnicodeString& set) {
+    return firstIn(text, start, set, false);
+}
+
+int BiffRecord::SSisalnum(const UnicodeString& text, int position) {
+    if (position < 0 || position >= text.length())
+        return 0;
+    const char16_t c = text[position];
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ? 1 : 0;
+}
+
+}  // namespace KvoGraphicVexum

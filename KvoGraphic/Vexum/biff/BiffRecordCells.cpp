@@ -1,0 +1,296 @@
+// The rows and cells of a worksheet: ROW and DIMENSIONS, the value records, the cached results of
+// formulas, and the cell store they all go through.
+#include <algorithm>
+#include <bit>
+#include <memory>
+
+#include "KvoGraphic/Vexum/biff/BiffRecord.h"
+#include "KvoGraphic/Vexum/biff/XlsRecordType.h"
+
+namespace KvoGraphicVexum {
+
+namespace RT = XlsRecordType;
+
+namespace {
+
+constexpr uint16_t kDefaultRowXF = 15;
+constexpr uint32_t kLastColumn = 0xFFFF;
+// A FORMULA's cached result is a number unless this word closes it.
+constexpr uint16_t kNonNumericResult = 0xFFFF;
+// Records that may stand between a FORMULA with a string result and its STRING record.
+constexpr int kMaxRecordsBeforeString = 2;
+
+enum FormulaResult : uint8_t { kResultString = 0, kResultBoolean = 1, kResultError = 2, kResultEmpty = 3 };
+
+// An RK number: a 30-bit integer (bit 1) or the top 30 bits of a double, divided by 100 when bit 0
+// is set.
+double decodeRK(uint32_t rk) {
+    const double number =
+        (rk & 0x02) ? double(int32_t(rk) >> 2) : std::bit_cast<double>(uint64_t(rk & 0xFFFFFFFCu) << 32);
+    return (rk & 0x01) ? number / 100.0 : number;
+}
+
+UnicodeString booleanText(uint8_t value) { return UnicodeString(value == 1 ? u"TRUE" : u"FALSE"); }
+
+UnicodeString errorText(uint8_t value) {
+    switch (value) {
+    case 0x00:
+        return u"#NULL!";
+    case 0x07:
+        return u"#DIV/0!";
+    case 0x0F:
+        return u"#VALUE!";
+    case 0x17:
+        return u"#REF!";
+    case 0x1D:
+        return u"#NAME?";
+    case 0x24:
+        return u"#NUM!";
+    default:
+        return u"#N/A";
+    }
+}
+
+XlsCell makeCell(uint16_t row, uint16_t column, uint16_t xf, XlsCell::Type type) {
+    XlsCell cell;
+    cell.row = row;
+    cell.column = column;
+    cell.xfIndex = xf;
+    cell.type = type;
+    return cell;
+}
+
+}  // namespace
+
+// Rows and dimensions.
+
+int BiffRecord::GetRow() {
+    if (!holds(16))
+        return skipWith(kStatusContinue);
+    XlsRow row;
+    row.row = record_.GetWord(kData);
+    row.firstColumn = record_.GetWord(kData + 2);
+    row.endColumn = record_.GetWord(kData + 4);
+    row.height = record_.GetWord(kData + 6);
+    const uint16_t options = record_.GetWord(kData + 12);
+    row.outlineLevel = options & 0x07;
+    row.collapsed = (options >> 4) & 1;
+    row.hidden = (options >> 5) & 1;
+    row.unsynced = (options >> 6) & 1;
+    row.hasXF = (options >> 7) & 1;
+    row.xfIndex = row.hasXF ? uint16_t(record_.GetWord(kData + 14) & 0x0FFF) : kDefaultRowXF;
+    const uint32_t key = row.row;
+    currentSheet_->rows.try_emplace(key, std::move(row));  // a repeated row keeps the first record
+    return skipWith(kStatusContinue);
+}
+
+int BiffRecord::GetDimension() {
+    if (holds(12)) {
+        currentSheet_->dimFirstRow = record_.GetDword(kData);
+        currentSheet_->dimEndRow = record_.GetDword(kData + 4);
+        currentSheet_->dimFirstColumn = record_.GetWord(kData + 8);
+        currentSheet_->dimEndColumn = record_.GetWord(kData + 10);
+    }
+    return skipWith(kStatusContinue);
+}
+
+// Value records.
+
+int BiffRecord::GetBlank() {
+    if (holds(6))
+        SetCellObject(record_.GetWord(kData), record_.GetWord(kData + 2), record_.GetWord(kData + 4));
+    return skipWith(kStatusContinue);
+}
+
+int BiffRecord::GetMultBlank() {
+    if (!holds(6))
+        return skipWith(kStatusContinue);
+    const uint16_t row = record_.GetWord(kData);
+    const uint32_t first = record_.GetWord(kData + 2);
+    const uint32_t count = (record_.getRecordLength() - 6) / 2;
+    for (uint32_t i = 0; i < count && first + i <= kLastColumn; ++i)
+        SetCellObject(row, uint16_t(first + i), record_.GetWord(kData + 4 + 2 * i));
+    return skipWith(kStatusContinue);
+}
+
+int BiffRecord::GetNumber() {
+    if (holds(14))
+        SetCellObject(record_.GetWord(kData), record_.GetWord(kData + 2), record_.GetWord(kData + 4),
+                      record_.GetDouble(kData + 6));
+    return skipWith(kStatusContinue);
+}
+
+int BiffRecord::GetRK() {
+    if (holds(10))
+        SetCellObject(record_.GetWord(kData), record_.GetWord(kData + 2), record_.GetWord(kData + 4),
+                      decodeRK(record_.GetDword(kData + 6)));
+    return skipWith(kStatusContinue);
+}
+
+int BiffRecord::GetMultRK() {
+    if (!holds(6))
+        return skipWith(kStatusContinue);
+    const uint16_t row = record_.GetWord(kData);
+    const uint32_t first = record_.GetWord(kData + 2);
+    const uint32_t count = (record_.getRecordLength() - 6) / 6;
+    for (uint32_t i = 0; i < count && first + i <= kLastColumn; ++i) {
+        const uint32_t entry = kData + 4 + 6 * i;
+        SetCellObject(row, uint16_t(first + i), record_.GetWord(entry), decodeRK(record_.GetDword(entry + 2)));
+    }
+    return skipWith(kStatusContinue);
+}
+
+int BiffRecord::GetLabel() {
+    if (holds(9))
+        SetCellObject(record_.GetWord(kData), record_.GetWord(kData + 2), record_.GetWord(kData + 4), string16At(6));
+    return skipWith(kStatusContinue);
+}
+
+int BiffRecord::GetLabelSst() {
+    if (!holds(10))
+        return skipWith(kStatusContinue);
+    const uint32_t index = record_.GetDword(kData + 6);
+    static const SST kMissingString;
+    const SST& shared = index < globals_.sharedStrings.size() ? globals_.sharedStrings[index] : kMissingString;
+    SetCellObject(record_.GetWord(kData), record_.GetWord(kData + 2), record_.GetWord(kData + 4), shared.text,
+                  shared.runs);
+    return skipWith(kStatusContinue);
+}
+
+int BiffRecord::GetBoolErr() {
+    if (holds(8)) {
+        const uint8_t value = record_.GetByte(kData + 6);
+        SetCellObject(record_.GetWord(kData), record_.GetWord(kData + 2), record_.GetWord(kData + 4),
+                      record_.GetByte(kData + 7) ? errorText(value) : booleanText(value));
+    }
+    return skipWith(kStatusContinue);
+}
+
+int BiffRecord::GetFormula() {
+    if (!holds(14))
+        return skipWith(kStatusContinue);
+    const uint16_t row = record_.GetWord(kData);
+    const uint16_t column = record_.GetWord(kData + 2);
+    const uint16_t xf = record_.GetWord(kData + 4);
+    if (record_.GetWord(kData + 12) != kNonNumericResult) {
+        SetCellObject(row, column, xf, record_.GetDouble(kData + 6));
+        return skipWith(kStatusContinue);
+    }
+    switch (record_.GetByte(kData + 6)) {
+    case kResultBoolean:
+        SetCellObject(row, column, xf, booleanText(record_.GetByte(kData + 8)));
+        return skipWith(kStatusContinue);
+    case kResultError:
+        SetCellObject(row, column, xf, errorText(record_.GetByte(kData + 8)));
+        return skipWith(kStatusContinue);
+    case kResultEmpty:
+        SetCellObject(row, column, xf, UnicodeString());
+        return skipWith(kStatusContinue);
+    case kResultString:
+        break;
+    default:
+        return skipWith(kStatusContinue);
+    }
+    // The string follows in a STRING record, after at most two ARRAY or SHRFMLA records. Any other
+    // record (the end of the data's EOF included) is left for the sheet loop.
+    record_.SkipRecord();
+    record_.GetRecord();
+    for (int i = 0; i < kMaxRecordsBeforeString &&
+                    (record_.getRecordType() == RT::kARRAY || record_.getRecordType() == RT::kSHRFMLA);
+         ++i) {
+        record_.SkipRecord();
+        record_.GetRecord();
+    }
+    if (record_.getRecordType() == RT::kSTRING && holds(3))
+        SetCellObject(row, column, xf, readFormulaString());
+    return kStatusContinue;
+}
+
+UnicodeString BiffRecord::readFormulaString() {
+    // The characters come in segments: the STRING record's, then one per CONTINUE record, each
+    // with its own option byte. Each pass consumes one record.
+    UnicodeString text;
+    uint32_t missing = record_.GetWord(kData);
+    uint32_t optionOffset = 2;
+    for (;;) {
+        missing -= record_.getUnicode(text, record_.GetByte(kData + optionOffset) & 0x01, uint16_t(missing),
+                                      kData + optionOffset + 1);
+        record_.SkipRecord();
+        if (missing == 0)
+            return text;
+        if (record_.GetRecord() != 0 || record_.getRecordType() != RT::kCONTINUE)
+            return UnicodeString();  // a broken chain; the record is left for the sheet loop
+        optionOffset = 0;
+    }
+}
+
+// The cell store.
+
+int BiffRecord::SetCellObject(uint16_t row, uint16_t column, uint16_t xf, const UnicodeString& text,
+                              const std::vector<STRUN>& runs) {
+    XlsCell cell = makeCell(row, column, xf, XlsCell::kText);
+    cell.text = text;
+    cell.runs = runs;
+    return storeCell(std::move(cell));
+}
+
+int BiffRecord::SetCellObject(uint16_t row, uint16_t column, uint16_t xf, uint16_t value) {
+    XlsCell cell = makeCell(row, column, xf, XlsCell::kShortInteger);
+    cell.intValue = value;
+    return storeCell(std::move(cell));
+}
+
+int BiffRecord::SetCellObject(uint16_t row, uint16_t column, uint16_t xf, uint32_t value) {
+    XlsCell cell = makeCell(row, column, xf, XlsCell::kInteger);
+    cell.intValue = value;
+    return storeCell(std::move(cell));
+}
+
+int BiffRecord::SetCellObject(uint16_t row, uint16_t column, uint16_t xf, double value) {
+    XlsCell cell = makeCell(row, column, xf, XlsCell::kNumber);
+    cell.numValue = value;
+    return storeCell(std::move(cell));
+}
+
+int BiffRecord::SetCellObject(uint16_t row, uint16_t column, uint16_t xf, const UnicodeString& text) {
+    return SetCellObject(row, column, xf, text, {});
+}
+
+int BiffRecord::SetCellObject(uint16_t row, uint16_t column, uint16_t xf) {
+    if (xf >= globals_.xfRecords.size() || !globals_.xfRecords[xf].hasFormatting)
+        return kStatusContinue;
+    return storeCell(makeCell(row, column, xf, XlsCell::kBlank));
+}
+
+int BiffRecord::SetCellObject(uint16_t row, uint16_t column, XlsCell* cell) {
+    const std::unique_ptr<XlsCell> owned(cell);
+    if (!owned)
+        return kStatusContinue;
+    owned->row = row;
+    owned->column = column;
+    return storeCell(std::move(*owned));
+}
+
+int BiffRecord::storeCell(XlsCell&& cell) {
+    if (!currentSheet_)
+        return kStatusContinue;
+    BiffSheetRecord& sheet = *currentSheet_;
+    if (cell.row >= sheet.dimEndRow || cell.column >= sheet.dimEndColumn)
+        return kStatusContinue;
+    const auto row = sheet.rows.find(cell.row);
+    if (row == sheet.rows.end())
+        return kStatusContinue;
+    sheet.usedFirstRow = std::min<uint32_t>(sheet.usedFirstRow, cell.row);
+    sheet.usedFirstColumn = std::min(sheet.usedFirstColumn, cell.column);
+    sheet.usedEndRow = std::max<uint32_t>(sheet.usedEndRow, cell.row + 1u);
+    sheet.usedEndColumn = std::max<uint16_t>(sheet.usedEndColumn, uint16_t(cell.column + 1));
+    const uint16_t column = cell.column;
+    row->second.cells.try_emplace(column, std::move(cell));  // a repeated cell keeps the first
+    return kStatusContinue;
+}
+
+XlsXF BiffRecord::getCellXF(XlsPage* page, int row, int column) const {
+    return page && page->sheet ? page->sheet->getCellXF(row, column) : XlsXF();
+}
+
+}  // namespace KvoGraphicVexum

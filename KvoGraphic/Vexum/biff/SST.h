@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+#include <unicode/unistr.h>
+#include <vector>
+
+#include "KvoGraphic/Vexum/biff/STRUN.h"
+
+namespace KvoGraphicVexum {
+
+// One entry of the shared-string table.
+struct KVO_EXPORT SST {
+    icu::UnicodeString text;
+    uint32_t runCount = 0;  // as the string header declares it
+    std::vector<STRUN> runs;
+};
+
+}  // namespace KvoGraphicVexum

@@ -1,0 +1,129 @@
+#include "KvoGraphic/Vexum/biff/XlsBiffRecord.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "KvoGraphic/Vexum/biff/XlsRecordType.h"
+#include "common/OleStream.h"
+
+namespace KvoGraphicVexum {
+
+namespace {
+
+constexpr uint32_t kHeaderSize = 4;
+
+// The record type the dispatchers switch on: BOF (0x0809) becomes 0x09, the BIFF3/4 numbers
+// 0x02xx and 0x04xx their low byte, other 0x08xx numbers 0x800 | low byte; 0x01xx and the chart
+// records 0x10xx keep their number.
+uint32_t normalisedType(uint8_t low, uint8_t high) {
+    uint32_t type = low;
+    if (high & 0x11)
+        type = (uint32_t(high & 0x11) << 8) | low;
+    if (high == 0x08 && low != 0x09)
+        type = 0x800 | low;
+    return type;
+}
+
+}  // namespace
+
+void XlsBiffRecord::SetStream(KvoCommon::OleStream* stream) {
+    stream_ = stream;
+    available_ = 0;
+    current_ = 0;
+    type_ = length_ = 0;
+    ready_ = ended_ = false;
+}
+
+uint32_t XlsBiffRecord::GetData() {
+    std::memmove(window_.data(), window_.data() + current_, available_);
+    current_ = 0;
+    uint32_t delivered = 0;
+    // Each pass delivers bytes or ends the filling.
+    while (stream_ && available_ < window_.size()) {
+        const uint32_t n = stream_->read(window_.data() + available_, uint32_t(window_.size()) - available_);
+        if (n == 0)
+            break;
+        available_ += n;
+        delivered += n;
+    }
+    return delivered;
+}
+
+int XlsBiffRecord::GetRecord() {
+    if (ended_)
+        return endOfData();
+    const auto fits = [this] {
+        return available_ >= kHeaderSize &&
+               available_ >= kHeaderSize + (window_[current_ + 2] | uint32_t(window_[current_ + 3]) << 8);
+    };
+    if (!fits())
+        GetData();
+    if (!fits())
+        return endOfData();  // the data ended, or the record is longer than the window
+    const uint8_t* header = window_.data() + current_;
+    type_ = normalisedType(header[0], header[1]);
+    length_ = header[2] | uint32_t(header[3]) << 8;
+    ready_ = true;
+    return 0;
+}
+
+int XlsBiffRecord::endOfData() {
+    ended_ = true;
+    current_ = 0;
+    available_ = kHeaderSize;
+    const uint8_t eof[kHeaderSize] = {0x0A, 0x00, 0x00, 0x00};
+    std::memcpy(window_.data(), eof, kHeaderSize);
+    type_ = XlsRecordType::kEOF;
+    length_ = 0;
+    ready_ = true;
+    return 1;
+}
+
+void XlsBiffRecord::SkipRecord() {
+    if (!ready_)
+        return;
+    current_ += kHeaderSize + length_;
+    available_ -= kHeaderSize + length_;
+    ready_ = false;
+}
+
+std::span<const uint8_t> XlsBiffRecord::getRecordBytes() const {
+    if (!ready_)
+        return {};
+    return {window_.data() + current_, kHeaderSize + length_};
+}
+
+uint64_t XlsBiffRecord::composeLE(uint32_t offset, int size) const {
+    const uint64_t end = ready_ ? kHeaderSize + uint64_t(length_) : 0;
+    uint64_t value = 0;
+    for (int i = size - 1; i >= 0; --i) {
+        const uint64_t at = uint64_t(offset) + uint64_t(i);
+        value = value << 8 | (at < end ? window_[current_ + at] : 0u);
+    }
+    return value;
+}
+
+uint8_t XlsBiffRecord::GetByte(uint32_t offset) const { return uint8_t(composeLE(offset, 1)); }
+uint16_t XlsBiffRecord::GetWord(uint32_t offset) const { return uint16_t(composeLE(offset, 2)); }
+uint32_t XlsBiffRecord::GetDword(uint32_t offset) const { return uint32_t(composeLE(offset, 4)); }
+int32_t XlsBiffRecord::GetLong(uint32_t offset) const { return int32_t(GetDword(offset)); }
+double XlsBiffRecord::GetDouble(uint32_t offset) const { return std::bit_cast<double>(composeLE(offset, 8)); }
+
+uint32_t XlsBiffRecord::getUnicode(UnicodeString& out, uint8_t flags, uint16_t count, uint32_t offset) const {
+    const uint64_t start = uint64_t(offset) + (flags & 0x08 ? 2 : 0) + (flags & 0x04 ? 4 : 0);
+    const uint64_t end = ready_ ? kHeaderSize + uint64_t(length_) : 0;
+    const uint32_t width = flags & 0x01 ? 2 : 1;
+    const auto n = uint32_t(std::min<uint64_t>(count, start < end ? (end - start) / width : 0));
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t at = uint32_t(start) + i * width;
+        out.append(char16_t(width == 2 ? GetWord(at) : GetByte(at)));
+    }
+    return n;
+}
+
+uint32_t XlsBiffRecord::getUnicodeLength(uint8_t flags, uint16_t count) {
+    return (flags & 0x08 ? 2u : 0u) + (flags & 0x04 ? 4u : 0u) + uint32_t(count) * (flags & 0x01 ? 2u : 1u);
+}
+
+}  // namespace KvoGraphicVexum

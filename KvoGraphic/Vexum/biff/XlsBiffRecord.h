@@ -1,0 +1,78 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <span>
+#include <unicode/unistr.h>
+
+#include "KvoGraphic/Vexum/biff/XlsLimits.h"
+#include "common/KvoExport.h"
+
+namespace KvoCommon {
+class OleStream;
+}
+
+namespace KvoGraphicVexum {
+
+using icu::UnicodeString;
+
+// The BIFF record stream of a "Workbook" stream: presents one record at a time, whole, in
+// stream order, with its normalised record type. The end of the data, a record cut off by it and
+// a record too long for the window all look like an EOF record, and once the data has ended it
+// stays ended.
+//
+// Field offsets count from the first byte of the current record's header (offset 4 is the
+// first data byte). Readers never look outside the current record: bytes past its end, and every
+// byte when no record is ready, read as 0. Numbers are composed little-endian from the bytes.
+class KVO_EXPORT XlsBiffRecord {
+public:
+    // Takes the source (borrowed) and empties the window.
+    void SetStream(KvoCommon::OleStream* stream);
+
+    // Makes the next record ready: 0 when a record of the stream is ready, 1 when the data has
+    // ended and a synthetic EOF record (type 0x0A, length 0) is ready. Presents the same record
+    // again until SkipRecord consumes it.
+    int GetRecord();
+    // Consumes the ready record; nothing when none is ready.
+    void SkipRecord();
+
+    uint8_t GetByte(uint32_t offset) const;
+    uint16_t GetWord(uint32_t offset) const;
+    int32_t GetLong(uint32_t offset) const;
+    uint32_t GetDword(uint32_t offset) const;
+    double GetDouble(uint32_t offset) const;
+
+    uint32_t getRecordType() const { return type_; }
+    // The record number as the stream holds it, before normalisation.
+    uint16_t getRecordNumber() const { return GetWord(0); }
+    uint32_t getRecordLength() const { return length_; }
+    // The ready record as it stands in the stream: its 4-byte header, then its data.
+    std::span<const uint8_t> getRecordBytes() const;
+    bool isEnded() const { return ended_; }
+
+    // Appends the characters of a BIFF8 unicode string to out: flags is the string's option
+    // byte (bit 0 16-bit characters, bit 2 a 4-byte far-east size, bit 3 a 2-byte run count
+    // precede the characters), offset the position of those optional fields or, without them,
+    // of the characters. count is clamped to the characters the record holds; returns the number
+    // of characters appended.
+    uint32_t getUnicode(UnicodeString& out, uint8_t flags, uint16_t count, uint32_t offset) const;
+    // Bytes taken by the optional fields and count characters.
+    static uint32_t getUnicodeLength(uint8_t flags, uint16_t count);
+
+private:
+    // Moves the unconsumed bytes to the window's start and fills the rest from the stream;
+    // returns the number of bytes delivered.
+    uint32_t GetData();
+    int endOfData();
+    uint64_t composeLE(uint32_t offset, int size) const;
+
+    std::array<uint8_t, kBiffWindowSize> window_{};
+    KvoCommon::OleStream* stream_ = nullptr;
+    uint32_t available_ = 0;  // unconsumed bytes, from the current record on
+    uint32_t current_ = 0;    // window position of the current record's header
+    uint32_t type_ = 0;
+    uint32_t length_ = 0;
+    bool ready_ = false;
+    bool ended_ = false;
+};
+
+}  // namespace KvoGraphicVexum

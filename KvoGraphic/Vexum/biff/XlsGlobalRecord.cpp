@@ -1,0 +1,53 @@
+#include "KvoGraphic/Vexum/biff/XlsGlobalRecord.h"
+
+namespace KvoGraphicVexum {
+
+namespace {
+
+constexpr unsigned kFallbackXF = 15;
+
+// Colour indexes 0 to 7, which no PALETTE record replaces.
+constexpr uint32_t kFixedColours[] = {0xFFFFFF, 0x000000, 0xFF0000, 0x00FF00,
+                                      0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF};
+
+// The BIFF8 default colours of indexes 8 to 63.
+constexpr uint32_t kDefaultColours[] = {
+    0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF,  // 8
+    0x800000, 0x008000, 0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080,  // 16
+    0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF, 0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF,  // 24
+    0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000, 0x008080, 0x0000FF,  // 32
+    0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,  // 40
+    0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696,  // 48
+    0x003366, 0x339966, 0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333,  // 56
+};
+
+}  // namespace
+
+void XlsGlobalRecord::XlsDefaultPalette() {
+    resetPaletteToFixedColours();
+    for (uint32_t rgb : kDefaultColours)
+        palette.emplace_back(rgb);
+}
+
+void XlsGlobalRecord::resetPaletteToFixedColours() {
+    palette.clear();
+    for (uint32_t rgb : kFixedColours)
+        palette.emplace_back(rgb);
+}
+
+const XlsXF* XlsGlobalRecord::findXF(unsigned index) const {
+    static const XlsXF kDefaultXF;
+    if (xfRecords.empty())
+        return nullptr;
+    if (index < xfRecords.size())
+        return &xfRecords[index];
+    return kFallbackXF < xfRecords.size() ? &xfRecords[kFallbackXF] : &kDefaultXF;
+}
+
+const XlsFont* XlsGlobalRecord::findFont(unsigned index) const {
+    if (fonts.empty())
+        return nullptr;
+    return index < fonts.size() ? &fonts[index] : &fonts[0];
+}
+
+}  // namespace KvoGraphicVexum

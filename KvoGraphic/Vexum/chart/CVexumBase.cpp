@@ -1,0 +1,100 @@
+#include "KvoGraphic/Vexum/chart/CVexumBase.h"
+
+#include "KvoGraphic/Vexum/chart/CVexumConvertException.h"
+#include "KvoGraphic/Vexum/chart/HandlerRegistry.h"
+#include "KvoGraphic/Vexum/chart/Utf8String.h"
+#include "KvoGraphic/Vexum/chart/VexumNames.h"
+#include "common/KVNameTable.h"
+
+namespace Vexum {
+
+using KvoCommon::KVDocument;
+using KvoCommon::KVNode;
+using KvoCommon::KVPtr;
+
+CVexumBase::CVexumBase(const RecordNode* record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context,
+                       std::string name)
+    : workbook_(workbook), context_(context), record_(record), name_(std::move(name)) {}
+
+CVexumBase::CVexumBase(std::string name) : CVexumBase(nullptr, nullptr, nullptr, std::move(name)) {}
+
+CVexumBase::~CVexumBase() = default;
+
+std::unique_ptr<CVexumBase> CVexumBase::trigger() {
+    VEXUM_THROW("CVexumBase::trigger should never been called", CVexumConvertException::kCodeTrigger);
+}
+
+void CVexumBase::toXML(KVNode& parent, KVDocument& document) {
+    if (suppressed_)
+        return;
+    KVPtr<KVNode> element = makeElement(document);
+    parent.appendChild(element);
+    childrenToXML(*element, document);
+}
+
+bool CVexumBase::parse(const RecordNode::Record&) { return true; }
+
+bool CVexumBase::createChildren(const std::vector<std::unique_ptr<RecordNode>>& children) {
+    for (const auto& node : children)
+        createChild(*node);
+    return true;
+}
+
+void CVexumBase::createChild(const RecordNode& node) {
+    const auto recordName = Vexum::recordName(node.getId());
+    if (!recordName)
+        return;
+    std::unique_ptr<CVexumBase> handler = HandlerRegistry::getHandlerRegistry().createHandler(
+        name_, std::string(*recordName), node, workbook_, context_);
+    if (handler && !handler->isSuppressed())
+        children_.push_back(std::move(handler));
+}
+
+void CVexumBase::initHandler() {
+    if (!record_)
+        return;
+    createChildren(record_->getChildren());
+    parse(record_->getRecord());
+}
+
+void CVexumBase::toXMLRoot(KVDocument& document) {
+    if (suppressed_)
+        return;
+    const KvoCommon::KVName vexum =
+        KvoCommon::KVNameTable::getSharedNameEnum(icu::UnicodeString(KvoCommon::KVNameTable::VEXUM_NAMESPACE));
+    KVPtr<KVNode> root = document.createElement(vexum, KvoCommon::KVName(), sharedName(name_));
+    attributes_.writeAttributes(root);
+    childrenToXML(*root, document);
+    document.appendChild(root);
+}
+
+bool CVexumBase::addChild(std::unique_ptr<CVexumBase> child) {
+    if (!child)
+        return false;
+    children_.push_back(std::move(child));
+    return true;
+}
+
+std::vector<CVexumBase*> CVexumBase::getChildren() const {
+    std::vector<CVexumBase*> children;
+    for (const auto& child : children_)
+        children.push_back(child.get());
+    return children;
+}
+
+KvoCommon::KVName CVexumBase::sharedName(const std::string& name) {
+    return KvoCommon::KVNameTable::getSharedNameEnum(Utf8String(name));
+}
+
+KVPtr<KVNode> CVexumBase::makeElement(KVDocument& document) const {
+    KVPtr<KVNode> element = document.createElement(sharedName(name_));
+    attributes_.writeAttributes(element);
+    return element;
+}
+
+void CVexumBase::childrenToXML(KVNode& element, KVDocument& document) {
+    for (const auto& child : children_)
+        child->toXML(element, document);
+}
+
+}  // namespace Vexum

@@ -1,0 +1,41 @@
+#include "KvoGraphic/Vexum/chart/FormatDouble.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "KvoGraphic/Vexum/chart/Utf8String.h"
+
+namespace Vexum {
+
+namespace {
+
+// printf's "%.<precision>f" or "%.6g" in the C locale.
+std::string printed(double value, std::chars_format format, int precision) {
+    // Fixed notation of a double has at most 309 integer digits; precision adds its decimals.
+    std::string text(330 + static_cast<size_t>(precision), '\0');
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), value, format, precision);
+    text.resize(static_cast<size_t>(result.ptr - text.data()));
+    return text;
+}
+
+}  // namespace
+
+std::string formatDoubleText(double value) {
+    if (std::isnan(value) || value == HUGE_VAL)
+        value = 0;
+    const std::string text = printed(value, std::chars_format::general, 6);
+    const size_t e = text.find('e');
+    if (e == std::string::npos || e == 0)
+        return text;
+    const int exponent = std::atoi(text.c_str() + e + 1);
+    if (exponent >= 0)
+        return printed(value, std::chars_format::fixed, 0);
+    std::string fixed = printed(value, std::chars_format::fixed, 15 - exponent);
+    fixed.erase(fixed.find_last_not_of('0') + 1);
+    return fixed;
+}
+
+KvoCommon::KVValue formatDouble(double value) { return textValue(formatDoubleText(value)); }
+
+}  // namespace Vexum

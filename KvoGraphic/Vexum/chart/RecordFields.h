@@ -1,0 +1,48 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "KvoGraphic/Vexum/chart/RecordNode.h"
+
+namespace Vexum {
+
+class CVexumBase;
+
+// Reads a handler's attributes from its record's payload by a table of fields, through
+// PayloadFields: each field names its attribute, how its bytes become a value, and its offset
+// (and bits, for bit fields).
+class RecordFields {
+public:
+    enum Kind {
+        kU16,       // unsigned short of a u16
+        kU8,        // unsigned short of a u8
+        kI16,       // short of an i16
+        kFlag,      // bool: bit `shift` of a u16
+        kByteFlag,  // bool: a u8 that is not 0
+        kDouble,    // double
+        kPalette,   // KVColor: the workbook's palette colour of a u16 index
+        kBGR,       // KVColor of a u32 colour word 0x00BBGGRR
+        kMapU16,    // narrow string: MapValue of bits of a u16
+        kMapU8,     // narrow string: MapValue of bits of a u8
+        kMapI16,    // narrow string: MapValue of an i16
+        kPercent,   // KVValue percent: a u32 in 1/4000 of the chart area
+        kPosition,  // the same, 0 when above 100 percent
+        kTwips,     // KVValue point: a u32 in twips
+    };
+
+    struct Field {
+        const char* name;
+        Kind kind;
+        int16_t offset;
+        uint8_t shift = 0;  // the first bit of a bit field
+        uint8_t bits = 0;   // the width of a MapValue bit field; 0 for the whole field
+    };
+
+    // Stores the fields of the record's payload in the handler's attributes, MapValue under the
+    // handler's element name. False, with nothing stored, when the payload is shorter than minimum.
+    static bool read(CVexumBase& handler, const RecordNode::Record& record, size_t minimum,
+                     std::span<const Field> fields);
+};
+
+}  // namespace Vexum

@@ -1,0 +1,44 @@
+#include "KvoGraphic/Vexum/chart/RecordNode.h"
+
+#include "KvoGraphic/Vexum/chart/VexumLimits.h"
+
+namespace Vexum {
+
+RecordNode::RecordNode(RecordReader& reader, uint32_t depth) {
+    record_.id = reader.nextRecordId();
+    record_.payload = reader.readRecordBody();
+    reader.skipRecordBody();
+    readChildren(reader, depth);
+}
+
+void RecordNode::readChildren(RecordReader& reader, uint32_t depth) {
+    if (reader.nextRecordId() != RecordReader::kBegin || reader.atEnd()) {
+        reader.pushBackRecord();
+        return;
+    }
+    if (depth >= kMaxRecordDepth) {
+        skipSubtree(reader);
+        return;
+    }
+    // Each step reads one more record of the data, so the loop ends at the END or at the end.
+    for (;;) {
+        const uint32_t id = reader.nextRecordId();
+        if (id == RecordReader::kEnd || reader.atEnd())
+            return;
+        reader.pushBackRecord();
+        children_.push_back(std::unique_ptr<RecordNode>(new RecordNode(reader, depth + 1)));
+    }
+}
+
+void RecordNode::skipSubtree(RecordReader& reader) {
+    // Each step reads one record; the open count falls to 0 at the matching END.
+    for (uint64_t open = 1; open != 0 && !reader.atEnd();) {
+        const uint32_t id = reader.nextRecordId();
+        if (id == RecordReader::kBegin)
+            ++open;
+        else if (id == RecordReader::kEnd)
+            --open;
+    }
+}
+
+}  // namespace Vexum

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KvoGraphic/Vexum/chart/RecordReader.h"
+
+namespace Vexum {
+
+// A chart record with the records that its BEGIN/END pair encloses, in data order. BEGIN and END
+// themselves become no nodes. A node owns its children.
+class RecordNode {
+public:
+    // A record as it lies in the data: its id and its payload (of the record's length; zero bytes
+    // are payload like any other).
+    struct Record {
+        uint32_t id = 0;
+        std::string payload;
+    };
+
+    // Reads the next record of the reader and, when a BEGIN follows it, everything up to the
+    // matching END as its subtree. The reader then stands after that END (or after the record).
+    explicit RecordNode(RecordReader& reader) : RecordNode(reader, 0) {}
+
+    const Record& getRecord() const { return record_; }
+    uint32_t getId() const { return record_.id; }
+    const std::vector<std::unique_ptr<RecordNode>>& getChildren() const { return children_; }
+
+private:
+    RecordNode(RecordReader& reader, uint32_t depth);
+
+    // Reads the subtree that a BEGIN after this record opens. Ends at the matching END or at the
+    // end of the data (a truncated chart keeps what was read).
+    void readChildren(RecordReader& reader, uint32_t depth);
+    // Reads past the records of a subtree too deep to build, up to its matching END.
+    static void skipSubtree(RecordReader& reader);
+
+    Record record_;
+    std::vector<std::unique_ptr<RecordNode>> children_;
+};
+
+}  // namespace Vexum

@@ -1,0 +1,73 @@
+#include "KvoGraphic/Vexum/chart/RecordReader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Vexum {
+
+size_t RecordReader::readRaw(char* buffer, size_t count) {
+    if (ended_)
+        return 0;
+    const size_t available = bytes_.size() - std::min(position_, bytes_.size());
+    const size_t n = std::min(count, available);
+    std::memcpy(buffer, bytes_.data() + position_, n);
+    position_ += n;
+    sinceMark_ += static_cast<int64_t>(n);
+    if (n < count)
+        ended_ = true;
+    return n;
+}
+
+void RecordReader::readField(std::string& out, size_t count) {
+    const size_t start = out.size();
+    out.resize(start + count, '\0');
+    readRaw(out.data() + start, count);
+}
+
+int64_t RecordReader::takeMark() {
+    const int64_t bytes = sinceMark_;
+    sinceMark_ = 0;
+    return bytes;
+}
+
+void RecordReader::seekRelative(int64_t delta) {
+    if (ended_)
+        return;
+    const int64_t target = static_cast<int64_t>(position_) + delta;
+    position_ = static_cast<size_t>(std::max<int64_t>(target, 0));
+}
+
+uint32_t RecordReader::nextRecordId() {
+    skipRecordBody();
+    std::string id;
+    readField(id, 2);
+    pending_ = true;
+    return static_cast<uint8_t>(id[0]) | uint32_t(static_cast<uint8_t>(id[1])) << 8;
+}
+
+std::string RecordReader::readRecordBody() {
+    std::string length;
+    readField(length, 2);
+    std::string payload;
+    readField(payload, static_cast<uint8_t>(length[0]) | size_t(static_cast<uint8_t>(length[1])) << 8);
+    pending_ = false;
+    return payload;
+}
+
+int64_t RecordReader::skipRecordBody() {
+    if (pending_)
+        readRecordBody();
+    return takeMark();
+}
+
+int64_t RecordReader::pushBackRecord() {
+    // Rewinding over the id alone reaches the same first byte as reading the body first would,
+    // and does not end the reader on a record whose body runs past the end of the data, which
+    // then is read again in full (padded with zero bytes) instead of being lost.
+    pending_ = false;
+    const int64_t bytes = takeMark();
+    seekRelative(-bytes);
+    return bytes;
+}
+
+}  // namespace Vexum

@@ -1,0 +1,43 @@
+#include "KvoGraphic/Vexum/chart/Resolver.h"
+
+#include <map>
+
+#include "KvoGraphic/Vexum/chart/CVexumBase.h"
+
+namespace Vexum {
+
+bool Resolver::addTarget(CVexumBase* handler) {
+    if (handler)
+        targets_.push_back(handler);
+    return true;
+}
+
+bool Resolver::addSource(CVexumBase* handler) {
+    if (handler)
+        sources_.push_back(handler);
+    return true;
+}
+
+bool Resolver::resolve() {
+    for (size_t i = 0; i < sources_.size(); ++i)
+        adoptFrom(*sources_[i]);
+    return true;
+}
+
+void Resolver::adoptFrom(CVexumBase& source) {
+    for (size_t i = 0; i < targets_.size(); ++i)
+        targets_[i]->addChild(source.trigger());
+}
+
+void Resolver::adoptOnePerIndex(const std::string& attribute) {
+    std::map<unsigned short, CVexumBase*> firstSource;
+    for (size_t i = 0; i < sources_.size(); ++i) {
+        unsigned short index = 0;
+        sources_[i]->getAttributes().get(index, attribute);
+        firstSource.emplace(index, sources_[i]);
+    }
+    for (const auto& [index, source] : firstSource)
+        adoptFrom(*source);
+}
+
+}  // namespace Vexum

@@ -1,0 +1,20 @@
+#include "KvoGraphic/Vexum/chart/handlers/axes/CAxisLineFormat.h"
+
+#include "KvoGraphic/Vexum/chart/PayloadFields.h"
+
+namespace Vexum {
+
+CAxisLineFormat::CAxisLineFormat(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
+    : CVexumBase(&record, workbook, context, "axislineformat") {
+    initHandler();
+}
+
+bool CAxisLineFormat::parse(const RecordNode::Record& record) {
+    PayloadFields fields(record, *this);
+    if (!fields.holds(2))
+        return false;
+    fields.setMapped("id", fields.u16(0));
+    return true;
+}
+
+}  // namespace Vexum

@@ -1,0 +1,37 @@
+#include "KvoGraphic/Vexum/chart/handlers/axes/CFormat.h"
+
+#include "KvoGraphic/Vexum/biff/BiffRecord.h"
+#include "KvoGraphic/Vexum/chart/PayloadFields.h"
+
+namespace Vexum {
+
+CFormat::CFormat(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
+    : CVexumBase(&record, workbook, context, "format") {
+    initHandler();
+}
+
+CFormat::CFormat(KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
+    : CVexumBase(nullptr, workbook, context, "format") {}
+
+std::unique_ptr<CFormat> CFormat::forFormatIndexOf(const CVexumBase& owner) {
+    unsigned short index = 0;
+    owner.getAttributes().get(index, "ifmt");
+    auto format = std::make_unique<CFormat>(owner.getWorkbook(), owner.getContext());
+    format->setIndex(index);
+    return format;
+}
+
+void CFormat::setIndex(uint16_t index) {
+    getAttributes().set(static_cast<unsigned short>(index), "index");
+    getAttributes().set(getWorkbook()->getFormatRecord(index), "rgch");
+}
+
+bool CFormat::parse(const RecordNode::Record& record) {
+    PayloadFields fields(record, *this);
+    if (!fields.holds(2))
+        return false;
+    setIndex(fields.u16(0));
+    return true;
+}
+
+}  // namespace Vexum

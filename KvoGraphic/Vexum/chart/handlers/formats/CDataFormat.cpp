@@ -1,0 +1,26 @@
+#include "KvoGraphic/Vexum/chart/handlers/formats/CDataFormat.h"
+
+#include "KvoGraphic/Vexum/chart/RecordFields.h"
+
+namespace Vexum {
+
+namespace {
+
+using F = RecordFields;
+
+constexpr RecordFields::Field kFields[] = {
+    {"xi", F::kU16, 0},
+    {"yi", F::kU16, 2},
+    {"iss", F::kU16, 4},
+};
+
+}  // namespace
+
+CDataFormat::CDataFormat(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
+    : CVexumBase(&record, workbook, context, "dataformat") {
+    initHandler();
+}
+
+bool CDataFormat::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 8, kFields); }
+
+}  // namespace Vexum

@@ -1,0 +1,26 @@
+#include "KvoGraphic/Vexum/chart/handlers/formats/CLineFormat.h"
+
+#include "KvoGraphic/Vexum/chart/RecordFields.h"
+
+namespace Vexum {
+
+namespace {
+
+using F = RecordFields;
+
+// The RGB field (bytes 0 to 3) is not read: the colour is the palette's of the index.
+constexpr RecordFields::Field kFields[] = {
+    {"rgb", F::kPalette, 10},  {"lns", F::kMapU16, 4},        {"we", F::kMapI16, 6},
+    {"fauto", F::kFlag, 8, 0}, {"fdrawtick", F::kFlag, 8, 2},
+};
+
+}  // namespace
+
+CLineFormat::CLineFormat(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
+    : CVexumBase(&record, workbook, context, "lineformat") {
+    initHandler();
+}
+
+bool CLineFormat::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 12, kFields); }
+
+}  // namespace Vexum

@@ -1,0 +1,26 @@
+#include "KvoGraphic/Vexum/chart/handlers/formats/CSerAuxErrBar.h"
+
+#include "KvoGraphic/Vexum/chart/RecordFields.h"
+
+namespace Vexum {
+
+namespace {
+
+using F = RecordFields;
+
+constexpr RecordFields::Field kFields[] = {
+    {"sertm", F::kMapU8, 0},     {"ebsrc", F::kMapU8, 1}, {"fteetop", F::kByteFlag, 2},
+    {"numvalue", F::kDouble, 4}, {"cnum", F::kU16, 12},
+};
+
+}  // namespace
+
+CSerAuxErrBar::CSerAuxErrBar(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook,
+                             ConversionContext* context)
+    : CVexumBase(&record, workbook, context, "serauxerrbar") {
+    initHandler();
+}
+
+bool CSerAuxErrBar::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 14, kFields); }
+
+}  // namespace Vexum

@@ -1,0 +1,26 @@
+#include "KvoGraphic/Vexum/chart/handlers/formats/CSerFmt.h"
+
+#include "KvoGraphic/Vexum/chart/RecordFields.h"
+
+namespace Vexum {
+
+namespace {
+
+using F = RecordFields;
+
+constexpr RecordFields::Field kFields[] = {
+    {"fsmoothedline", F::kFlag, 0, 0},
+    {"f3dbubbles", F::kFlag, 0, 1},
+    {"farshadow", F::kFlag, 0, 2},
+};
+
+}  // namespace
+
+CSerFmt::CSerFmt(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
+    : CVexumBase(&record, workbook, context, "serfmt") {
+    initHandler();
+}
+
+bool CSerFmt::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 2, kFields); }
+
+}  // namespace Vexum

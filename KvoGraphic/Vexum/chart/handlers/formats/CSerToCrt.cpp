@@ -1,0 +1,24 @@
+#include "KvoGraphic/Vexum/chart/handlers/formats/CSerToCrt.h"
+
+#include "KvoGraphic/Vexum/chart/RecordFields.h"
+
+namespace Vexum {
+
+namespace {
+
+using F = RecordFields;
+
+constexpr RecordFields::Field kFields[] = {
+    {"chartgroup", F::kU16, 0},
+};
+
+}  // namespace
+
+CSerToCrt::CSerToCrt(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
+    : CVexumBase(&record, workbook, context, "sertocrt") {
+    initHandler();
+}
+
+bool CSerToCrt::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 2, kFields); }
+
+}  // namespace Vexum

@@ -1,0 +1,20 @@
+#include "KvoGraphic/Vexum/chart/handlers/groups/CDropBar.h"
+
+#include "KvoGraphic/Vexum/chart/PayloadFields.h"
+
+namespace Vexum {
+
+CDropBar::CDropBar(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
+    : CVexumBase(&record, workbook, context, "dropbar") {
+    initHandler();
+}
+
+bool CDropBar::parse(const RecordNode::Record& record) {
+    PayloadFields fields(record, *this);
+    if (!fields.holds(2))
+        return false;
+    fields.set("pcgap", int(fields.u16(0)));
+    return true;
+}
+
+}  // namespace Vexum

@@ -1,0 +1,21 @@
+#include "KvoGraphic/Vexum/chart/handlers/groups/CSurface.h"
+
+#include "KvoGraphic/Vexum/chart/PayloadFields.h"
+
+namespace Vexum {
+
+CSurface::CSurface(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
+    : CVexumBase(&record, workbook, context, "surface") {
+    initHandler();
+}
+
+bool CSurface::parse(const RecordNode::Record& record) {
+    PayloadFields fields(record, *this);
+    if (!fields.holds(2))
+        return false;
+    fields.setBit("ffillsurface", 0, 0);
+    fields.setBit("f3dphongshade", 0, 1);
+    return true;
+}
+
+}  // namespace Vexum

@@ -1,0 +1,67 @@
+#include "KvoGraphic/Vexum/chart/handlers/series/CSeriesFormat.h"
+
+#include "KvoGraphic/Vexum/chart/handlers/series/CSeries.h"
+#include "KvoGraphic/Vexum/chart/ConversionContext.h"
+#include "KvoGraphic/Vexum/chart/handlers/series/SeriesRangeData.h"
+#include "KvoGraphic/Vexum/chart/VexumNames.h"
+
+namespace Vexum {
+
+namespace {
+
+constexpr uint8_t kRef3D = 0x3A, kArea3D = 0x3B;
+constexpr size_t kHeadSize = 8;     // the AI fields before the formula
+constexpr size_t kMemFuncSize = 3;  // the reference-list token before its enclosed tokens
+
+bool isReferenceList(uint8_t token) { return token == 0x29 || token == 0x49 || token == 0x69; }
+
+}  // namespace
+
+CSeriesFormat::CSeriesFormat(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook,
+                             ConversionContext* context)
+    : CVexumBase(&record, workbook, context, "seriesformat") {
+    if (context)
+        context->addSource(kSeriesResolver, this);
+    initHandler();
+}
+
+bool CSeriesFormat::createChildren(const std::vector<std::unique_ptr<RecordNode>>& children) {
+    for (const auto& node : children) {
+        if (recordName(node->getId()) == "ai")
+            splitLinkedReferences(*node);
+        else
+            createChild(*node);
+    }
+    return true;
+}
+
+void CSeriesFormat::splitLinkedReferences(const RecordNode& ai) {
+    const std::string& payload = ai.getRecord().payload;
+    if (payload.size() <= kHeadSize || !isReferenceList(static_cast<uint8_t>(payload[kHeadSize]))) {
+        linkedData_.push_back(payload);
+        return;
+    }
+    const std::string head = payload.substr(0, kHeadSize);
+    const std::string body = payload.substr(std::min(payload.size(), kHeadSize + kMemFuncSize));
+    // Each step moves the cursor past a token start or ends the walk.
+    for (size_t cursor = 0; cursor < body.size(); ++cursor) {
+        const uint8_t token = static_cast<uint8_t>(body[cursor]);
+        if (token != kRef3D && token != kArea3D)
+            continue;
+        const size_t length = token == kRef3D ? 7 : 11;
+        linkedData_.push_back(head + body.substr(cursor, length));
+        cursor += length - 1;
+    }
+}
+
+std::unique_ptr<CVexumBase> CSeriesFormat::trigger() {
+    auto series = std::make_unique<CSeries>(getWorkbook(), getContext());
+    unsigned short index = 0;
+    for (CVexumBase* child : getChildren())
+        if (child->getName() == "dataformat")
+            child->getAttributes().get(index, "yi");
+    buildRangeSeriesData(*series, index, linkedData_);
+    return series;
+}
+
+}  // namespace Vexum

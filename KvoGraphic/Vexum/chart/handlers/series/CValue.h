@@ -1,0 +1,13 @@
+#pragma once
+#include "KvoGraphic/Vexum/chart/handlers/series/CSeriesDataElement.h"
+
+namespace Vexum {
+
+// "value": the value of a data point; a text is written unchanged.
+class CValue final : public CSeriesDataElement {
+public:
+    CValue(KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context, const KvoGraphicVexum::XlsCell& cell)
+        : CSeriesDataElement(workbook, context, cell, "value", false) {}
+};
+
+}  // namespace Vexum

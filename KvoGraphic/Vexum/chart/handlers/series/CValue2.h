@@ -1,0 +1,13 @@
+#pragma once
+#include "KvoGraphic/Vexum/chart/handlers/series/CSeriesDataElement.h"
+
+namespace Vexum {
+
+// "value2": the bubble size of a data point; a text is written unchanged.
+class CValue2 final : public CSeriesDataElement {
+public:
+    CValue2(KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context, const KvoGraphicVexum::XlsCell& cell)
+        : CSeriesDataElement(workbook, context, cell, "value2", false) {}
+};
+
+}  // namespace Vexum

@@ -1,0 +1,26 @@
+#include "KvoGraphic/Vexum/chart/handlers/text/CObjectLink.h"
+
+#include "KvoGraphic/Vexum/chart/RecordFields.h"
+
+namespace Vexum {
+
+namespace {
+
+using F = RecordFields;
+
+constexpr RecordFields::Field kFields[] = {
+    {"wlinkobj", F::kMapU16, 0},
+    {"wlinkvar1", F::kU16, 2},
+    {"wlinkvar2", F::kU16, 4},
+};
+
+}  // namespace
+
+CObjectLink::CObjectLink(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
+    : CVexumBase(&record, workbook, context, "objectlink") {
+    initHandler();
+}
+
+bool CObjectLink::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 6, kFields); }
+
+}  // namespace Vexum
