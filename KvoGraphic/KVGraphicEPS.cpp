@@ -11,6 +11,7 @@
 #include "KvoGraphic/KVGraphicCheckBuff.h"
 #include "KvoGraphic/KVGraphicLimits.h"
 #include "KvoGraphic/KVGraphicLoader.h"
+#include "common/KVByteView.h"
 #include "common/KVMemStream.h"
 
 namespace KvoGraphic {
@@ -142,24 +143,21 @@ KvoCommon::KVPtr<KVGraphicImage> KVGraphicEPS::getPreviewImage(KVGraphicLoader* 
         }
     }
     if (!previewImage)
-        fileInfo->makeGraphicError(error, KVWARN_NO_EPS_PREVIEW);
+        error = makeError(KVWARN_NO_EPS_PREVIEW);
     return previewImage;
 }
 
 KvoCommon::KVPtr<KVGraphicImage> KVGraphicEPS::loadPreview(KVGraphicLoader& loader) const {
     std::istream* in = getLocalStream();
-    std::array<unsigned char, kDosHeaderFields> header{};
-    if (!in || !in->read(reinterpret_cast<char*>(header.data()), header.size()))
+    std::array<uint8_t, kDosHeaderFields> bytes{};
+    if (!in || !in->read(reinterpret_cast<char*>(bytes.data()), bytes.size()))
         return {};
-    const auto field = [&header](uint64_t at) {
-        return uint64_t{header[at]} | uint64_t{header[at + 1]} << 8 | uint64_t{header[at + 2]} << 16 |
-               uint64_t{header[at + 3]} << 24;
-    };
-    if (field(0) != kDosEpsKey)
+    const KvoCommon::KVByteView header(bytes);
+    if (header.le32(0) != kDosEpsKey)
         return {};
-    const uint64_t section = field(kWmfOffset + 4) != 0 ? kWmfOffset : kTiffOffset;
-    const uint64_t offset = field(section);
-    uint64_t length = field(section + 4);
+    const uint64_t section = header.le32(kWmfOffset + 4) != 0 ? kWmfOffset : kTiffOffset;
+    const uint64_t offset = header.le32(section);
+    uint64_t length = header.le32(section + 4);
     if (offset == 0 || length == 0 || !in->seekg(0, std::ios::end))
         return {};
     const auto size = static_cast<uint64_t>(std::max<std::streamoff>(in->tellg(), 0));

@@ -86,11 +86,14 @@ void KVGraphicImage::releaseTempFile() const {
         fileInfo->releaseTempFile();
 }
 
-void KVGraphicImage::throwError(KVGraphicError code, const UnicodeString& arg) const {
+KVError KVGraphicImage::makeError(KVGraphicError code, const UnicodeString& arg) const {
+    KVError built;
     if (fileInfo)
-        fileInfo->throwGraphicError(code, arg);
-    KVGraphicFileInfo().throwGraphicError(code, arg);
+        return fileInfo->makeGraphicError(built, code, arg);
+    return KVGraphicFileInfo().makeGraphicError(built, code, arg);
 }
+
+void KVGraphicImage::throwError(KVGraphicError code, const UnicodeString& arg) const { throw makeError(code, arg); }
 
 UnicodeString KVGraphicImage::toString() const {
     std::istream* source = getLocalStream();

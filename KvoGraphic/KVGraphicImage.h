@@ -93,6 +93,8 @@ public:
     KVCStr getTempFileName() const;
     void releaseTempFile() const;
 
+    // The error `code` built for this image's file (an image without file info names none).
+    KVError makeError(KVGraphicError code, const UnicodeString& arg = UnicodeString()) const;
     // Throws the error `code` built for this image's file; never returns.
     [[noreturn]] void throwError(KVGraphicError code, const UnicodeString& arg = UnicodeString()) const;
 

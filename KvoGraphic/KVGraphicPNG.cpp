@@ -13,6 +13,9 @@ constexpr uint32_t kIhdrMinLength = 13;
 constexpr uint64_t kIhdrFieldsEnd = 29;  // width, height, depth, colour type, ..., interlace
 constexpr uint32_t kPhysLength = 9;      // two 32-bit densities and the unit byte
 constexpr uint32_t kTrnsPaletteBytes = 2;
+constexpr uint64_t kWidthOffset = 16;
+constexpr uint64_t kHeightOffset = 20;
+constexpr uint32_t kMaxDimension = 0x7FFFFFFF;  // the largest size that a signed 32-bit field holds
 
 constexpr uint32_t chunkType(const char (&name)[5]) {
     return uint32_t(uint8_t(name[0])) << 24 | uint32_t(uint8_t(name[1])) << 16 |
@@ -27,14 +30,17 @@ KVGraphicType KVGraphicPNG::checkFormat(KVGraphicCheckBuff& buf) {
     const uint32_t ihdrLength = buf.getBE32(kIhdrOffset);
     if (ihdrLength < kIhdrMinLength || !buf.fill(uint64_t(ihdrLength) + 20))
         return KVGRAPHIC_NONE;
+    // A width or height that does not fit 31 bits is no valid PNG header.
+    if (buf.getBE32(kWidthOffset) > kMaxDimension || buf.getBE32(kHeightOffset) > kMaxDimension)
+        return KVGRAPHIC_NONE;
     return KVGRAPHIC_PNG;
 }
 
 void KVGraphicPNG::setInfo(KVGraphicCheckBuff& buf, KVGraphicLoader*) {
     if (!buf.has(0, kIhdrFieldsEnd))
         return;
-    pixelX = int32_t(buf.getBE32(16));
-    pixelY = int32_t(buf.getBE32(20));
+    pixelX = int32_t(buf.getBE32(kWidthOffset));
+    pixelY = int32_t(buf.getBE32(kHeightOffset));
     bitsPerPixel = buf.getByte(24);
     const uint8_t colourType = buf.getByte(25);
     alpha_ = colourType == 4 || colourType == 6;

@@ -26,6 +26,7 @@ constexpr uint16_t kUnitInch = 2;
 constexpr uint16_t kUnitCentimetre = 3;
 constexpr uint16_t kPackBits = 32773;
 constexpr uint16_t kBrokenExtraSamples = 999;
+constexpr uint32_t kMaxDimension = 0x7FFFFFFF;  // the largest size that a signed 32-bit field holds
 
 // Reads 16- and 32-bit values in the file's byte order.
 struct TiffReader {
@@ -92,6 +93,12 @@ void KVGraphicTIFF::setInfo(KVGraphicCheckBuff& buf, KVGraphicLoader*) {
     uint16_t unit = kUnitInch;
     std::optional<std::pair<uint32_t, uint32_t>> xPair;
     std::optional<std::pair<uint32_t, uint32_t>> yPair;
+    // A size beyond 2^31 - 1 pixels does not fit the picture's size: the file is broken.
+    const auto dimension = [this](uint32_t value, const char16_t* tag) {
+        if (value > kMaxDimension)
+            throwError(KVERR_BROKEN, UnicodeString(tag) + u" does not fit in 31 bits");
+        return int32_t(value);
+    };
     // At most 65535 entries; the loop ends early at the first entry past the data.
     for (uint64_t i = 0; i < count; ++i) {
         const uint64_t entry = ifd + 2 + i * kEntrySize;
@@ -99,10 +106,10 @@ void KVGraphicTIFF::setInfo(KVGraphicCheckBuff& buf, KVGraphicLoader*) {
             break;
         switch (tiff.u16(entry)) {
         case kImageWidth:
-            if (auto v = tiff.shortOrLong(entry)) pixelX = int32_t(*v);
+            if (auto v = tiff.shortOrLong(entry)) pixelX = dimension(*v, u"ImageWidth");
             break;
         case kImageLength:
-            if (auto v = tiff.shortOrLong(entry)) pixelY = int32_t(*v);
+            if (auto v = tiff.shortOrLong(entry)) pixelY = dimension(*v, u"ImageLength");
             break;
         case kCompression: {
             const uint16_t v = tiff.u16(entry + 8);

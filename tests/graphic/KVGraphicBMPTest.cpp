@@ -64,3 +64,27 @@ TEST(KVGraphicBMP, HeaderFields) {
         EXPECT_EQ(bmp->getError().getCode(), 0);
     }
 }
+
+// OS/2 1.x bitmaps (ImageMagick's bmp2) carry a 12-byte header of 16-bit fields and no resolution.
+TEST(KVGraphicBMP, Os2CoreHeader) {
+    const struct {
+        const char* file;
+        int32_t width, height;
+        uint16_t bits;
+    } cases[] = {
+        {"graphic/os2-20x10-24bit.bmp", 20, 10, 24},
+        {"graphic/os2-300x2-1bit.bmp", 300, 2, 1},
+    };
+    KVGraphicLoader loader;
+    for (const auto& c : cases) {
+        auto image = loadBytes(loader, kvotest::readFile(kvotest::dataPath(c.file)));
+        ASSERT_TRUE(image) << c.file;
+        auto* bmp = static_cast<KVGraphicRaster*>(image.get());
+        EXPECT_EQ(bmp->getGraphicType(), KVGRAPHIC_BMP);
+        EXPECT_EQ(bmp->getPixelX(), c.width) << c.file;
+        EXPECT_EQ(bmp->getPixelY(), c.height) << c.file;
+        EXPECT_EQ(bmp->getBitsPerPixel(), c.bits) << c.file;
+        EXPECT_EQ(bmp->getXDpi(), 0) << c.file;
+        EXPECT_EQ(bmp->getYDpi(), 0) << c.file;
+    }
+}

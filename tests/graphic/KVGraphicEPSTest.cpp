@@ -224,6 +224,15 @@ TEST(KVGraphicEPS, MissingPreviewWarnsOnEveryCall) {
     }
 }
 
+// An EPS image that the host built itself has no file info: no preview, the same warning.
+TEST(KVGraphicEPS, ImageWithoutFileInfoHasNoPreview) {
+    KVPtr<KVGraphicLoader> loader(new KVGraphicLoader());
+    KVPtr<KVGraphicEPS> image(new KVGraphicEPS());
+    EXPECT_FALSE(image->getPreviewImage(loader.get()));
+    EXPECT_EQ(image->getError().getCode(), KVWARN_NO_EPS_PREVIEW);
+    EXPECT_EQ(image->getError().getMessage(), UnicodeString(u"Graphic file has no EPS preview."));
+}
+
 // A preview section that runs past the end of the file is copied as far as the data goes.
 TEST(KVGraphicEPS, PreviewCutShortIsCopiedAsFarAsTheDataGoes) {
     const std::vector<uint8_t> wrapped = dosEps(eps("%%BoundingBox: 0 0 72 36\n"), wmfPreview(), {});

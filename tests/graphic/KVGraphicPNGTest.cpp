@@ -6,7 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "KvoGraphic/KVGraphicLoader.h"
 #include "KvoGraphic/KVGraphicPNG.h"
+#include "common/KVError.h"
 #include "support/ByteBuilder.h"
 #include "support/HeaderReader.h"
 
@@ -151,6 +153,10 @@ TEST(KVGraphicPNG, FormatTest) {
         {"IHDR length 12", shortIhdr, KvoGraphic::KVGRAPHIC_NONE},
         {"first chunk not IHDR", notIhdr, KvoGraphic::KVGRAPHIC_NONE},
         {"bad signature", badSignature, KvoGraphic::KVGRAPHIC_NONE},
+        // A size must fit 31 bits, as the PNG standard asks, never read as a negative size.
+        {"width 2^31 - 1", png(ihdr(0x7FFFFFFF, 3, 8, 2, 0), ""), KvoGraphic::KVGRAPHIC_PNG},
+        {"width 2^31", png(ihdr(0x80000000, 3, 8, 2, 0), ""), KvoGraphic::KVGRAPHIC_NONE},
+        {"height 2^32 - 1", png(ihdr(4, 0xFFFFFFFF, 8, 2, 0), ""), KvoGraphic::KVGRAPHIC_NONE},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Reader::check(c.bytes), c.expected) << c.name;
@@ -274,4 +280,17 @@ TEST(KVGraphicPNG, CommittedSamples) {
     auto stencil = Reader::read(kvotest::toString(kvotest::readFile(kvotest::dataPath("pixel/stencil.png"))));
     EXPECT_TRUE(stencil->isStencilMask());
     EXPECT_EQ(stencil->getBitsPerPixel(), 1);
+}
+
+// Through the loader such a header is no picture: the load fails with the unknown-format error.
+TEST(KVGraphicPNG, SizeBeyond31BitsFailsToLoad) {
+    KvoGraphic::KVGraphicLoader loader;
+    const std::string bytes = png(ihdr(0x80000000, 0xFFFFFFFF, 8, 2, 0), "");
+    try {
+        loader.loadFromMemory(reinterpret_cast<const unsigned char*>(bytes.data()), unsigned(bytes.size()),
+                              icu::UnicodeString(), nullptr);
+        FAIL() << "loaded";
+    } catch (const KvoCommon::KVError& e) {
+        EXPECT_EQ(e.getCode(), 0x4E06);
+    }
 }

@@ -145,6 +145,27 @@ TEST(KVGraphicTIFF, ExtraSamples999IsBroken) {
     EXPECT_EQ(Reader::read(tiffFile(false, {{256, kLong, 10}, {338, kShort, 2}}))->getPixelX(), 10);
 }
 
+// A size that does not fit a signed 32-bit field makes the file broken, never a negative size.
+TEST(KVGraphicTIFF, SizeBeyond31BitsIsBroken) {
+    const struct {
+        uint16_t tag;
+        const char* message;
+    } cases[] = {
+        {256, "Graphic file is broken: ImageWidth does not fit in 31 bits: \"a.tif\""},
+        {257, "Graphic file is broken: ImageLength does not fit in 31 bits: \"a.tif\""},
+    };
+    for (const auto& c : cases) {
+        try {
+            Reader::read(tiffFile(true, {{c.tag, kLong, 0x80000000}}), UNICODE_STRING_SIMPLE("a.tif"));
+            ADD_FAILURE() << c.tag << ": no error";
+        } catch (const KvoCommon::KVError& e) {
+            EXPECT_EQ(e.getCode(), 0x4E05);
+            EXPECT_EQ(e.getMessage(), icu::UnicodeString(c.message, -1, US_INV));
+        }
+    }
+    EXPECT_EQ(Reader::read(tiffFile(false, {{257, kLong, 0x7FFFFFFF}}))->getPixelY(), 0x7FFFFFFF);
+}
+
 TEST(KVGraphicTIFF, AgreesWithLibtiff) {
     for (const char* name : {"pixel/sample-lzw-le.tiff", "pixel/sample-packbits-be.tiff"}) {
         const std::string path = kvotest::dataPath(name);
