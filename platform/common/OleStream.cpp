@@ -7,12 +7,30 @@ namespace KvoCommon {
 
 OleStream::~OleStream() { g_object_unref(input_); }
 
+namespace {
+
+// The smallest sector of a compound file: a read that fails is retried in steps of this size, so
+// that the bytes before a sector the file cannot give are still delivered.
+constexpr uint32_t kSmallestSector = 64;
+
+}  // namespace
+
 uint32_t OleStream::read(void* dest, uint32_t count) {
     const gsf_off_t remaining = gsf_input_remaining(input_);
     const auto n = uint32_t(std::min<gsf_off_t>(count, std::max<gsf_off_t>(remaining, 0)));
-    if (n == 0 || !gsf_input_read(input_, n, static_cast<guint8*>(dest)))
-        return 0;
-    return n;
+    auto* out = static_cast<guint8*>(dest);
+    if (n == 0 || gsf_input_read(input_, n, out))
+        return n;
+    // A failed read leaves the position where it was. Each step delivers one piece or ends.
+    damaged_ = true;
+    uint32_t delivered = 0;
+    while (delivered < n) {
+        const uint32_t piece = std::min(kSmallestSector, n - delivered);
+        if (!gsf_input_read(input_, piece, out + delivered))
+            break;
+        delivered += piece;
+    }
+    return delivered;
 }
 
 bool OleStream::seek(int64_t offset, int origin) {

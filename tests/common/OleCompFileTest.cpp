@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sstream>
+#include <unistd.h>
 
 #include "common/KWFileIOobj.h"
 #include "common/KWStreamIOobj.h"
@@ -97,6 +98,53 @@ TEST(OleStream, ReadsAreClampedToWhatRemainsAndSeekRewinds) {
     EXPECT_EQ(stream->read(buffer.data(), 3), 3u);
     EXPECT_EQ(buffer[2], '2');
     EXPECT_FALSE(stream->seek(0, 7));
+}
+
+// A chain that loops after three sectors: the bytes of those sectors are delivered, then
+// nothing, and the stream says it is damaged.
+TEST(OleStream, ReadAcrossABadSectorDeliversTheBytesBeforeIt) {
+    std::istringstream in = streamOf(kvotest::loopSectorChain(kvotest::compoundFile({{"Data", digits(10000)}}), "Data", 3));
+    KWStreamIOobj io(&in);
+    OleCompFile file;
+    ASSERT_TRUE(file.OLEopen(io));
+    auto stream = file.OLEopenStream({"Data"});
+    ASSERT_NE(stream, nullptr);
+    std::vector<uint8_t> buffer(10000);
+    EXPECT_FALSE(stream->isDamaged());
+    EXPECT_EQ(stream->read(buffer.data(), 10000), 1536u);
+    EXPECT_TRUE(stream->isDamaged());
+    EXPECT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + 1536),
+              std::vector<uint8_t>(digits(1536)));
+    EXPECT_EQ(stream->read(buffer.data(), 100), 0u);
+}
+
+// The compound-file library's messages of every domain stay off the host's standard error.
+TEST(OleCompFile, LibraryMessagesStayOffStandardError) {
+    std::istringstream in = streamOf(kvotest::loopSectorChain(kvotest::compoundFile({{"Data", digits(10000)}}), "Data", 3));
+    fflush(stderr);
+    char path[] = "/tmp/kvo-stderr-XXXXXX";
+    const int capture = mkstemp(path);
+    ASSERT_GE(capture, 0);
+    const int saved = dup(2);
+    dup2(capture, 2);
+    {
+        KWStreamIOobj io(&in);
+        OleCompFile file;
+        if (file.OLEopen(io)) {
+            auto stream = file.OLEopenStream({"Data"});
+            std::vector<uint8_t> buffer(10000);
+            if (stream)
+                stream->read(buffer.data(), 10000);
+        }
+        kvotest::logInEveryCompoundFileDomain();
+    }
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    const off_t written = lseek(capture, 0, SEEK_END);
+    close(capture);
+    unlink(path);
+    EXPECT_EQ(written, 0);
 }
 
 TEST(OleCompFile, RefusesSourcesThatAreNotCompoundFiles) {

@@ -40,4 +40,40 @@ std::vector<uint8_t> compoundFile(const std::vector<CompoundStream>& streams) {
     return out;
 }
 
+void logInEveryCompoundFileDomain() {
+    for (const char* domain : {"libgsf", "libgsf:msole", "libgsf:zip", "libgsf:tar"}) {
+        g_log(domain, G_LOG_LEVEL_WARNING, "a warning");
+        g_log(domain, G_LOG_LEVEL_CRITICAL, "a critical message");
+    }
+}
+
+std::vector<uint8_t> loopSectorChain(std::vector<uint8_t> file, const std::string& name, unsigned kept) {
+    const auto le16 = [&](size_t at) { return uint32_t(file.at(at) | file.at(at + 1) << 8); };
+    const auto le32 = [&](size_t at) { return le16(at) | le16(at + 2) << 16; };
+    const size_t sectorSize = size_t(1) << le16(0x1E);
+    const auto sectorAt = [&](uint32_t sector) { return (sector + 1) * sectorSize; };
+    // The FAT entry of a sector: FAT sectors are listed in the header from 0x4C on.
+    const auto fatEntry = [&](uint32_t sector) {
+        const uint32_t perSector = uint32_t(sectorSize / 4);
+        return sectorAt(le32(0x4C + 4 * (sector / perSector))) + 4 * (sector % perSector);
+    };
+    const size_t directory = sectorAt(le32(0x30));
+    for (size_t entry = directory; entry < directory + sectorSize; entry += 128) {
+        std::string entryName;
+        for (size_t i = 0; i + 2 < le16(entry + 0x40); i += 2)
+            entryName += char(file.at(entry + i));
+        if (entryName != name)
+            continue;
+        const uint32_t first = le32(entry + 0x74);
+        uint32_t sector = first;
+        for (unsigned i = 1; i < kept; ++i)
+            sector = le32(fatEntry(sector));
+        const size_t at = fatEntry(sector);
+        for (int i = 0; i < 4; ++i)
+            file.at(at + i) = uint8_t(first >> (8 * i));
+        return file;
+    }
+    throw std::runtime_error("no stream " + name);
+}
+
 }  // namespace kvotest

@@ -14,4 +14,11 @@ using CompoundStream = std::pair<std::string, std::vector<uint8_t>>;
 // paths are made on first use.
 std::vector<uint8_t> compoundFile(const std::vector<CompoundStream>& streams);
 
+// A damaged copy of file: the sector chain of the root stream `name` (stored in big sectors)
+// loops back to its first sector after `kept` sectors.
+// Logs a warning and a critical message in each log domain of the compound-file library.
+void logInEveryCompoundFileDomain();
+
+std::vector<uint8_t> loopSectorChain(std::vector<uint8_t> file, const std::string& name, unsigned kept);
+
 }  // namespace kvotest

@@ -38,7 +38,6 @@ public:
     enum Xf : unsigned short { kGeneral, kTwoDecimals, kText, kDate, kRed, kTinyFont };
 
     CellReader() {
-        globals_.date1904 = 0;
         XlsFont font;
         font.height = 200;
         globals_.fonts = {font, XlsFont{}};  // font 1 has no height
@@ -172,8 +171,7 @@ TEST(BiffRecordCellString, PageFormUsesTheSheetsScaleAndZeroFlag) {
 }
 
 // The LibreOffice workbooks of the number-format fixture, read by the reader: every cell of
-// column A shows what LibreOffice shows (deliberate differences apart). Runs once the reader
-// stores cells, number formats and XF records.
+// column A shows what LibreOffice shows (deliberate differences apart).
 TEST(BiffRecordCellString, FixtureWorkbooksShowWhatLibreOfficeShows) {
     for (const std::string name : {"formats", "formats1904"}) {
         BiffRecord reader;
@@ -181,8 +179,7 @@ TEST(BiffRecordCellString, FixtureWorkbooksShowWhatLibreOfficeShows) {
         reader.GetWorkbook(false);
         const XlsCell* cell = nullptr;
         reader.getCellData(0, 0, 0, &cell);
-        if (!cell)
-            GTEST_SKIP() << "the reader does not store cells yet";
+        ASSERT_NE(cell, nullptr) << name << ": no cell A1";
         const auto rows = kvotest::numberFormatRows(name + ".csv");
         for (unsigned r = 0; r < rows.size(); ++r) {
             reader.getCellData(0, r, 0, &cell);

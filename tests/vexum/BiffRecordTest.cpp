@@ -141,6 +141,32 @@ TEST(BiffRecordWorkbook, ReadsGlobalsFieldsAndSheetEntries) {
     EXPECT_EQ(plain.getSheetCount(), 0u);
 }
 
+// A Workbook stream whose sector chain loops: globals cut off by the bad sector are the error of
+// data that is no workbook; a bad sector after the globals keeps the sheets read before it.
+TEST(BiffRecordWorkbook, DamagedCompoundFileIsAnErrorNotAnEmptyWorkbook) {
+    BiffBuilder padding;
+    for (int i = 0; i < 40; ++i)
+        padding.record(0x00EB, ByteBuilder().zeros(100));  // drawing-group records, skipped
+    const auto readDamaged = [](const BiffBuilder& workbook, unsigned keptSectors, ProbeReader& reader) {
+        std::istringstream in(kvotest::toString(kvotest::loopSectorChain(withWorkbook(workbook), "Workbook", keptSectors)));
+        reader.Init(&in, 0, -1, false);
+        reader.GetWorkbook(false);
+    };
+    ProbeReader cut;
+    try {
+        readDamaged(globals({0}, padding).bof(0x10).eof(), 3, cut);
+        FAIL() << "no error";
+    } catch (const KVError& e) {
+        EXPECT_EQ(e.getCode(), 0x4805);
+        EXPECT_STREQ(e.what(), "ExcelReader BOF record ignore.");
+    }
+    ProbeReader later;
+    BiffBuilder sheets;
+    sheets.bof(0x10).eof().bof(0x10).append(padding).eof();
+    readDamaged(globals({0, 0}).append(sheets), 3, later);
+    EXPECT_EQ(later.getSheetCount(), 2u) << "the first sheet, and the second up to the bad sector";
+}
+
 TEST(BiffRecordWorkbook, TruncatedDataMakesNoEmptySheets) {
     const BiffBuilder whole = globals({0, 0, 0}).bof(0x10).eof().bof(0x10).eof().bof(0x10).eof();
     const std::vector<uint8_t>& bytes = whole.data();
@@ -234,6 +260,29 @@ TEST(BiffRecordWorkbook, SetupGivesPageSizeScaleAndPrintFields) {
         EXPECT_EQ(s.startPage, c.startPage) << c.name;
         EXPECT_DOUBLE_EQ(s.headerMargin, 36.0) << c.name;
         EXPECT_DOUBLE_EQ(s.footerMargin, 18.0) << c.name;
+    }
+}
+
+// A SETUP too short for its fields stores nothing, in a worksheet and in a chart sheet.
+TEST(BiffRecordWorkbook, ShortSetupStoresNothing) {
+    for (const uint16_t length : {0, 4, 33}) {
+        BiffBuilder worksheet;
+        worksheet.bof(0x10);
+        BiffBuilder full;
+        setup(full, 1, 50, 0, 0x0000);
+        const std::vector<uint8_t> body(full.data().begin() + 4, full.data().begin() + 4 + length);
+        worksheet.record(0x00A1, body).eof();
+        const BiffBuilder chart = chartSubstream(BiffBuilder().record(0x00A1, body));
+        ProbeReader reader;
+        read(reader, globals({0, 0x0200}).append(worksheet).append(chart));
+        ASSERT_EQ(reader.getSheetCount(), 2u) << length;
+        for (size_t i = 0; i < 2; ++i) {
+            const BiffSheetRecord& s = reader.sheet(i);
+            EXPECT_EQ(s.portrait, 1u) << length << " sheet " << i;
+            EXPECT_EQ(s.resolution, 100) << length << " sheet " << i;
+            EXPECT_EQ(s.scale, 100) << length << " sheet " << i;
+            EXPECT_DOUBLE_EQ(s.pageWidth, 595.28) << length << " sheet " << i;
+        }
     }
 }
 

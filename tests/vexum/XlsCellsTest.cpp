@@ -402,3 +402,20 @@ TEST(XlsCells, LibreOfficeWorkbookOfEveryCellKind) {
     EXPECT_EQ(reader.getFormatRecord(reader.sheet(0).getCellXF(4, 1).formatIndex),
               UNICODE_STRING_SIMPLE("[$-409]#,##0.000"));
 }
+
+// Without a DATEMODE record serial numbers count in the 1900 system, the file format's default;
+// DATEMODE 1 switches to 1904.
+TEST(XlsCells, DateSystemIs1900WithoutDatemode) {
+    const auto shown = [](const BiffBuilder& dateMode) {
+        BiffBuilder formats = dateMode;
+        formats.append(plainXFs(16));
+        xf(formats, 0, 14);  // 16: the built-in date format
+        ProbeReader reader;
+        readSheet(reader, formats, worksheet(BiffBuilder().record(0x0203, cellHead(0, 0, 16).leF64(45351.0))));
+        const XlsCell* cell = cellAt(reader, 0, 0);
+        unsigned char flag = 0;
+        return cell ? utf8(reader.getCellString(*cell, {0, 0, 1000, 1000}, flag, 0)) : std::string("no cell");
+    };
+    EXPECT_EQ(shown(BiffBuilder()), "2024/2/29");
+    EXPECT_EQ(shown(BiffBuilder().record(0x0022, {1, 0})), "2028/3/1");
+}

@@ -28,6 +28,9 @@ constexpr uint16_t kFtEnd = 0x00;
 constexpr uint16_t kFtCmo = 0x15;
 constexpr uint16_t kObjectTypeChart = 5;
 
+// Data bytes of a BIFF8 SETUP record; a shorter one stores nothing.
+constexpr uint32_t kSetupSize = 34;
+
 // The first 8 bytes of the "Workbook" stream: a BIFF8 BOF of the workbook globals, with a body of
 // 16 or 8 bytes.
 bool startsWithGlobalsBOF(KvoCommon::OleStream& stream) {
@@ -109,6 +112,9 @@ int BiffRecord::GetWorkbook(bool skipLayout) {
     const int globals = GetGlobal();
     if (globals == kStatusStop)
         throw KvoCommon::KVError(kErrorPassword, UNICODE_STRING_SIMPLE("Excel file is protected by a password."));
+    // Globals cut off by a sector the compound file cannot give leave no workbook to read.
+    if (record_.isEnded() && workbookStream_ && workbookStream_->isDamaged())
+        throw KvoCommon::KVError(kErrorNotWorkbook, UNICODE_STRING_SIMPLE("ExcelReader BOF record ignore."));
     if (globals == kStatusGlobalsEnd) {
         setDefaultFont();
         // Sheet substreams follow in the order of the BOUNDSHEET entries. The loop ends with the
@@ -329,7 +335,8 @@ int BiffRecord::GetHideObj() {
 // Page setup.
 
 int BiffRecord::GetSetup() {
-    applySetup(*currentSheet_, false);
+    if (holds(kSetupSize))
+        applySetup(*currentSheet_, false);
     return skipWith(kStatusContinue);
 }
 
@@ -485,7 +492,7 @@ int BiffRecord::GetChart() {
         chart.bytes.insert(chart.bytes.end(), bytes.begin(), bytes.end());
         if (record_.getRecordNumber() == RT::kEOF)
             break;
-        if (chartSheet && record_.getRecordNumber() == RT::kSETUP)
+        if (chartSheet && record_.getRecordNumber() == RT::kSETUP && holds(kSetupSize))
             applySetup(*currentSheet_, true);
         record_.SkipRecord();
         if (record_.GetRecord() != 0)

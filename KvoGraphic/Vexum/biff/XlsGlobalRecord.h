@@ -38,7 +38,7 @@ public:
     uint32_t getBoundSheetCount() const { return uint32_t(sheets.size()); }
 
     uint16_t hideObjects = 2;                              // HIDEOBJ
-    uint16_t date1904 = 1;                                 // DATEMODE: 1 when the record says 1
+    uint16_t date1904 = 0;                                 // DATEMODE: 1 when the record says 1; 1900 without it
     std::vector<XlsFont> fonts;                            // vector index = BIFF font index
     std::map<int, icu::UnicodeString> numberFormats;       // FORMAT over the built-in formats
     std::vector<XlsXF> xfRecords;                          // XF
