@@ -1,16 +1,18 @@
 #include "KvoGraphic/KVGraphicError.h"
 
+#include "common/KVDataUri.h"
 #include "common/KVError.h"
 
 namespace KvoGraphic {
 
 namespace {
 
-// ': "name"' after a named file, "." otherwise.
+// ': "name"' after a named file (a data URI by its short form), "." otherwise.
 UnicodeString filePart(const UnicodeString& fileName) {
     if (fileName.isEmpty())
         return UNICODE_STRING_SIMPLE(".");
-    return KvoCommon::KVMessage(UNICODE_STRING_SIMPLE(": \"{0}\""), fileName).getText();
+    const UnicodeString name = KvoCommon::KVDataUri::shortForm(fileName);
+    return KvoCommon::KVMessage(UNICODE_STRING_SIMPLE(": \"{0}\""), name).getText();
 }
 
 UnicodeString text(const char* s) { return UnicodeString(s, -1, US_INV); }

@@ -15,4 +15,8 @@ inline constexpr size_t kPdfCacheEntries = 5;
 // removed unfinished.
 inline constexpr uint64_t kMaxDecompressedCopyBytes = uint64_t{256} << 20;
 
+// Longest name that the loader's caches keep as it is; a longer one (a data URI, base64 text) is
+// kept by its digest.
+inline constexpr size_t kMaxPlainCacheKeyLength = 1024;
+
 }  // namespace KvoGraphic

@@ -12,10 +12,12 @@
 #include "KvoGraphic/MemoryFile.h"
 #include "KvoGraphic/StreamState.h"
 #include "KvoGraphic/windows/ExternalLoaderRegistry.h"
+#include "common/KVDigest.h"
 #include "common/KVMemStream.h"
 #include "common/KVNameTable.h"
 #include "common/KVTempFile.h"
 #include "common/KVUri.h"
+#include "common/KVUtil.h"
 
 namespace KvoGraphic {
 
@@ -79,6 +81,20 @@ bool isNamedType(KVGraphicType type) {
     return type != KVGRAPHIC_NONE && std::find(order.begin(), order.end(), type) != order.end();
 }
 
+// The whole data of a fetched stream in memory; a stream that is in memory already is kept as it is.
+std::unique_ptr<KVMemStream> wholeInMemory(std::unique_ptr<std::istream> stream) {
+    std::unique_ptr<KVMemStream> data;
+    if (auto* memory = dynamic_cast<KVMemStream*>(stream.get())) {
+        stream.release();
+        data.reset(memory);
+    } else {
+        data = std::make_unique<KVMemStream>(nullptr, kMemStreamBlockSize, false);
+        data->rdbuf()->setSource(stream.release(), true);
+    }
+    data->length();
+    return data;
+}
+
 UnicodeString withoutFragment(const UnicodeString& key) {
     KVUri uri(key);
     uri.removeFragment();
@@ -86,6 +102,14 @@ UnicodeString withoutFragment(const UnicodeString& key) {
 }
 
 }  // namespace
+
+UnicodeString KVGraphicLoader::cacheKey(const UnicodeString& name) {
+    if (name.length() <= static_cast<int32_t>(kMaxPlainCacheKeyLength))
+        return name;
+    // U+0000 starts no name a host writes, so a digest never equals a plain key.
+    return UnicodeString(char16_t(0)) + u"sha256:" + KvoCommon::KVDigest::hexOf(name) + u":" +
+           KvoCommon::KVUtil::toString(name.length());
+}
 
 KVGraphicLoader::KVGraphicLoader(KvoFont::KVFontManager* manager)
     : fontManager(manager), registry(std::make_unique<ExternalLoaderRegistry>()) {}
@@ -99,19 +123,25 @@ KVGraphicLoader::ImagePtr KVGraphicLoader::loadFromFile(const UnicodeString& nam
     info->setFragment(uri.removeFragment());
     if (name.isEmpty())
         info->throwGraphicError(KVERR_NO_FILENAME);
+    // A data URI is its own local path: one digest serves every cache.
+    const UnicodeString nameKey = cacheKey(name);
+    const UnicodeString pathKey = info->getOrgFileName() == name ? nameKey : cacheKey(info->getOrgFileName());
     {
         KVMutex guard(lock);
-        if (brokenUris.count(name)) {
+        if (brokenUris.count(nameKey)) {
             ImagePtr broken = getBrokenImage(params);
             resetError(broken);
             return broken;
         }
     }
     UnicodeString mimeType;
+    UnicodeString fetchedKey;  // the memory-stream entry made by this load
     try {
         std::unique_ptr<std::istream> resolved(uri.getStreamFromResolver());
         if (!uri.isFile() || resolved) {
-            KVRCObject* cached = getMemStreamFromMap(cacheUri.toString());
+            const UnicodeString streamPath = cacheUri.getLocalPath();
+            const UnicodeString streamKey = streamPath == info->getOrgFileName() ? pathKey : cacheKey(streamPath);
+            KVRCObject* cached = memStreamByKey(streamKey);
             KVPtr<MemoryFile> file(cached && cached->isA(MemoryFile::getStaticTypeID())
                                        ? static_cast<MemoryFile*>(cached)
                                        : nullptr);
@@ -122,11 +152,9 @@ KVGraphicLoader::ImagePtr KVGraphicLoader::loadFromFile(const UnicodeString& nam
                     if (!resolved)
                         info->throwGraphicError(KVERR_CANNOT_LOAD, message);
                 }
-                auto data = std::make_unique<KVMemStream>(nullptr, kMemStreamBlockSize, false);
-                data->rdbuf()->setSource(resolved.release(), true);
-                data->length();
-                file.reset(new MemoryFile(std::move(data)));
-                setMemStreamFromMap(cacheUri.toString(), file.get());
+                file.reset(new MemoryFile(wholeInMemory(std::move(resolved))));
+                setMemStreamByKey(streamKey, file.get());
+                fetchedKey = streamKey;
             }
             info->setSharedStream(file->getStream(), file.get());
         } else if (!uri.isFileExists()) {
@@ -134,22 +162,33 @@ KVGraphicLoader::ImagePtr KVGraphicLoader::loadFromFile(const UnicodeString& nam
         }
         info->setBaseUri(uri.getBaseString());
     } catch (const KVError& e) {
-        recordBroken(name, e);
+        recordBroken(nameKey, e);
         throw;
     }
-    return loadGraphicFile(info.get(), params, mimeType);
+    try {
+        return loadGraphicFile(info.get(), params, mimeType, pathKey);
+    } catch (const KVError&) {
+        // The broken-URI map answers the name from now on: the data fetched for it is not kept.
+        if (!fetchedKey.isEmpty())
+            eraseMemStream(fetchedKey);
+        throw;
+    }
 }
 
 KVGraphicLoader::ImagePtr KVGraphicLoader::loadGraphicFile(KVGraphicFileInfo* fileInfo, const KVOParameters* params,
                                                            const UnicodeString& mimeType) {
+    return loadGraphicFile(fileInfo, params, mimeType, cacheKey(fileInfo->getOrgFileName()));
+}
+
+KVGraphicLoader::ImagePtr KVGraphicLoader::loadGraphicFile(KVGraphicFileInfo* fileInfo, const KVOParameters* params,
+                                                           const UnicodeString& mimeType, const UnicodeString& key) {
     const KVPtr<KVGraphicFileInfo> info(fileInfo);
-    const UnicodeString key = info->getOrgFileName();
     ImagePtr image;
     if (!key.isEmpty() && findCached(key, params, image))
         return image;
     abandonImage();
     try {
-        return readImage(info.get(), params, mimeType);
+        return readImage(info.get(), params, mimeType, key);
     } catch (const KVError& e) {
         if (!key.isEmpty())
             recordBroken(key, e);
@@ -158,7 +197,7 @@ KVGraphicLoader::ImagePtr KVGraphicLoader::loadGraphicFile(KVGraphicFileInfo* fi
 }
 
 KVGraphicLoader::ImagePtr KVGraphicLoader::readImage(KVGraphicFileInfo* info, const KVOParameters* params,
-                                                     const UnicodeString& mimeType) {
+                                                     const UnicodeString& mimeType, const UnicodeString& key) {
     KVGraphicCheckBuff buffer(info);
     UnicodeString conflict;
     KVGraphicType found = KVGRAPHIC_NONE;
@@ -196,7 +235,6 @@ KVGraphicLoader::ImagePtr KVGraphicLoader::readImage(KVGraphicFileInfo* info, co
     image->setInfo(buffer, this);
 
     const bool endOk = image->getGraphicType() != KVGRAPHIC_JPEG || endsWithEoi(buffer.getStream());
-    const UnicodeString key = info->getOrgFileName();
     if (!key.isEmpty())
         storeImage(key, image);
     KVError warning;
@@ -318,16 +356,27 @@ void KVGraphicLoader::clear(bool all) {
 }
 
 KVRCObject* KVGraphicLoader::getMemStreamFromMap(const UnicodeString& key) const {
-    const UnicodeString path = KVUri(key).getLocalPath();
-    KVMutex guard(lock);
-    const auto it = memStreams.find(path);
-    return it == memStreams.end() ? nullptr : it->second.get();
+    return memStreamByKey(cacheKey(KVUri(key).getLocalPath()));
 }
 
 void KVGraphicLoader::setMemStreamFromMap(const UnicodeString& key, KVRCObject* object) {
-    const UnicodeString path = KVUri(key).getLocalPath();
+    setMemStreamByKey(cacheKey(KVUri(key).getLocalPath()), object);
+}
+
+KVRCObject* KVGraphicLoader::memStreamByKey(const UnicodeString& key) const {
     KVMutex guard(lock);
-    memStreams.emplace(path, object);
+    const auto it = memStreams.find(key);
+    return it == memStreams.end() ? nullptr : it->second.get();
+}
+
+void KVGraphicLoader::setMemStreamByKey(const UnicodeString& key, KVRCObject* object) {
+    KVMutex guard(lock);
+    memStreams.emplace(key, object);
+}
+
+void KVGraphicLoader::eraseMemStream(const UnicodeString& key) {
+    KVMutex guard(lock);
+    memStreams.erase(key);
 }
 
 KVRCObject* KVGraphicLoader::UseQueueCache::get(const UnicodeString& path) {

@@ -119,13 +119,24 @@ private:
         void clear();
     };
 
+    // The key under which the caches keep a name: the name itself, or a digest of a long one (a
+    // data URI, base64 text), so that no cache keeps a copy of a long text.
+    static UnicodeString cacheKey(const UnicodeString& name);
+
     ImagePtr loadGraphicFile(KVGraphicFileInfo* fileInfo, const KVOParameters* params,
                              const UnicodeString& mimeType);
-    ImagePtr readImage(KVGraphicFileInfo* fileInfo, const KVOParameters* params, const UnicodeString& mimeType);
+    // The same with the cache key of the file info's requested name made already.
+    ImagePtr loadGraphicFile(KVGraphicFileInfo* fileInfo, const KVOParameters* params, const UnicodeString& mimeType,
+                             const UnicodeString& key);
+    ImagePtr readImage(KVGraphicFileInfo* fileInfo, const KVOParameters* params, const UnicodeString& mimeType,
+                       const UnicodeString& key);
     KVGraphicType checkGraphicFile(KVGraphicFileInfo* fileInfo, const UnicodeString& mimeType, KVGraphicType type);
     // Loads from a stream given to a file info without a name (never cached nor recorded).
     ImagePtr loadWithoutName(std::istream* stream, bool take, const UnicodeString& base, const KVOParameters* params);
-    // The image cached under `key`, or the broken-image picture (error record emptied) when the
+    KvoCommon::KVRCObject* memStreamByKey(const UnicodeString& key) const;
+    void setMemStreamByKey(const UnicodeString& key, KvoCommon::KVRCObject* object);
+    void eraseMemStream(const UnicodeString& key);
+    // The image cached under `key` (a cache key), or the broken-image picture (error record emptied) when the
     // key failed before; false when neither is there.
     bool findCached(const UnicodeString& key, const KVOParameters* params, ImagePtr& out);
     void recordBroken(const UnicodeString& key, const KvoCommon::KVError& error);

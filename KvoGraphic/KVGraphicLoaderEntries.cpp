@@ -64,8 +64,11 @@ KVGraphicLoader::ImagePtr KVGraphicLoader::loadFromMemory(const unsigned char* d
 KVGraphicLoader::ImagePtr KVGraphicLoader::loadFromBase64(const unsigned short* text, int length,
                                                           const UnicodeString& base, const KVOParameters* params,
                                                           const UnicodeString& mimeType, int page) {
-    const UnicodeString key =
-        text && length > 0 ? UnicodeString(reinterpret_cast<const char16_t*>(text), length) : UnicodeString();
+    // The text is read in place; the caches keep it by its key (a digest when it is long).
+    const UnicodeString data = text && length > 0
+                                   ? UnicodeString(false, reinterpret_cast<const char16_t*>(text), length)
+                                   : UnicodeString();
+    const UnicodeString key = cacheKey(data);
     ImagePtr image;
     if (findCached(key, params, image))
         return image;
@@ -74,10 +77,11 @@ KVGraphicLoader::ImagePtr KVGraphicLoader::loadFromBase64(const unsigned short* 
         auto stream = newMemStream();
         if (page > 0)
             info->setFragment(UNICODE_STRING_SIMPLE("#page=") + KvoCommon::KVUtil::toString(page));
-        KvoCommon::KVUtil::decodeBase64(key, *stream);
+        if (!KvoCommon::KVUtil::decodeBase64(data, *stream))
+            info->throwGraphicError(KVERR_CANNOT_LOAD, UNICODE_STRING_SIMPLE("Malformed base64 data"));
         info->setLocalStream(stream.release(), true);
         info->setBaseUri(base);
-        image = loadGraphicFile(info.get(), params, mimeType);
+        image = loadGraphicFile(info.get(), params, mimeType, UnicodeString());
         storeImage(key, image);
         return image;
     } catch (const KVError& e) {
@@ -162,7 +166,7 @@ KVGraphicType KVGraphicLoader::checkFromFile(std::istream& stream, const Unicode
 
 KVGraphicType KVGraphicLoader::checkGraphicFile(KVGraphicFileInfo* info, const UnicodeString& mimeType,
                                                 KVGraphicType type) {
-    const UnicodeString key = info->getOrgFileName();
+    const UnicodeString key = cacheKey(info->getOrgFileName());
     if (!key.isEmpty()) {
         KVMutex guard(lock);
         if (const auto it = imageCache.find(key); it != imageCache.end())

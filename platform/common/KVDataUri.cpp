@@ -42,13 +42,21 @@ bool KVDataUri::decode(std::ostream& out) const {
     int32_t end = text_.indexOf(u'#', dataOffset_);
     if (end < 0)
         end = text_.length();
-    const UnicodeString data(text_, dataOffset_, end - dataOffset_);
+    // Read in place: the data part of a large URI is not copied.
+    const UnicodeString data(false, text_.getBuffer() + dataOffset_, end - dataOffset_);
     if (base64_)
         return KVUtil::decodeBase64(data, out);
     std::string bytes;
     const bool ok = KVUtil::decodePercent(data, bytes);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return ok && out.good();
+}
+
+UnicodeString KVDataUri::shortForm(const UnicodeString& text) {
+    KVDataUri uri{KVUri(text)};
+    if (!uri.init())
+        return text;
+    return UnicodeString(u"data:") + uri.getMediaType() + u", " + KVUtil::toString(text.length()) + u" characters";
 }
 
 }  // namespace KvoCommon

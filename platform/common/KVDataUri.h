@@ -26,6 +26,10 @@ public:
     // Writes the decoded data (base64, or percent-encoded bytes); false on bad encoding.
     bool decode(std::ostream& out) const;
 
+    // How messages name a text: a data URI by its media type and length ("data:image/png, 1234
+    // characters"), any other text as it is.
+    static UnicodeString shortForm(const UnicodeString& text);
+
 private:
     UnicodeString text_;
     int32_t dataOffset_ = -1;

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "common/KVDataUri.h"
 #include "common/KVOFileStream.h"
 #include "common/KVTempFile.h"
 #include "common/KVUri.h"
@@ -130,6 +131,15 @@ TEST(KVUri, OpensLocalFilesAndDataWithoutResolver) {
     EXPECT_EQ(KVUri(path).getStream(nullptr, &message), nullptr);
     EXPECT_NE(message.indexOf(path), -1);
     EXPECT_FALSE(KVUri(u("/tmp")).isFileExists());  // a directory is no file
+}
+
+// Messages name a data URI by its media type and length, never by its whole text.
+TEST(KVDataUri, ShortForm) {
+    const UnicodeString large = u("data:image/png;page=2;base64,") + UnicodeString(120000, U'A', 120000);
+    EXPECT_EQ(KVDataUri::shortForm(large), u("data:image/png, 120029 characters"));
+    EXPECT_EQ(KVDataUri::shortForm(u("data:,a%20b")), u("data:, 11 characters"));
+    EXPECT_EQ(KVDataUri::shortForm(u("/tmp/a.png#page=2")), u("/tmp/a.png#page=2"));
+    EXPECT_EQ(KVDataUri::shortForm(u("data:no comma")), u("data:no comma"));
 }
 
 TEST(KVUri, AsksTheInstalledResolver) {

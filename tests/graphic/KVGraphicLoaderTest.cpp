@@ -53,6 +53,11 @@ uint16_t codeOf(const std::function<void()>& load) {
 
 std::vector<uint16_t> utf16(const UnicodeString& s) { return std::vector<uint16_t>(s.getBuffer(), s.getBuffer() + s.length()); }
 
+UnicodeString dataUriOf(const std::string& bytes, const char* mediaType) {
+    std::istringstream in(bytes);
+    return KvoCommon::KVUtil::encodeBase64(in, -1, UnicodeString(mediaType, -1, US_INV), UnicodeString());
+}
+
 UnicodeString base64Of(const std::vector<uint8_t>& bytes) {
     std::istringstream in(kvotest::toString(bytes));
     const UnicodeString uri = KvoCommon::KVUtil::encodeBase64(in, -1, UNICODE_STRING_SIMPLE("image/bmp"), UnicodeString());
@@ -271,6 +276,60 @@ TEST_F(LoaderTest, StringsDataUrisAndToString) {
     EXPECT_EQ(loader.getMemStreamFromMap(text), nullptr);
     EXPECT_EQ(byName->getPixelX(), 40);  // the image keeps its data alive
     EXPECT_FALSE(byName->toString().isEmpty());
+}
+
+// Base64 text that does not decode fails as a data URI that does not: 0x4E03, recorded.
+TEST_F(LoaderTest, BadBase64FailsLikeABadDataUri) {
+    const std::string png = kvotest::toString(kvotest::readFile(kvotest::dataPath("pixel/sample.png")));
+    const UnicodeString uri = dataUriOf(png, "image/png");
+    // The signature and the whole IHDR chunk, then characters outside the alphabet.
+    const UnicodeString bad = UnicodeString(uri, uri.indexOf(u',') + 1, 60) + UNICODE_STRING_SIMPLE("@@@@@");
+    const auto text = utf16(bad);
+    const auto load = [&] {
+        return loader.loadFromBase64(text.data(), int(text.size()), UnicodeString(), nullptr, UnicodeString(), 0);
+    };
+    EXPECT_EQ(codeOf(load), 0x4E03);
+    EXPECT_TRUE(loader.isBrokenImage(load().get()));
+    // The string forms share the base64 text's key, so each gets a loader of its own.
+    const UnicodeString dataUri = UNICODE_STRING_SIMPLE("data:image/png;base64,") + bad;
+    const std::function<void(KVGraphicLoader&)> forms[] = {
+        [&](KVGraphicLoader& l) { l.loadFromString(bad, UnicodeString(), nullptr); },
+        [&](KVGraphicLoader& l) { l.loadFromString(dataUri, UnicodeString(), nullptr); },
+        [&](KVGraphicLoader& l) { l.loadFromFile(dataUri, nullptr); },
+    };
+    for (const auto& form : forms) {
+        KVGraphicLoader fresh;
+        EXPECT_EQ(codeOf([&] { form(fresh); }), 0x4E03);
+    }
+}
+
+// A long data URI is named in messages by its media type and length and kept in the caches by
+// its digest; a failed one keeps no data.
+TEST_F(LoaderTest, LongDataUrisAreNamedShortAndKeptByDigest) {
+    const UnicodeString bad = dataUriOf(std::string(90000, 'Q'), "image/png");
+    ASSERT_EQ(bad.length(), 120022);
+    try {
+        loader.loadFromFile(bad, nullptr);
+        FAIL() << "loaded";
+    } catch (const KVError& e) {
+        EXPECT_EQ(e.getCode(), 0x4E06);
+        EXPECT_EQ(e.getMessage(), UNICODE_STRING_SIMPLE("Unknown or unsupported graphic file format: "
+                                                        "\"data:image/png, 120022 characters\""));
+    }
+    EXPECT_TRUE(loader.isBrokenImage(loader.loadFromFile(bad, nullptr).get()));
+    EXPECT_EQ(loader.getMemStreamFromMap(bad), nullptr);
+
+    const UnicodeString good = dataUriOf(kvotest::toString(bmpHeader(7, 8, 1, 0, 0, 0, 3000)), "image/bmp");
+    auto first = loader.loadFromFile(good, nullptr);
+    EXPECT_EQ(first->getPixelX(), 7);
+    EXPECT_EQ(loader.loadFromFile(good, nullptr).get(), first.get());
+    EXPECT_NE(loader.getMemStreamFromMap(good), nullptr);
+    const auto text = utf16(UnicodeString(good, good.indexOf(u',') + 1));
+    const auto fromBase64 = [&] {
+        return loader.loadFromBase64(text.data(), int(text.size()), UnicodeString(), nullptr, UnicodeString(), 0);
+    };
+    auto held = fromBase64();
+    EXPECT_EQ(fromBase64().get(), held.get());
 }
 
 TEST_F(LoaderTest, Streams) {
