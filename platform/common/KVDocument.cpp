@@ -1,9 +1,11 @@
 #include "common/KVDocument.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <unicode/uchar.h>
-#include <unicode/utf16.h>
 #include <unicode/utf8.h>
+#include <unordered_map>
 #include <vector>
 
 #include "common/KVCommonErrors.h"
@@ -18,6 +20,20 @@ constexpr size_t kFlushSize = 1 << 16;
 bool isXmlChar(UChar32 c) {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
            (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// What an ASCII byte is written as, or empty when it is written as it stands.
+std::string_view asciiEscape(unsigned char c, bool attribute) {
+    switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '\r': return "&#13;";
+    case '"': return attribute ? "&quot;" : std::string_view();
+    default: return c < 0x20 && c != '\t' && c != '\n' ? kReplacement : std::string_view();
+    }
 }
 
 // The namespace an element is written in, with its prefix: its own, else its parent's.
@@ -35,36 +51,64 @@ public:
 
     void raw(const char* text) { buffer_ += text; }
 
-    void escaped(const UnicodeString& text, bool attribute) {
-        for (int32_t i = 0; i < text.length(); i += U16_LENGTH(text.char32At(i))) {
-            const UChar32 c = text.char32At(i);
-            switch (c) {
-            case u'&': buffer_ += "&amp;"; break;
-            case u'<': buffer_ += "&lt;"; break;
-            case u'>': buffer_ += "&gt;"; break;
-            case u'\r': buffer_ += "&#13;"; break;
-            case u'"':
-                buffer_ += attribute ? "&quot;" : "\"";
-                break;
-            default: appendUtf8(isXmlChar(c) ? c : 0xFFFD);
-            }
-        }
+    void escaped(std::string_view text, bool attribute) {
+        appendEscaped(buffer_, text, attribute);
         if (buffer_.size() > kFlushSize)
             flush();
     }
 
+    // A shared name's text, escaped; each name is converted once per document written.
+    const std::string& nameText(const KVName& name) {
+        auto [found, added] = names_.try_emplace(name.getEnum());
+        if (added) {
+            std::string text;
+            name.toString().toUTF8String(text);
+            appendEscaped(found->second, text, true);
+        }
+        return found->second;
+    }
+
     void name(const KVName& prefix, const KVName& local) {
         if (!prefix.isEmpty()) {
-            escaped(prefix.toString(), true);
+            buffer_ += nameText(prefix);
             buffer_ += ':';
         }
-        escaped(local.toString(), true);
+        buffer_ += nameText(local);
+    }
+
+    // Appends UTF-8 text escaped, copying the runs that need no escape whole. A byte sequence that
+    // is not UTF-8, and a character that XML 1.0 does not allow, become U+FFFD.
+    static void appendEscaped(std::string& out, std::string_view text, bool attribute) {
+        size_t run = 0;
+        for (size_t i = 0; i < text.size();) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            const size_t at = i;
+            std::string_view replacement;
+            if (c < 0x80) {
+                replacement = asciiEscape(c, attribute);
+                ++i;
+            } else {
+                // One character, decoded from at most its four bytes.
+                int32_t length = 0;
+                UChar32 decoded = 0;
+                U8_NEXT(text.data() + at, length, static_cast<int32_t>(std::min<size_t>(text.size() - at, 4)), decoded);
+                i += static_cast<size_t>(length);
+                if (decoded < 0 || !isXmlChar(decoded))
+                    replacement = kReplacement;
+            }
+            if (replacement.empty())
+                continue;
+            out.append(text.data() + run, at - run);
+            out += replacement;
+            run = i;
+        }
+        out.append(text.data() + run, text.size() - run);
     }
 
     // Writes `node` and what is below it; `scope` holds the namespace bindings declared around it.
     void node(const KVNode& n, std::vector<std::pair<KVName, KVName>>& scope) {
         if (n.isTextNode()) {
-            escaped(n.getTextValue(), false);
+            escaped(n.getUtf8Text(), false);
             return;
         }
         if (!n.isElement()) {
@@ -80,16 +124,16 @@ public:
             buffer_ += " xmlns";
             if (!prefix.isEmpty()) {
                 buffer_ += ':';
-                escaped(prefix.toString(), true);
+                buffer_ += nameText(prefix);
             }
             buffer_ += "=\"";
-            escaped(ns.toString(), true);
+            buffer_ += nameText(ns);
             buffer_ += '"';
             scope.emplace_back(prefix, ns);
         }
-        for (const auto& [key, value] : n.getAttributes()) {
+        for (const auto& [key, value] : n.getUtf8Attributes()) {
             buffer_ += ' ';
-            escaped(key.toString(), true);
+            buffer_ += nameText(key);
             buffer_ += "=\"";
             escaped(value, true);
             buffer_ += '"';
@@ -115,13 +159,6 @@ private:
         return KVName();
     }
 
-    void appendUtf8(UChar32 c) {
-        char bytes[4];
-        int32_t length = 0;
-        U8_APPEND_UNSAFE(bytes, length, c);
-        buffer_.append(bytes, static_cast<size_t>(length));
-    }
-
     void flush() {
         out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
         buffer_.clear();
@@ -129,6 +166,7 @@ private:
 
     std::ostream& out_;
     std::string buffer_;
+    std::unordered_map<int32_t, std::string> names_;
 };
 
 }  // namespace
@@ -148,7 +186,9 @@ KVPtr<KVNode> KVDocument::createElement(const KVName& ns, const KVName& prefix, 
 }
 
 KVPtr<KVNode> KVDocument::createTextNode(const UnicodeString& text) {
-    return KVPtr<KVNode>(new KVNode(TEXT_NODE, getLink(), KVName(), KVName(), KVName(), text));
+    std::string bytes;
+    text.toUTF8String(bytes);
+    return KVPtr<KVNode>(new KVNode(TEXT_NODE, getLink(), KVName(), KVName(), KVName(), std::move(bytes)));
 }
 
 KVNode* KVDocument::getDocumentElement() const {

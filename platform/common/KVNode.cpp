@@ -9,8 +9,8 @@
 namespace KvoCommon {
 
 KVNode::KVNode(Kind kind, KVPtr<DocumentLink> link, const KVName& ns, const KVName& prefix, const KVName& name,
-               const UnicodeString& text)
-    : kind_(kind), link_(std::move(link)), namespace_(ns), prefix_(prefix), name_(name), text_(text) {}
+               std::string text)
+    : kind_(kind), link_(std::move(link)), namespace_(ns), prefix_(prefix), name_(name), text_(std::move(text)) {}
 
 KVNode::~KVNode() {
     for (const KVPtr<KVNode>& child : children_)
@@ -19,33 +19,60 @@ KVNode::~KVNode() {
 
 KVDocument* KVNode::getOwnerDocument() const { return link_ ? link_->document : nullptr; }
 
+namespace {
+
+std::string utf8(const UnicodeString& text) {
+    std::string bytes;
+    text.toUTF8String(bytes);
+    return bytes;
+}
+
+UnicodeString unicode(const std::string& bytes) {
+    return UnicodeString::fromUTF8(icu::StringPiece(bytes.data(), static_cast<int32_t>(bytes.size())));
+}
+
+void appendTextOf(const KVNode& node, std::string& text) {
+    if (node.isTextNode())
+        text += node.getUtf8Text();
+    for (const KVPtr<KVNode>& child : node.getChildren())
+        appendTextOf(*child, text);
+}
+
+}  // namespace
+
 UnicodeString KVNode::getTextValue() const {
-    if (kind_ == TEXT_NODE)
-        return text_;
-    UnicodeString text;
-    for (const KVPtr<KVNode>& child : children_)
-        text += child->getTextValue();
-    return text;
+    std::string text;
+    appendTextOf(*this, text);
+    return unicode(text);
 }
 
 UnicodeString KVNode::getAttribute(const KVName& name) const {
     for (const auto& [key, value] : attributes_)
         if (key == name)
-            return value;
+            return unicode(value);
     return UnicodeString();
 }
 
-void KVNode::setAttribute(const KVName& name, const KVValue& value) {
+std::vector<std::pair<KVName, UnicodeString>> KVNode::getAttributes() const {
+    std::vector<std::pair<KVName, UnicodeString>> attributes;
+    attributes.reserve(attributes_.size());
+    for (const auto& [key, value] : attributes_)
+        attributes.emplace_back(key, unicode(value));
+    return attributes;
+}
+
+void KVNode::setAttribute(const KVName& name, const KVValue& value) { setAttributeUtf8(name, utf8(value.toString())); }
+
+void KVNode::setAttributeUtf8(const KVName& name, std::string_view value) {
     if (kind_ != ELEMENT_NODE)
         throw KVError(KV_ERROR_XML_TREE, UnicodeString(u"Only an element has attributes"));
-    const UnicodeString text = value.toString();
     for (auto& [key, old] : attributes_) {
         if (key == name) {
-            old = text;
+            old.assign(value);
             return;
         }
     }
-    attributes_.emplace_back(name, text);
+    attributes_.emplace_back(name, std::string(value));
 }
 
 void KVNode::detach() {
@@ -72,8 +99,10 @@ KVNode* KVNode::appendChild(const KVPtr<KVNode>& child) {
     return keep.get();
 }
 
-KVNode* KVNode::appendText(const UnicodeString& text) {
-    return appendChild(KVPtr<KVNode>(new KVNode(TEXT_NODE, link_, KVName(), KVName(), KVName(), text)));
+KVNode* KVNode::appendText(const UnicodeString& text) { return appendTextUtf8(utf8(text)); }
+
+KVNode* KVNode::appendTextUtf8(std::string_view text) {
+    return appendChild(KVPtr<KVNode>(new KVNode(TEXT_NODE, link_, KVName(), KVName(), KVName(), std::string(text))));
 }
 
 }  // namespace KvoCommon

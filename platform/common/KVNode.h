@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+#include <string_view>
 #include <unicode/unistr.h>
 #include <utility>
 #include <vector>
@@ -15,7 +17,8 @@ class KVDocument;
 
 // A node of a KVDocument: an element (name, namespace, prefix, attributes, children), a text, or
 // the document itself. Parents hold their children; a node knows its document without holding it
-// (after the document is gone, getOwnerDocument gives null).
+// (after the document is gone, getOwnerDocument gives null). Texts and attribute values are kept
+// as UTF-8, the form they are written in.
 class KVO_EXPORT KVNode : public KVRCObject {
     KVO_TYPE_IDENTITY(KVNode, KVRCObject, 0x5B1E7A01u)
 
@@ -38,17 +41,27 @@ public:
     KVNode* getParent() const { return parent_; }
     const std::vector<KVPtr<KVNode>>& getChildren() const { return children_; }
 
-    // An element's attribute text, in the order set; empty when it has none.
+    // An element's attribute text; empty when it has none.
     UnicodeString getAttribute(const KVName& name) const;
-    const std::vector<std::pair<KVName, UnicodeString>>& getAttributes() const { return attributes_; }
+    // An element's attributes in the order set.
+    std::vector<std::pair<KVName, UnicodeString>> getAttributes() const;
+    // The attributes as kept: UTF-8 values in the order set.
+    const std::vector<std::pair<KVName, std::string>>& getUtf8Attributes() const { return attributes_; }
     // Sets an element's attribute to the value's text form, replacing one of the same name.
     void setAttribute(const KVName& name, const KVValue& value);
+    // Sets an element's attribute to a UTF-8 text (bytes that are not UTF-8 are written as U+FFFD),
+    // replacing one of the same name.
+    void setAttributeUtf8(const KVName& name, std::string_view value);
 
     // Appends `child`, taking it from its former parent. A text node takes no children, the
     // document takes one element only, and no node can go below itself: KV_ERROR_XML_TREE.
     KVNode* appendChild(const KVPtr<KVNode>& child);
     // Appends a new text node.
     KVNode* appendText(const UnicodeString& text);
+    // Appends a new text node of a UTF-8 text (bytes that are not UTF-8 are written as U+FFFD).
+    KVNode* appendTextUtf8(std::string_view text);
+    // A text node's text as kept (UTF-8); empty for other nodes.
+    const std::string& getUtf8Text() const { return text_; }
 
 protected:
     friend class KVDocument;
@@ -59,7 +72,7 @@ protected:
     };
 
     KVNode(Kind kind, KVPtr<DocumentLink> link, const KVName& ns, const KVName& prefix, const KVName& name,
-           const UnicodeString& text = UnicodeString());
+           std::string text = std::string());
     ~KVNode() override;
 
     const KVPtr<DocumentLink>& getLink() const { return link_; }
@@ -72,8 +85,8 @@ private:
     KVName namespace_;
     KVName prefix_;
     KVName name_;
-    UnicodeString text_;
-    std::vector<std::pair<KVName, UnicodeString>> attributes_;
+    std::string text_;
+    std::vector<std::pair<KVName, std::string>> attributes_;
     std::vector<KVPtr<KVNode>> children_;
     KVNode* parent_ = nullptr;
 };

@@ -218,6 +218,21 @@ TEST(KVDocument, WritesEscapedTextAndReadsBack) {
     EXPECT_EQ(p->getText(), expected);
 }
 
+// UTF-8 values are written by runs: what needs no escape is copied, escapes and U+FFFD go between.
+TEST(KVDocument, WritesUtf8ValuesWithBadBytesReplaced) {
+    KVPtr<KVDocument> doc(new KVDocument);
+    KVNode* root = doc->appendChild(doc->createElement(name("r")));
+    root->setAttributeUtf8(name("a"), "x\xFFy\xC3\xA9\xEF\xBF\xBEz\t\"&");
+    root->setAttributeUtf8(name("b"), std::string_view("\0<", 2));
+    root->appendTextUtf8("\xF0\x9F\x98\x80\xE2\x82 >\"\r");
+    std::ostringstream out;
+    doc->save(out, root);
+    EXPECT_EQ(out.str(), "<r a=\"x\xEF\xBF\xBDy\xC3\xA9\xEF\xBF\xBDz\t&quot;&amp;\" b=\"\xEF\xBF\xBD&lt;\">"
+                         "\xF0\x9F\x98\x80\xEF\xBF\xBD &gt;\"&#13;</r>");
+    EXPECT_EQ(root->getAttribute(name("a")), UnicodeString::fromUTF8("x\xEF\xBF\xBDy\xC3\xA9\xEF\xBF\xBEz\t\"&"));
+    EXPECT_EQ(root->getTextValue(), UnicodeString::fromUTF8("\xF0\x9F\x98\x80\xEF\xBF\xBD >\"\r"));
+}
+
 TEST(KVDocument, SavesOneNodeWithTheNamespaceItNeeds) {
     KVPtr<KVDocument> doc(new KVDocument);
     KVNode* html = doc->appendChild(doc->createElement(name("html")));

@@ -1,5 +1,8 @@
 #include "KvoGraphic/Vexum/chart/CMultiTypeContainers.h"
 
+#include <charconv>
+#include <unordered_map>
+
 #include "KvoGraphic/Vexum/chart/CVexumConvertException.h"
 #include "KvoGraphic/Vexum/chart/FormatDouble.h"
 #include "KvoGraphic/Vexum/chart/Utf8String.h"
@@ -11,33 +14,62 @@ using KvoCommon::KVValue;
 
 namespace {
 
-// The KVValue that an attribute of each value type gets.
-KVValue attributeValue(int v) { return KVValue(int32_t(v), KvoCommon::KV_UNIT_NUMBER); }
-KVValue attributeValue(unsigned int v) { return textValue(v); }
-KVValue attributeValue(short v) { return KVValue(int32_t(v), KvoCommon::KV_UNIT_NUMBER); }
-KVValue attributeValue(unsigned short v) { return KVValue(int32_t(v), KvoCommon::KV_UNIT_NUMBER); }
-KVValue attributeValue(double v) { return formatDouble(v); }
-KVValue attributeValue(float v) { return KVValue(v, KvoCommon::KV_UNIT_NUMBER); }
-KVValue attributeValue(bool v) { return KVValue(KvoCommon::KVName(v ? KvoCommon::KV_NAME_TRUE : KvoCommon::KV_NAME_FALSE)); }
-KVValue attributeValue(const std::string& v) { return textValue(v); }
-KVValue attributeValue(const KvoCommon::KVColor& v) { return KVValue(v); }
-KVValue attributeValue(const icu::UnicodeString& v) { return textValue(v); }
+template <class Number>
+std::string digits(Number n) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, n).ptr);
+}
+
+std::string utf8(const icu::UnicodeString& text) {
+    std::string bytes;
+    return text.toUTF8String(bytes);
+}
+
+// The UTF-8 text that an attribute of each value type gets (the text form of the KVValue that
+// stands for it).
+std::string attributeText(int v) { return digits(int32_t(v)); }
+std::string attributeText(unsigned int v) { return digits(v); }
+std::string attributeText(short v) { return digits(int32_t(v)); }
+std::string attributeText(unsigned short v) { return digits(int32_t(v)); }
+std::string attributeText(double v) { return formatDoubleText(v); }
+std::string attributeText(float v) { return digits(v); }
+// The texts of the shared names KV_NAME_TRUE and KV_NAME_FALSE.
+std::string attributeText(bool v) { return v ? "true" : "false"; }
+std::string attributeText(const std::string& v) { return v; }
+std::string attributeText(const KvoCommon::KVColor& v) { return utf8(KVValue(v).toString()); }
+std::string attributeText(const icu::UnicodeString& v) { return utf8(v); }
 // The length's number in points; a unit it was made with is not consulted.
-KVValue attributeValue(const KvoCommon::KVLength& v) { return KVValue(v.getValue(), KvoCommon::KV_UNIT_PT); }
-KVValue attributeValue(const KVValue& v) { return v; }
+std::string attributeText(const KvoCommon::KVLength& v) { return utf8(KVValue(v.getValue(), KvoCommon::KV_UNIT_PT).toString()); }
+std::string attributeText(const KVValue& v) { return utf8(v.toString()); }
+
+template <class T>
+std::string heldText(const T& v) {
+    return attributeText(v);
+}
+template <class T>
+std::string heldText(const std::unique_ptr<T>& v) {
+    return attributeText(*v);
+}
 
 }  // namespace
 
 KvoCommon::KVPtr<KvoCommon::KVNode>& CMultiTypeContainers::writeAttributes(
     KvoCommon::KVPtr<KvoCommon::KVNode>& element) const {
-    const auto writeMap = [&element](const auto& map) {
-        if (!map)
-            return;
-        for (const auto& [name, value] : *map)
-            element->setAttribute(KvoCommon::KVNameTable::getSharedNameEnum(Utf8String(name)), attributeValue(value));
-    };
-    std::apply([&writeMap](const auto&... maps) { (writeMap(maps), ...); }, maps_);
+    writeAttributes(*element);
     return element;
+}
+
+void CMultiTypeContainers::writeAttributes(KvoCommon::KVNode& element) const {
+    for (const Entry& entry : entries_)
+        element.setAttributeUtf8(sharedName(entry.name), std::visit([](const auto& v) { return heldText(v); }, entry.value));
+}
+
+KvoCommon::KVName CMultiTypeContainers::sharedName(const std::string& name) {
+    thread_local std::unordered_map<std::string, KvoCommon::KVName> names;
+    auto [found, added] = names.try_emplace(name);
+    if (added)
+        found->second = KvoCommon::KVNameTable::getSharedNameEnum(Utf8String(name));
+    return found->second;
 }
 
 void CMultiTypeContainers::notFound() { VEXUM_THROW("not found", CVexumConvertException::kCodeNotFound); }

@@ -82,13 +82,11 @@ std::vector<CVexumBase*> CVexumBase::getChildren() const {
     return children;
 }
 
-KvoCommon::KVName CVexumBase::sharedName(const std::string& name) {
-    return KvoCommon::KVNameTable::getSharedNameEnum(Utf8String(name));
-}
+KvoCommon::KVName CVexumBase::sharedName(const std::string& name) { return CMultiTypeContainers::sharedName(name); }
 
 KVPtr<KVNode> CVexumBase::makeElement(KVDocument& document) const {
     KVPtr<KVNode> element = document.createElement(sharedName(name_));
-    attributes_.writeAttributes(element);
+    attributes_.writeAttributes(*element);
     return element;
 }
 
