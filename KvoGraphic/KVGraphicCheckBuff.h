@@ -1,13 +1,15 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <istream>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unicode/unistr.h>
-#include <vector>
+#include <unordered_map>
 
+#include "common/KVByteView.h"
 #include "common/KvoExport.h"
 
 namespace KvoGraphic {
@@ -15,13 +17,21 @@ namespace KvoGraphic {
 using icu::UnicodeString;
 class KVGraphicFileInfo;
 
-// Look-ahead buffer through which format tests and header readers see a picture's bytes. It
-// reads the source in 1024-byte blocks only as far as asked, keeps what it read (every test sees
-// the same bytes from offset 0), and can switch once to the gunzipped data.
+// Look-ahead buffer through which format tests and header readers see a picture's bytes. It reads
+// the source in 1024-byte blocks, keyed by block number, only where a test asks, and can switch
+// once to the gunzipped data; every test sees the same bytes at each offset.
 //
-// Every access is bounds-checked in 64-bit arithmetic: `has` makes a range available when the
-// data holds it, and the readers give 0 (and `find` -1) for any byte not in the buffer, so a
-// range past the data is short data, never a read outside the blocks.
+// A source that can seek is read block by block where bytes are looked at: asking whether the
+// data holds n bytes reads only the block of byte n - 1, and a header at the end of a large file
+// costs two blocks. A source that cannot seek (gunzipped data, a pipe) is read forward: what a
+// test asks for (a range from the start for `fill`, the range itself for `has` and the getters)
+// is kept, the blocks passed on the way to a later range are not, and the data past
+// kCheckBuffMaxForwardRead counts as short. At most kCheckBuffMaxBytes are kept; past that the
+// block read longest ago goes (never one of the first kCheckBuffKeptStart bytes).
+//
+// Every access is bounds-checked in 64-bit arithmetic, and the getters read their fields through
+// KvoCommon::KVByteView: a field past the data is 0 (and `find` gives -1), short data, never a
+// read outside a block.
 class KVO_EXPORT KVGraphicCheckBuff {
 public:
     static constexpr uint32_t kBlockSize = 1024;
@@ -31,30 +41,33 @@ public:
     KVGraphicCheckBuff(const KVGraphicCheckBuff&) = delete;
     KVGraphicCheckBuff& operator=(const KVGraphicCheckBuff&) = delete;
 
-    // Reads ahead until at least `n` bytes are available or the data ends; true when they are.
+    // True when the data holds at least `n` bytes (reading as little as that needs).
     bool fill(uint64_t n);
-    // True when the `length` bytes at `offset` are in the data (reading ahead as needed).
+    // True when the `length` bytes at `offset` are in the data.
     bool has(uint64_t offset, uint64_t length);
-    // Number of bytes read so far.
+    // Number of bytes the data is known to hold so far.
     uint64_t getAvailable() const { return available_; }
+    // Bytes of data the buffer holds now.
+    uint64_t getKeptBytes() const { return uint64_t{blocks_.size()} * kBlockSize; }
 
-    // Integers at an offset, from bytes already read (`fill` or `has` first); 0 when any byte
-    // of the value lies beyond what was read. Values may straddle two blocks.
+    // Integers at an offset; 0 when any byte of the value lies beyond the data (or, on a source
+    // that cannot seek, in a block passed without being kept). Values may straddle two blocks.
     uint8_t getByte(uint64_t offset) const;
     uint16_t getLE16(uint64_t offset) const;
     uint16_t getBE16(uint64_t offset) const;
     uint32_t getLE32(uint64_t offset) const;
     uint32_t getBE32(uint64_t offset) const;
 
-    // True when the data at `offset` starts with `bytes` (reading ahead as needed).
+    // True when the data at `offset` starts with `bytes`.
     bool matches(uint64_t offset, std::string_view bytes);
-    // Copies the `length` bytes at `offset` into `out`; false (nothing copied) on short data.
+    // Copies the `length` bytes at `offset` into `out`; false on short data.
     bool copyBytes(uint64_t offset, uint64_t length, unsigned char* out);
 
     // First offset p >= start where the `length` bytes of `pattern` occur, or -1. A `limit`
     // other than 0 ends the search before offset `limit`; without one it runs to the data's end.
     int64_t find(uint64_t start, int length, const unsigned char* pattern, uint64_t limit = 0);
-    // The bytes from `start` up to the next occurrence of `pattern` (or to the end of the data).
+    // The bytes from `start` up to the next occurrence of `pattern`, or to the end of the data,
+    // at most kCheckBuffMaxTextBytes of them.
     std::string readUntil(uint64_t start, int length, const unsigned char* pattern);
 
     // When the data starts with 1F 8B, switches to the gunzipped data (offsets then count from
@@ -76,22 +89,41 @@ public:
     void close();
 
 private:
-    using Block = std::array<unsigned char, kBlockSize>;
+    // A block of the data and the count of its bytes that the data holds (fewer in the last).
+    struct Block {
+        std::array<uint8_t, kBlockSize> bytes;
+        uint64_t size = 0;
+        KvoCommon::KVByteView view() const { return {bytes.data(), size}; }
+    };
+    // Room for the bytes of one field that straddles two blocks.
+    using FieldBytes = std::array<uint8_t, 8>;
 
-    // True when [offset, offset + length) lies inside the bytes read; the one bounds check.
-    bool inBuffer(uint64_t offset, uint64_t length) const {
-        return offset <= available_ && length <= available_ - offset;
-    }
-    unsigned char at(uint64_t offset) const { return (*chunks_[offset >> 10])[offset & (kBlockSize - 1)]; }
+    // True when the data holds `n` bytes; on a source that cannot seek, the blocks passed on the
+    // way are kept when `keepPassed` (a range from the start was asked for).
+    bool reach(uint64_t n, bool keepPassed) const;
+    // Block `number`, read when it is not kept; null when the data does not reach it.
+    const Block* block(uint64_t number, bool keepPassed = false) const;
+    // Reads the block that starts where the stream stands; null at the end of the data.
+    std::unique_ptr<Block> readBlock(uint64_t number) const;
+    const Block* keep(uint64_t number, std::unique_ptr<Block> data) const;
+    // The `length` bytes (at most 8) at `offset`, shorter when the data does not hold them all.
+    KvoCommon::KVByteView field(uint64_t offset, uint64_t length, FieldBytes& scratch) const;
+    void useStream(std::istream* stream);
     void dropBlocks();
 
     bool closed_ = false;
     KVGraphicFileInfo* fileInfo_;            // not counted: the load that made the buffer holds it
     std::istream* stream_ = nullptr;         // the file info's stream, or gzipStream_
     std::unique_ptr<std::istream> gzipStream_;
-    std::vector<std::unique_ptr<Block>> chunks_;
-    uint64_t available_ = 0;
-    bool eof_ = false;
+    bool seekable_ = false;
+    // The blocks are a cache of the data, filled by the const getters too.
+    mutable std::unordered_map<uint64_t, std::unique_ptr<Block>> blocks_;
+    mutable std::deque<uint64_t> dropOrder_;  // kept blocks that may go, oldest first
+    mutable uint64_t lastNumber_ = UINT64_MAX;
+    mutable const Block* last_ = nullptr;     // the block looked at last
+    mutable uint64_t available_ = 0;          // the data holds at least this many bytes
+    mutable uint64_t end_ = UINT64_MAX;       // and at most this many
+    mutable uint64_t position_ = 0;           // where a stream that cannot seek stands
     bool gzipChecked_ = false;
     uint32_t epsOffset_ = 0;
 };

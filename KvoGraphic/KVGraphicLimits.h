@@ -19,4 +19,18 @@ inline constexpr uint64_t kMaxDecompressedCopyBytes = uint64_t{256} << 20;
 // kept by its digest.
 inline constexpr size_t kMaxPlainCacheKeyLength = 1024;
 
+// Bytes of a picture's data that one check buffer keeps; past this the block read longest ago
+// is dropped (a source that can seek reads it again when asked).
+inline constexpr uint64_t kCheckBuffMaxBytes = uint64_t{16} << 20;
+
+// Start of the data that a check buffer keeps whole once read from a source that cannot seek
+// (gunzipped data, a pipe): the format tests read their headers there again and again.
+inline constexpr uint64_t kCheckBuffKeptStart = uint64_t{64} << 10;
+
+// How far a check buffer reads a source that cannot seek; bytes past this count as short data.
+inline constexpr uint64_t kCheckBuffMaxForwardRead = uint64_t{64} << 20;
+
+// Longest text `readUntil` gives: a line of a header ends there when no end is met before.
+inline constexpr uint64_t kCheckBuffMaxTextBytes = uint64_t{64} << 10;
+
 }  // namespace KvoGraphic

@@ -3,9 +3,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <fstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include <zlib.h>
 
 #include "support/ByteBuilder.h"
 
@@ -37,6 +41,32 @@ ProgramRun kvgraphic(const std::string& args) {
     const int status = ::pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// Runs the built host program on `file` alone (`info FILE`) and gives its first output line and
+// the most memory it held, in KiB.
+std::pair<std::string, long> infoLineAndPeak(const std::string& file) {
+    int out[2];
+    if (::pipe(out) != 0)
+        return {"", -1};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
+        ::execl(KVGRAPHIC_PROGRAM, KVGRAPHIC_PROGRAM, "info", file.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string text;
+    char piece[4096];
+    for (ssize_t n; (n = ::read(out[0], piece, sizeof piece)) > 0;)
+        text.append(piece, static_cast<size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    return {text.substr(0, text.find('\n')), usage.ru_maxrss};
 }
 
 }  // namespace
@@ -198,4 +228,48 @@ TEST(KvgraphicConvert, PictureKindSizeAndWarningPerName) {
     EXPECT_EQ(json::parse(run.lines[2])["warning"]["code"], 0x4E05);
     EXPECT_EQ(json::parse(run.lines[3])["error"]["code"], 0x4E04);
     EXPECT_EQ(kvgraphic("convert " + bmp).lines.at(0), bmp + ": enhanced metafile 1085 x 821 HIMETRIC");
+}
+
+// Header probes read what the header needs, not what it announces: an EMZ whose header record
+// claims 4 GiB over 100 MiB of gunzipped data, and a 300 MiB TIFF (sparse) whose IFD comes last.
+TEST(KvgraphicInfo, MemoryStaysBoundedWhateverAFileAnnounces) {
+    const auto dir = std::filesystem::temp_directory_path() / ("kvgraphic-probe-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string emz = (dir / "announces-4gib.emz").string();
+    {
+        kvotest::ByteBuilder header;
+        header.le32(1).le32(0xFFFFFFFF).le32(0).le32(0).le32(100).le32(100);
+        header.le32(0).le32(0).le32(2540).le32(2540).text(" EMF").le32(0x10000);
+        header.le32(0).le32(0).le32(0).le32(0).le32(0).le32(0);
+        header.le32(1024).le32(768).le32(320).le32(240);
+        gzFile gz = ::gzopen(emz.c_str(), "wb1");
+        ASSERT_NE(gz, nullptr);
+        ::gzwrite(gz, header.data().data(), static_cast<unsigned>(header.data().size()));
+        const std::vector<char> zeros(1 << 20, 0);
+        for (int i = 0; i < 100; ++i)
+            ::gzwrite(gz, zeros.data(), static_cast<unsigned>(zeros.size()));
+        ::gzclose(gz);
+    }
+    const std::string tiff = (dir / "ifd-last.tif").string();
+    {
+        constexpr uint32_t kIfd = 300u << 20;
+        kvotest::ByteBuilder header;
+        header.text("II").le16(42).le32(kIfd);
+        kvotest::ByteBuilder ifd;
+        ifd.le16(2).le16(256).le16(3).le32(1).le32(640).le16(257).le16(4).le32(1).le32(480).le32(0);
+        std::ofstream file(tiff, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(header.data().data()), std::streamsize(header.data().size()));
+        file.seekp(kIfd);
+        file.write(reinterpret_cast<const char*>(ifd.data().data()), std::streamsize(ifd.data().size()));
+    }
+    struct Case {
+        std::string file;
+        std::string line;
+    };
+    for (const Case& c : {Case{emz, emz + ": error 0x4E06"}, Case{tiff, tiff + ": KVGraphicTIFF (image/tiff) 640 x 480 px"}}) {
+        const auto [line, peakKiB] = infoLineAndPeak(c.file);
+        EXPECT_TRUE(line.starts_with(c.line)) << line;
+        EXPECT_LT(peakKiB, 64 * 1024) << c.file;
+    }
+    std::filesystem::remove_all(dir);
 }
