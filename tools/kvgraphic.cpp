@@ -1,4 +1,5 @@
 // kvgraphic: runs the picture-loading library from the command line.
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -6,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,33 +80,79 @@ std::string hex(unsigned code) {
     return text;
 }
 
-// What the image reports, as the JSON object of its line.
-ordered_json describe(const UnicodeString& name, const KVGraphicImage& image) {
-    ordered_json info;
-    info["name"] = utf8(name);
-    info["type"] = static_cast<int>(image.getGraphicType());
-    info["typeName"] = utf8(image.getTypeName());
-    info["mimeType"] = utf8(image.getMimeType());
-    info["pixelX"] = image.getPixelX();
-    info["pixelY"] = image.getPixelY();
+// What the image reports, for its line.
+struct PictureReport {
+    std::string name;
+    int type = 0;
+    std::string typeName;
+    std::string mimeType;
+    int pixelX = 0;
+    int pixelY = 0;
+    std::optional<std::pair<float, float>> dpi;  // raster pictures only
+    int bitsPerPixel = 0;
+    float width = 0;
+    float height = 0;
+    std::optional<std::array<float, 4>> bbox;  // vector pictures only
+    int pages = 0;
+    int page = 0;
+    unsigned warningCode = 0;
+    std::string warningMessage;
+};
+
+PictureReport describe(const UnicodeString& name, const KVGraphicImage& image) {
+    PictureReport report;
+    report.name = utf8(name);
+    report.type = static_cast<int>(image.getGraphicType());
+    report.typeName = utf8(image.getTypeName());
+    report.mimeType = utf8(image.getMimeType());
+    report.pixelX = image.getPixelX();
+    report.pixelY = image.getPixelY();
     if (image.isA(TypeIds::KVGraphicRaster)) {
         const auto& raster = static_cast<const KVGraphicRaster&>(image);
-        info["xDpi"] = number(raster.getXDpi());
-        info["yDpi"] = number(raster.getYDpi());
+        report.dpi = {raster.getXDpi(), raster.getYDpi()};
     }
-    info["bitsPerPixel"] = image.getBitsPerPixel();
-    info["width"] = number(image.getLengthX(KvoCommon::KV_UNIT_PT));
-    info["height"] = number(image.getLengthY(KvoCommon::KV_UNIT_PT));
+    report.bitsPerPixel = image.getBitsPerPixel();
+    report.width = image.getLengthX(KvoCommon::KV_UNIT_PT);
+    report.height = image.getLengthY(KvoCommon::KV_UNIT_PT);
     if (image.isA(TypeIds::KVGraphicVector)) {
         const auto& vector = static_cast<const KVGraphicVector&>(image);
-        info["bbox"] = {number(vector.getBoundingLeft().pt()), number(vector.getBoundingTop().pt()),
-                        number(vector.getBoundingRight().pt()), number(vector.getBoundingBottom().pt())};
+        report.bbox = {vector.getBoundingLeft().pt(), vector.getBoundingTop().pt(), vector.getBoundingRight().pt(),
+                       vector.getBoundingBottom().pt()};
     }
-    info["pages"] = image.getPageCount();
-    info["page"] = image.getPageNumber();
-    if (const KvoCommon::KVError& warning = image.getError(); warning.getCode() != 0)
-        info["warning"] = {{"code", warning.getCode()}, {"message", utf8(warning.getMessage())}};
-    return info;
+    report.pages = image.getPageCount();
+    report.page = image.getPageNumber();
+    if (const KvoCommon::KVError& warning = image.getError(); warning.getCode() != 0) {
+        report.warningCode = warning.getCode();
+        report.warningMessage = utf8(warning.getMessage());
+    }
+    return report;
+}
+
+// The JSON object of a picture's line.
+std::string jsonLine(const PictureReport& report) {
+    ordered_json info;
+    info["name"] = report.name;
+    info["type"] = report.type;
+    info["typeName"] = report.typeName;
+    info["mimeType"] = report.mimeType;
+    info["pixelX"] = report.pixelX;
+    info["pixelY"] = report.pixelY;
+    if (report.dpi) {
+        info["xDpi"] = number(report.dpi->first);
+        info["yDpi"] = number(report.dpi->second);
+    }
+    info["bitsPerPixel"] = report.bitsPerPixel;
+    info["width"] = number(report.width);
+    info["height"] = number(report.height);
+    if (report.bbox) {
+        const auto& b = *report.bbox;
+        info["bbox"] = {number(b[0]), number(b[1]), number(b[2]), number(b[3])};
+    }
+    info["pages"] = report.pages;
+    info["page"] = report.page;
+    if (report.warningCode != 0)
+        info["warning"] = {{"code", report.warningCode}, {"message", report.warningMessage}};
+    return info.dump();
 }
 
 // A message on the one line of its name: line breaks written as the escapes \n and \r.
@@ -119,22 +167,37 @@ std::string text(const ordered_json& value) {
     return value.is_null() ? "?" : value.dump();
 }
 
+// A float as the JSON line writes it (shortest form that reads back, "72.0" for a whole number,
+// the exponent form far from 1), without building a JSON value; "?" for not a number.
+std::string text(float value) {
+    if (!std::isfinite(value))
+        return "?";
+    char digits[48];
+    const float size = std::fabs(value);
+    const bool plain = size == 0 || (size >= 1e-4f && size < 1e15f);
+    const auto end = plain ? std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed).ptr
+                           : std::to_chars(digits, digits + sizeof digits, double(value)).ptr;
+    std::string out(digits, end);
+    if (out.find_first_of(".e") == std::string::npos)
+        out += ".0";
+    return out;
+}
+
 // The line of a loaded picture without --json.
-std::string humanLine(const ordered_json& info) {
-    std::string line = info["name"].get<std::string>() + ": " + info["typeName"].get<std::string>() + " (" +
-                       info["mimeType"].get<std::string>() + ") " + text(info["pixelX"]) + " x " +
-                       text(info["pixelY"]) + " px";
-    if (info.contains("xDpi"))
-        line += ", " + text(info["xDpi"]) + " x " + text(info["yDpi"]) + " dpi";
-    line += ", " + text(info["bitsPerPixel"]) + " bits, " + text(info["width"]) + " x " + text(info["height"]) + " pt";
-    if (info.contains("bbox")) {
-        const auto& b = info["bbox"];
+std::string humanLine(const PictureReport& report) {
+    std::string line = report.name + ": " + report.typeName + " (" + report.mimeType + ") " +
+                       std::to_string(report.pixelX) + " x " + std::to_string(report.pixelY) + " px";
+    if (report.dpi)
+        line += ", " + text(report.dpi->first) + " x " + text(report.dpi->second) + " dpi";
+    line += ", " + std::to_string(report.bitsPerPixel) + " bits, " + text(report.width) + " x " +
+            text(report.height) + " pt";
+    if (report.bbox) {
+        const auto& b = *report.bbox;
         line += ", bbox " + text(b[0]) + " " + text(b[1]) + " " + text(b[2]) + " " + text(b[3]);
     }
-    line += ", page " + text(info["page"]) + " of " + text(info["pages"]);
-    if (info.contains("warning"))
-        line += ", warning " + hex(info["warning"]["code"].get<unsigned>()) + ": " +
-                oneLine(info["warning"]["message"].get<std::string>());
+    line += ", page " + std::to_string(report.page) + " of " + std::to_string(report.pages);
+    if (report.warningCode != 0)
+        line += ", warning " + hex(report.warningCode) + ": " + oneLine(report.warningMessage);
     return line;
 }
 
@@ -205,8 +268,8 @@ int forEachPicture(const InfoOptions& options, Describe describeImage) {
 
 int runInfo(const InfoOptions& options) {
     return forEachPicture(options, [&](KVGraphicLoader&, const UnicodeString& name, const KVGraphicImage& image) {
-        const ordered_json info = describe(name, image);
-        return options.json ? info.dump() : humanLine(info);
+        const PictureReport report = describe(name, image);
+        return options.json ? jsonLine(report) : humanLine(report);
     });
 }
 
