@@ -118,7 +118,6 @@ KVGraphicLoader::~KVGraphicLoader() = default;
 
 KVGraphicLoader::ImagePtr KVGraphicLoader::loadFromFile(const UnicodeString& name, const KVOParameters* params) {
     KVUri uri(name);
-    const KVUri cacheUri(name);
     KVPtr<KVGraphicFileInfo> info(new KVGraphicFileInfo(uri.getLocalPath()));
     info->setFragment(uri.removeFragment());
     if (name.isEmpty())
@@ -139,8 +138,9 @@ KVGraphicLoader::ImagePtr KVGraphicLoader::loadFromFile(const UnicodeString& nam
     try {
         std::unique_ptr<std::istream> resolved(uri.getStreamFromResolver());
         if (!uri.isFile() || resolved) {
-            const UnicodeString streamPath = cacheUri.getLocalPath();
-            const UnicodeString streamKey = streamPath == info->getOrgFileName() ? pathKey : cacheKey(streamPath);
+            // The memory stream is kept under the name's local path (with its fragment), the
+            // file info's requested name.
+            const UnicodeString& streamKey = pathKey;
             KVRCObject* cached = memStreamByKey(streamKey);
             KVPtr<MemoryFile> file(cached && cached->isA(MemoryFile::getStaticTypeID())
                                        ? static_cast<MemoryFile*>(cached)

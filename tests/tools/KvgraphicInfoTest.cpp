@@ -232,6 +232,7 @@ TEST(KvgraphicConvert, PictureKindSizeAndWarningPerName) {
 
 // Header probes read what the header needs, not what it announces: an EMZ whose header record
 // claims 4 GiB over 100 MiB of gunzipped data, and a 300 MiB TIFF (sparse) whose IFD comes last.
+// Memory is counted beyond what the program holds for a small bitmap (sanitizer builds hold more).
 TEST(KvgraphicInfo, MemoryStaysBoundedWhateverAFileAnnounces) {
     const auto dir = std::filesystem::temp_directory_path() / ("kvgraphic-probe-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -266,10 +267,11 @@ TEST(KvgraphicInfo, MemoryStaysBoundedWhateverAFileAnnounces) {
         std::string file;
         std::string line;
     };
+    const long basePeakKiB = infoLineAndPeak(kvotest::dataPath("graphic/rgb-40x30-96dpi.bmp")).second;
     for (const Case& c : {Case{emz, emz + ": error 0x4E06"}, Case{tiff, tiff + ": KVGraphicTIFF (image/tiff) 640 x 480 px"}}) {
         const auto [line, peakKiB] = infoLineAndPeak(c.file);
         EXPECT_TRUE(line.starts_with(c.line)) << line;
-        EXPECT_LT(peakKiB, 64 * 1024) << c.file;
+        EXPECT_LT(peakKiB - basePeakKiB, 64 * 1024) << c.file;
     }
     std::filesystem::remove_all(dir);
 }
