@@ -28,6 +28,7 @@ using KvoCommon::KVValueUnitType;
 
 class KVGraphicCheckBuff;
 class KVGraphicLoader;
+class ExternalLoaderRegistry;
 
 // Abstract base of every picture the library hands out. It holds where the data comes from, the
 // media type, the image's own parameter copy, one error or warning record and a cache of objects
@@ -104,6 +105,8 @@ protected:
     friend class KVGraphicLoader;
     // The picture conversion writes screen units into a source's parameter copy.
     friend class KVGraphicWinGDI;
+    // The browser loaders complete a source's wanted size and name its copies by its extension.
+    friend class ExternalLoaderRegistry;
 
     virtual void setInfo(KVGraphicCheckBuff& buffer, KVGraphicLoader* loader);
     virtual const char* getExt() const { return nullptr; }

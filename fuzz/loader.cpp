@@ -9,6 +9,7 @@
 #include "KvoGraphic/KVGraphicLoader.h"
 #include "common/KVCommonErrors.h"
 #include "common/KVError.h"
+#include "win/BrowserBackend.h"
 
 using namespace KvoGraphic;
 
@@ -46,6 +47,9 @@ void askSizes(const KVGraphicImage& image) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static KVGraphicLoader* loader = [] {
+        // Formulas are measured without the browser engine: reading is fuzzed, not rendering, and
+        // the loader lives as long as the process.
+        KvoWin::setBrowserBackendFactoryForTesting({});
         auto* l = new KVGraphicLoader();
         l->addRef();
         return l;

@@ -8,6 +8,7 @@ packages=(
   libpng-dev libjpeg-dev libgif-dev libtiff-dev libopenjp2-7-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   fonts-dejavu-core fonts-urw-base35
+  chromium-headless-shell
 )
 
 missing=()

@@ -181,12 +181,6 @@ R::PicturePtr ExternalLoaderRegistry::graphicServiceLoader(const KVGraphicImage*
     }
 }
 
-// The browser loaders come with the hidden browser control; until then each makes no picture.
-R::PicturePtr ExternalLoaderRegistry::ieLoader(const KVGraphicImage*) { return nullptr; }
-R::PicturePtr ExternalLoaderRegistry::ieUrlLoader(const KVGraphicImage*) { return nullptr; }
-R::PicturePtr ExternalLoaderRegistry::ieEmbedLoader(const KVGraphicImage*) { return nullptr; }
-R::PicturePtr ExternalLoaderRegistry::mathPlayerLoader(const KVGraphicImage*) { return nullptr; }
-
 // Decoding through the module (thumbnail, bitmap encoding, transparency) comes with the GDI+
 // module; until then a bound module gives no picture either.
 R::PicturePtr ExternalLoaderRegistry::gdiplusLoader(const KVGraphicImage* source, int width, int height,

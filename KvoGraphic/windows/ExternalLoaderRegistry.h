@@ -1,11 +1,13 @@
 #pragma once
 #include <map>
+#include <string>
 #include <vector>
 
 #include "KvoGraphic/KVGraphicType.h"
 #include "common/KVColor.h"
 #include "win/ComPtr.h"
 #include "win/OlePicture.h"
+#include "win/WinBrowser.h"
 
 namespace KvoGraphic {
 
@@ -32,7 +34,8 @@ public:
     // Reads the display's resolution (96 dots per inch when there is no display) and makes the
     // default lists.
     ExternalLoaderRegistry();
-    ~ExternalLoaderRegistry() = default;
+    // Destroys the hidden browser window.
+    ~ExternalLoaderRegistry();
     ExternalLoaderRegistry(const ExternalLoaderRegistry&) = delete;
     ExternalLoaderRegistry& operator=(const ExternalLoaderRegistry&) = delete;
 
@@ -51,10 +54,35 @@ public:
     // Decodes the source with the graphic service and loads the bitmap it writes as an OLE
     // picture.
     PicturePtr graphicServiceLoader(const KVGraphicImage* source);
+    // The picture in a small page in the hidden browser control (an img element, an embed for
+    // SVG and CGM or an img that does not complete), recorded as an enhanced metafile.
     PicturePtr ieLoader(const KVGraphicImage* source);
+    // The picture's file opened in a new control of the hidden window, recorded at the picture's
+    // size in display pixels (300 x 200 without one).
     PicturePtr ieUrlLoader(const KVGraphicImage* source);
+    // ieLoader, after the wanted width and height are completed from the picture's own size
+    // (written into the source's parameter block).
     PicturePtr ieEmbedLoader(const KVGraphicImage* source);
+    // The MathML formula in a page for the MathPlayer plug-in, recorded at its laid-out size.
     PicturePtr mathPlayerLoader(const KVGraphicImage* source);
+
+    // The hidden browser window, made on first use by a browser loader and kept until the
+    // registry goes.
+    bool hasBrowserWindow() const;
+    void createBrowserWindow();
+    void destroyBrowserWindow();
+    // The control of the hidden window; null without one.
+    KvoWin::ComPtr<IWebBrowser2> browserControl();
+    // Starts showing `url`, without history; the outcome is left to waitForBrowser.
+    void navigate(IWebBrowser2* browser, const std::string& url);
+    // Polls every 10 ms while the control is busy, at most 6001 times; true when the page is then
+    // completely loaded.
+    bool waitForBrowser(const KvoWin::ComPtr<IWebBrowser2>& browser);
+    // The first element of the page body; null when there is none.
+    KvoWin::ComPtr<IHTMLElement> firstBodyElement(IWebBrowser2* browser);
+    // The view's top left width x height pixels drawn into an enhanced metafile whose frame is
+    // that size at the display's resolution, as an owning picture; null when drawing fails.
+    PicturePtr recordBrowserToEmf(KvoWin::ComPtr<IViewObject2> view, int width, int height);
     // GDI+ for a pixel picture at the wanted size (0 = its own), transparent pixels in
     // `background`; null unless the host has loaded the GDI+ module. A BMP without a wanted size
     // is left to the loaders.

@@ -6,18 +6,18 @@
 
 namespace KvoWin {
 
-// A COM object that offers `Interface` (identifier `interfaceId`) and IUnknown. It starts with
-// one reference, for its maker, and deletes itself when the last one goes.
-template <class Interface, const IID& interfaceId>
-class ComObject : public Interface {
+// A COM object with one or more interfaces, the first of which is its IUnknown; `offered` names
+// the interface it has for an identifier (null: none). It starts with one reference, for its
+// maker, and deletes itself when the last one goes.
+template <class First, class... Rest>
+class ComMultiObject : public First, public Rest... {
 public:
     HRESULT QueryInterface(REFIID riid, void** object) override {
         if (!object)
             return E_POINTER;
-        *object = nullptr;
-        if (!(riid == IID_IUnknown || riid == interfaceId))
+        *object = riid == IID_IUnknown ? static_cast<First*>(this) : offered(riid);
+        if (!*object)
             return E_NOINTERFACE;
-        *object = static_cast<Interface*>(this);
         AddRef();
         return S_OK;
     }
@@ -30,11 +30,23 @@ public:
     }
 
 protected:
+    ComMultiObject() = default;
+    ~ComMultiObject() override = default;
+    virtual void* offered(REFIID riid) = 0;
+
+private:
+    std::atomic<ULONG> refs_{1};
+};
+
+// A COM object that offers `Interface` (identifier `interfaceId`) and IUnknown.
+template <class Interface, const IID& interfaceId>
+class ComObject : public ComMultiObject<Interface> {
+protected:
     ComObject() = default;
     ~ComObject() override = default;
 
 private:
-    std::atomic<ULONG> refs_{1};
+    void* offered(REFIID riid) override { return riid == interfaceId ? static_cast<Interface*>(this) : nullptr; }
 };
 
 }  // namespace KvoWin

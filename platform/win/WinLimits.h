@@ -14,4 +14,11 @@ inline constexpr uint64_t kMaxPictureBytes = uint64_t{256} << 20;
 // Largest metafile a recording grows to; further drawing fails.
 inline constexpr uint64_t kMaxMetafileBytes = uint64_t{1} << 30;
 
+// Largest message the browser engine may send (a screenshot of the largest view in base64, with
+// room to spare); a longer one ends the engine's session.
+inline constexpr uint64_t kMaxBrowserMessageBytes = uint64_t{512} << 20;
+// How long the engine may take to answer one command, and to end after it was asked to close.
+inline constexpr int kBrowserReplyTimeoutMs = 30000;
+inline constexpr int kBrowserCloseTimeoutMs = 3000;
+
 }  // namespace KvoWin

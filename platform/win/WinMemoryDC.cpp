@@ -10,7 +10,7 @@
 #include "win/WinHandle.h"
 #include "win/WinLimits.h"
 
-struct HWND__ {};
+#include "win/WinWindow.h"
 
 namespace {
 

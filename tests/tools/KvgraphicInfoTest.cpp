@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include "support/ByteBuilder.h"
+#include "win/BrowserEngine.h"
 
 using nlohmann::json;
 
@@ -225,7 +226,17 @@ TEST(KvgraphicConvert, PictureKindSizeAndWarningPerName) {
     EXPECT_EQ(placeholder["picture"], "icon");
     EXPECT_EQ(placeholder["width"], 847);
     EXPECT_FALSE(placeholder.contains("warning"));
-    EXPECT_EQ(json::parse(run.lines[2])["warning"]["code"], 0x4E05);
+    // The SVG picture of 2 x 1 inches is recorded from the browser engine; without the engine
+    // it takes the placeholder with its warning.
+    const json svgPicture = json::parse(run.lines[2]);
+    if (::access(KvoWin::BrowserEngine::kProgram, X_OK) == 0) {
+        EXPECT_EQ(svgPicture["picture"], "enhanced metafile");
+        EXPECT_EQ(svgPicture["width"], 5080);
+        EXPECT_EQ(svgPicture["height"], 2540);
+        EXPECT_FALSE(svgPicture.contains("warning"));
+    } else {
+        EXPECT_EQ(svgPicture["warning"]["code"], 0x4E05);
+    }
     EXPECT_EQ(json::parse(run.lines[3])["error"]["code"], 0x4E04);
     EXPECT_EQ(kvgraphic("convert " + bmp).lines.at(0), bmp + ": enhanced metafile 1085 x 821 HIMETRIC");
 }

@@ -5,6 +5,7 @@
 
 #include "KvoGraphic/KVGraphicEMF.h"
 #include "KvoGraphic/windows/GdiplusBinding.h"
+#include "FakeBrowser.h"
 #include "WindowsTestSupport.h"
 #include "support/MetafileBuilder.h"
 #include "win/ComError.h"
@@ -40,7 +41,8 @@ ENHMETAHEADER emfHeader(IPicture* picture) {
 
 }  // namespace
 
-class PictureConversion : public PictureFolder {};
+// Conversions on a machine without the browser engine: SVG pictures take the placeholder.
+class PictureConversion : public NoBrowserFolder {};
 
 TEST_F(PictureConversion, EverySampleFormatGivesAPictureOrAPlaceholderWithItsWarning) {
     const PicturePtr icon101 = KVGraphicWinGDI::defaultPlaceholderPicture();
