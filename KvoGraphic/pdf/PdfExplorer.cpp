@@ -130,11 +130,24 @@ void PdfExplorer::openDocument(std::istream& stream, const char* password, const
     try {
         openSequence(stream, password, exclusion1, exclusion2, exclusion3);
     } catch (const KVError&) {
-        close();
+        forgetDocument();
         throw;
     } catch (...) {
+        forgetDocument();
         checkError(kErrorUnexpected);
     }
+}
+
+// After a failed open nothing of an earlier document remains: the explorer is as if new.
+void PdfExplorer::forgetDocument() {
+    close();
+    info_ = InfoDicTD{};
+    content_ = PageTD{};
+    pageCount_ = 0;
+    beginStatus_ = 0;
+    versionFlag_ = 0;
+    baseUri_.remove();
+    fileName_.remove();
 }
 
 void PdfExplorer::openSequence(std::istream& stream, const char* password, const char16_t* exclusion1,

@@ -136,6 +136,7 @@ private:
 
     void openDocument(std::istream& stream, const char* password, const char16_t* exclusion1,
                       const char16_t* exclusion2, const char16_t* exclusion3);
+    void forgetDocument();
     void openSequence(std::istream& stream, const char* password, const char16_t* exclusion1,
                       const char16_t* exclusion2, const char16_t* exclusion3);
 
@@ -158,8 +159,6 @@ private:
 
     static bool readCFFCharSet(std::istream& cff, CharsetRanges& ranges);
     static KvoCommon::KVValue readCFFDictOperand(const uint8_t*& p, const uint8_t* end);
-    static uint32_t readBE24(const uint8_t* p);
-    static uint32_t readBE32(const uint8_t* p);
 
     void* handle_ = nullptr;
     InfoDicTD info_{};

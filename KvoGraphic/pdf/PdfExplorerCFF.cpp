@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "KvoGraphic/pdf/PdfExplorer.h"
+#include "common/KVByteView.h"
 #include "common/KVTokenizer.h"
 
 namespace KvoGraphic {
@@ -94,12 +95,9 @@ bool readIndexOffsets(CFFInput& in, uint16_t& count, uint8_t& offsetSize, std::v
 
 }  // namespace
 
-uint32_t PdfExplorer::readBE24(const uint8_t* p) { return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]; }
-
-uint32_t PdfExplorer::readBE32(const uint8_t* p) { return uint32_t(p[0]) << 24 | readBE24(p + 1); }
-
 KVValue PdfExplorer::readCFFDictOperand(const uint8_t*& p, const uint8_t* end) {
     const uint8_t b0 = *p++;
+    const KvoCommon::KVByteView rest(p, uint64_t(end - p));
     const auto need = [&](ptrdiff_t n) {
         if (end - p >= n)
             return true;
@@ -109,14 +107,14 @@ KVValue PdfExplorer::readCFFDictOperand(const uint8_t*& p, const uint8_t* end) {
     if (b0 == 28) {
         if (!need(2))
             return KVValue();
-        const int32_t value = int16_t(p[0] << 8 | p[1]);
+        const int32_t value = rest.sbe16(0);
         p += 2;
         return KVValue(value);
     }
     if (b0 == 29) {
         if (!need(4))
             return KVValue();
-        const int32_t value = int32_t(readBE32(p));
+        const int32_t value = rest.sbe32(0);
         p += 4;
         return KVValue(value);
     }
@@ -153,16 +151,17 @@ bool PdfExplorer::readCFFCharSet(std::istream& cff, CharsetRanges& ranges) {
     std::vector<uint8_t> offsets;
     // Offset `entry` of the INDEX just read.
     const auto offsetAt = [&](size_t entry) -> int64_t {
-        const uint8_t* p = offsets.data() + entry * offsetSize;
+        const KvoCommon::KVByteView view(offsets.data(), offsets.size());
+        const uint64_t at = uint64_t(entry) * offsetSize;
         switch (offsetSize) {
         case 1:
-            return p[0];
+            return view.u8(at);
         case 2:
-            return p[0] << 8 | p[1];
+            return view.be16(at);
         case 3:
-            return readBE24(p);
+            return view.be24(at);
         default:
-            return readBE32(p);
+            return view.be32(at);
         }
     };
 

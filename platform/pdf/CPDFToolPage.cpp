@@ -5,11 +5,10 @@
 #include <limits>
 #include <optional>
 #include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjGen.hh>
 #include <qpdf/QPDFObjectHandle.hh>
-#include <set>
 #include <utility>
 
+#include "pdf/PdfPageTree.h"
 #include "pdf/PdfStreamInputSource.h"
 
 namespace PDF_TOOL {
@@ -45,16 +44,13 @@ std::optional<Box> readBox(QPDFObjectHandle value) {
     return Box{std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
 }
 
-// The node's own attributes where it has them, its ancestors' otherwise.
-Inherited inherit(QPDFObjectHandle node, const Inherited& parent) {
-    Inherited result = parent;
-    if (auto box = readBox(node.getKey("/MediaBox")))
-        result.mediaBox = box;
-    if (auto box = readBox(node.getKey("/CropBox")))
-        result.cropBox = box;
-    QPDFObjectHandle rotate = node.getKey("/Rotate");
-    if (rotate.isInteger())
-        result.rotate = rotate.getIntValue();
+// What the page has or inherits.
+Inherited attributesOf(PdfPage page) {
+    Inherited result;
+    result.mediaBox = readBox(page.mediaBox);
+    result.cropBox = readBox(page.cropBox);
+    if (page.rotate.isInteger())
+        result.rotate = page.rotate.getIntValue();
     return result;
 }
 
@@ -77,12 +73,6 @@ void shownSize(const Inherited& page, float& width, float& height) {
         std::swap(width, height);
 }
 
-// A page-tree node waiting to be visited, with what it inherits from its parent.
-struct PendingNode {
-    QPDFObjectHandle node;
-    Inherited inherited;
-};
-
 }  // namespace
 
 CPDFToolPage::CPDFToolPage(std::istream& stream, const std::string& path) : stream_(&stream), path_(path) {}
@@ -98,28 +88,9 @@ int CPDFToolPage::init() {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
         pdf.processInputSource(makeStreamInputSource(stream, path_));
-        // Walk the page tree depth first, leaves in document order. An explicit stack keeps deep
-        // trees off the call stack; each indirect node is visited once, so loops and shared
-        // subtrees end the walk instead of repeating it.
-        std::vector<PendingNode> pending{{pdf.getRoot().getKey("/Pages"), Inherited{}}};
-        std::set<QPDFObjGen> visited;
-        while (!pending.empty()) {
-            PendingNode current = std::move(pending.back());
-            pending.pop_back();
-            if (!current.node.isDictionary())
-                continue;
-            if (current.node.isIndirect() && !visited.insert(current.node.getObjGen()).second)
-                continue;
-            const Inherited own = inherit(current.node, current.inherited);
-            QPDFObjectHandle type = current.node.getKey("/Type");
-            QPDFObjectHandle kids = current.node.getKey("/Kids");
-            if (type.isNameAndEquals("/Pages") || (kids.isArray() && !type.isNameAndEquals("/Page"))) {
-                for (int i = kids.isArray() ? kids.getArrayNItems() : 0; i-- > 0;)
-                    pending.push_back({kids.getArrayItem(i), own});
-                continue;
-            }
+        for (const PdfPage& page : readPageTree(pdf)) {
             PageSize size{};
-            shownSize(own, size.width, size.height);
+            shownSize(attributesOf(page), size.width, size.height);
             pages_.push_back(size);
         }
         initResult_ = kOk;

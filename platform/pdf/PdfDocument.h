@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pdf/PdfExplorerLib.h"
+#include "pdf/PdfPageTree.h"
 
 class QPDF;
 
@@ -23,6 +24,8 @@ struct PdfDocument {
     bool load(const char* password);
     // Reads the font records once.
     void readFonts();
+    // The pages of the page tree, read on the first call; throws when the tree cannot be read.
+    const std::vector<PdfPage>& pages();
 
     std::istream& stream;
     std::unique_ptr<QPDF> pdf;  // null while the document waits for a password
@@ -35,6 +38,10 @@ struct PdfDocument {
     std::vector<FontInfoTD> fonts;
     std::vector<std::vector<uint8_t>> fontData;  // what the records' pointers point into
     int32_t pageCount = 0;
+
+private:
+    bool pagesRead_ = false;
+    std::vector<PdfPage> pages_;
 };
 
 // The handle's document, or null for a null handle.

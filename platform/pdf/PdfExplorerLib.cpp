@@ -19,6 +19,14 @@ PdfDocument::PdfDocument(std::istream& source) : stream(source) {}
 
 PdfDocument::~PdfDocument() = default;
 
+const std::vector<PdfPage>& PdfDocument::pages() {
+    if (!pagesRead_) {
+        pages_ = readPageTree(*pdf);
+        pagesRead_ = true;
+    }
+    return pages_;
+}
+
 bool PdfDocument::load(const char* password) {
     auto parsed = std::make_unique<QPDF>();
     parsed->setSuppressWarnings(true);
@@ -149,8 +157,7 @@ int Pdf_GetPageCount(void* handle, int32_t* count) {
     if (!doc->pdf)
         return PDF_ERR_LOCKED;
     return PDF_TOOL::guarded(PDF_ERR_PAGE_TREE, [&] {
-        // qpdf walks the page tree with a visited set and reports a loop by throwing.
-        const size_t pages = doc->pdf->getAllPages().size();
+        const size_t pages = doc->pages().size();
         doc->pageCount = int32_t(std::min<size_t>(pages, INT32_MAX));
         *count = doc->pageCount;
         return PDF_OK;

@@ -7,8 +7,6 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjGen.hh>
 #include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -61,8 +59,8 @@ public:
 
     void read() {
         std::vector<QPDFObjectHandle> pending;
-        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*doc_.pdf).getAllPages())
-            pending.push_back(page.getAttribute("/Resources", false));
+        for (const PdfPage& page : doc_.pages())
+            pending.push_back(page.resources);
         // Every resource dictionary is visited once (indirect ones by object number), so shared
         // and looping XObjects end the walk; each step takes one dictionary off the list.
         while (!pending.empty() && doc_.fonts.size() < kMaxFontsPerDocument) {

@@ -12,6 +12,11 @@ inline constexpr uint64_t kMaxFontProgramBytes = uint64_t{64} << 20;
 // Decoded font data of one document in all; programs beyond it are left out.
 inline constexpr uint64_t kMaxFontDataBytesPerDocument = uint64_t{256} << 20;
 
+// A document up to this size is read into memory whole; a larger one through a window of
+// kInputWindowBytes that moves with qpdf's reads.
+inline constexpr uint64_t kWholeInputBytes = uint64_t{1} << 20;
+inline constexpr uint64_t kInputWindowBytes = uint64_t{64} << 10;
+
 // Where the predefined CMaps are installed, one folder per character collection.
 inline constexpr const char* kPredefinedCMapDirectory = "/usr/share/poppler/cMap";
 // Longest predefined CMap name accepted.

@@ -5,6 +5,9 @@
 #include <limits>
 #include <qpdf/InputSource.hh>
 #include <stdexcept>
+#include <vector>
+
+#include "pdf/PdfLibLimits.h"
 
 namespace PDF_TOOL {
 
@@ -74,27 +77,51 @@ private:
 
     static bool isEol(char c) { return c == '\r' || c == '\n'; }
 
-    // Reads up to `length` bytes at `at` without moving the position; 0 at or past the end.
+    // Reads up to `length` bytes at `at` without moving the position; 0 at or past the end. Reads
+    // are answered from the window; one that the window does not hold refills it from `at`, so the
+    // stream is read in large pieces however qpdf moves about.
     size_t readAt(qpdf_offset_t at, char* buffer, size_t length) {
         if (at >= size_ || length == 0)
             return 0;
-        const auto n = std::streamsize(std::min<qpdf_offset_t>(qpdf_offset_t(length), size_ - at));
-        if (streamPos_ != at) {
-            stream_.clear();
-            stream_.seekg(at);
+        size_t done = 0;
+        // Every step copies at least one byte or ends the read.
+        while (done < length && at < size_) {
+            if (at < windowStart_ || at >= windowStart_ + qpdf_offset_t(window_.size())) {
+                if (!fillWindow(at))
+                    break;
+            }
+            const size_t offset = size_t(at - windowStart_);
+            const size_t n = std::min(length - done, window_.size() - offset);
+            std::copy_n(window_.data() + offset, n, buffer + done);
+            done += n;
+            at += qpdf_offset_t(n);
         }
-        stream_.read(buffer, n);
+        return done;
+    }
+
+    // Reads the window that holds `at`: the whole data when it is small, else kInputWindowBytes
+    // from `at` on. False when the stream does not give the byte at `at`.
+    bool fillWindow(qpdf_offset_t at) {
+        const bool whole = size_ <= qpdf_offset_t(kWholeInputBytes);
+        const qpdf_offset_t start = whole ? 0 : at;
+        const auto n = std::streamsize(whole ? size_ : std::min<qpdf_offset_t>(kInputWindowBytes, size_ - at));
+        window_.resize(size_t(n));
+        stream_.clear();
+        stream_.seekg(start);
+        stream_.read(window_.data(), n);
         const std::streamsize got = std::max<std::streamsize>(stream_.gcount(), 0);
         stream_.clear();
-        streamPos_ = got == n ? at + got : -1;
-        return size_t(got);
+        window_.resize(size_t(got));
+        windowStart_ = start;
+        return at - start < got;
     }
 
     std::istream& stream_;
     std::string name_;
     qpdf_offset_t size_ = 0;
     qpdf_offset_t pos_ = 0;
-    qpdf_offset_t streamPos_ = -1;  // where the stream stands, -1 when unknown
+    std::vector<char> window_;      // the bytes from windowStart_ on
+    qpdf_offset_t windowStart_ = 0;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -32,12 +33,29 @@ const std::string& threePages() {
 
 UnicodeString u(const std::string& s) { return UnicodeString::fromUTF8(s); }
 
-// Writes `data` to a new file in the test's temporary folder and gives its path.
-std::string writeTemp(const std::string& name, const std::string& data) {
-    const std::string path = testing::TempDir() + std::to_string(getpid()) + "-" + name;
-    kvotest::writeFile(path, kvotest::toBytes(data));
-    return path;
-}
+// A fresh folder of the running test, removed with everything in it when the folder goes.
+class TempFolder {
+public:
+    TempFolder()
+        : path_(std::filesystem::temp_directory_path() /
+                ("kvo-pdf-" + std::to_string(getpid()) + "-" +
+                 testing::UnitTest::GetInstance()->current_test_info()->name())) {
+        std::filesystem::create_directories(path_);
+    }
+    ~TempFolder() { std::filesystem::remove_all(path_); }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    // Writes `data` to a new file of the folder and gives its path.
+    std::string write(const std::string& name, const std::string& data) const {
+        const std::string path = (path_ / name).string();
+        kvotest::writeFile(path, kvotest::toBytes(data));
+        return path;
+    }
+
+private:
+    std::filesystem::path path_;
+};
 
 KVGraphicType checkPdf(const std::string& data) {
     std::istringstream stream(data);
@@ -54,6 +72,9 @@ KVPtr<KVGraphicPDF> asPdf(const KVGraphicLoader::ImagePtr& image) {
 
 class PdfLoad : public testing::Test {
 protected:
+    std::string writeTemp(const std::string& name, const std::string& data) const { return folder.write(name, data); }
+
+    TempFolder folder;
     KVPtr<KVGraphicLoader> loader{new KVGraphicLoader()};
 };
 
@@ -113,7 +134,8 @@ TEST(PdfToolPage, IdsCountUpPerHolder) {
 }
 
 TEST(PdfToolPage, PathOpensItsOwnStream) {
-    const std::string path = writeTemp("own.pdf", threePages());
+    const TempFolder folder;
+    const std::string path = folder.write("own.pdf", threePages());
     KVPtr<PdfToolPage> tool(new PdfToolPage((path + "#page=2").c_str()));
     ASSERT_EQ(tool->getToolPage()->init(), 0);
     EXPECT_EQ(tool->getToolPage()->getPageCount(), 3);

@@ -203,3 +203,19 @@ TEST(PdfExplorer, TwoExplorersShareOneFreeTypeLibrary) {
     second.reset();
     EXPECT_EQ(PdfExplorerProbe::library(), nullptr);
 }
+
+TEST(PdfExplorer, AFailedReopenLeavesAnEmptyExplorer) {
+    KVPtr<PdfExplorer> explorer(new PdfExplorer());
+    explorer->open(icu::UnicodeString::fromUTF8(fixturePath("two-sizes.pdf")));
+    ASSERT_EQ(explorer->getPageCount(), 2);
+    ASSERT_FALSE(explorer->getProducer().isEmpty());
+    std::istringstream damaged("%PDF-1.4\nnothing else");
+    EXPECT_NE(openError([&] { explorer->open(damaged); }), "");
+    EXPECT_EQ(explorer->getPdfExplorer(), nullptr);
+    EXPECT_EQ(explorer->getPageCount(), 0);
+    EXPECT_EQ(explorer->getContent().pageCount, 0);
+    EXPECT_TRUE(explorer->getProducer().isEmpty());
+    EXPECT_TRUE(explorer->getVersion().isEmpty());
+    EXPECT_TRUE(explorer->getFileName().isEmpty());
+    EXPECT_EQ(explorer->getFontTable()->count, 0);
+}

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 #include <unicode/unistr.h>
+#include <vector>
 
 #include "pdf/PdfExplorerLib.h"
 #include "support/ByteBuilder.h"
@@ -224,4 +225,84 @@ TEST(PdfExplorerLib, FontRecordsOfEncodingsAndPrograms) {
     EXPECT_EQ(notEmbedded.programKind, PDF_PROGRAM_NONE);
     EXPECT_EQ(notEmbedded.program, nullptr);
     EXPECT_EQ(notEmbedded.programLength, 0);
+}
+
+namespace {
+
+// A document whose page tree is `depth` levels of single-kid nodes above one page, the top node
+// holding resources with one font that the page inherits.
+std::string deepPageTree(int depth) {
+    kvotest::PdfBuilder pdf;
+    const int font = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    std::vector<int> nodes;
+    for (int i = 0; i < depth; ++i)
+        nodes.push_back(pdf.reserve());
+    const int page = pdf.add("<< /Type /Page /Parent " + std::to_string(nodes.back()) + " 0 R >>");
+    for (int i = 0; i < depth; ++i) {
+        const int kid = i + 1 < depth ? nodes[size_t(i) + 1] : page;
+        std::string body = "<< /Type /Pages /Count 1 /Kids [" + std::to_string(kid) + " 0 R]";
+        if (i == 0)
+            body += " /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >>";
+        pdf.set(nodes[size_t(i)], body + " >>");
+    }
+    return pdf.build(pdf.add("<< /Type /Catalog /Pages " + std::to_string(nodes[0]) + " 0 R >>"));
+}
+
+// A document whose one /Pages node names the same page `times` times, with /Count `count`.
+std::string repeatedPage(int times, const std::string& count) {
+    kvotest::PdfBuilder pdf;
+    const int pages = pdf.reserve();
+    const int page = pdf.add("<< /Type /Page /Parent " + std::to_string(pages) + " 0 R /Resources << /Font << /F1 << "
+                             "/Type /Font /Subtype /Type1 /BaseFont /Courier >> >> >> >>");
+    std::string kids;
+    for (int i = 0; i < times; ++i)
+        kids += std::to_string(page) + " 0 R ";
+    pdf.set(pages, "<< /Type /Pages /Count " + count + " /Kids [" + kids + "] >>");
+    return pdf.build(pdf.add("<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>"));
+}
+
+}  // namespace
+
+TEST(PdfExplorerLib, PageTreesAreWalkedWithoutRecursionAndEachPageOnce) {
+    // Kids naming the node itself, its parent and the same page twice.
+    kvotest::PdfBuilder looping;
+    looping.add("<< /Type /Pages /Kids [1 0 R 2 0 R 3 0 R 3 0 R] /Count 4 >>");
+    looping.add("<< /Type /Pages /Kids [1 0 R 2 0 R] /Count 1 >>");
+    looping.add("<< /Type /Page /Parent 1 0 R /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 >> >> >> >>");
+    struct {
+        const char* name;
+        std::string bytes;
+        int32_t pages;
+        int32_t fonts;
+    } cases[] = {
+        {"30000 levels deep", deepPageTree(30000), 1, 1},
+        {"one page named 100000 times", repeatedPage(100000, "100000"), 1, 1},
+        {"a loop", looping.build(looping.add("<< /Type /Catalog /Pages 1 0 R >>")), 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document doc(c.bytes);
+        ASSERT_EQ(doc.openResult, PDF_OK);
+        int32_t count = -1;
+        EXPECT_EQ(Pdf_GetPageCount(doc.handle, &count), PDF_OK);
+        EXPECT_EQ(count, c.pages);
+        FontInfoTbl table{};
+        EXPECT_EQ(Pdf_MakeFontTblData(doc.handle, &table), PDF_OK);
+        EXPECT_EQ(table.count, c.fonts);
+    }
+}
+
+TEST(PdfExplorerLib, APageTreeThatCannotBeReadHasNoPageCount) {
+    const auto catalogOnly = [](const char* catalog) {
+        kvotest::PdfBuilder pdf;
+        return pdf.build(pdf.add(catalog));
+    };
+    for (const std::string& bytes : {catalogOnly("<< /Type /Catalog >>"), catalogOnly("<< /Type /Catalog /Pages 7 >>"),
+                                     repeatedPage(2, "100000000000000000000")}) {
+        Document doc(bytes);
+        ASSERT_EQ(doc.openResult, PDF_OK) << bytes;
+        int32_t count = -1;
+        EXPECT_EQ(Pdf_GetPageCount(doc.handle, &count), PDF_ERR_PAGE_TREE) << bytes;
+        EXPECT_EQ(count, -1);
+    }
 }
