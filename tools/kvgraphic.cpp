@@ -332,6 +332,7 @@ const char* programName(int32_t kind) {
     case PDF_PROGRAM_TYPE1:
         return "type1";
     case PDF_PROGRAM_TRUETYPE:
+    case PDF_PROGRAM_SIMPLE_TRUETYPE:
         return "truetype";
     case PDF_PROGRAM_CFF:
         return "cff";

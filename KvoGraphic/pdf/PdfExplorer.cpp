@@ -127,6 +127,7 @@ void PdfExplorer::openDocument(std::istream& stream, const char* password, const
     cmapData_.clear();
     cmapOrderings_.clear();
     cffCharsets_.clear();
+    openTypeGlyphsOfCid_.clear();
     try {
         openSequence(stream, password, exclusion1, exclusion2, exclusion3);
     } catch (const KVError&) {

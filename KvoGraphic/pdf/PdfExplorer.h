@@ -154,6 +154,9 @@ private:
     static std::string encodingName(const FontInfoTD& info);
 
     unsigned glyphIndex(int font, const FontInfoTD& info, FT_Face face, uint16_t code) const;
+    unsigned simpleFontGlyphIndex(int font, const FontInfoTD& info, FT_Face face, uint16_t code) const;
+    unsigned openTypeCidGlyphIndex(int font, FT_Face face, uint16_t cid) const;
+    uint16_t cidOf(int font, uint16_t code) const;
     static bool readOutline(const FT_Outline& outline, PdfGlyphHolder::GLYPHINFO& glyph);
     static uint16_t lookupCharset(const CharsetRanges& ranges, uint16_t cid);
 
@@ -179,6 +182,8 @@ private:
     mutable std::map<int32_t, const void*> cmapData_;
     mutable std::map<int32_t, UnicodeString> cmapOrderings_;
     mutable std::map<int32_t, CharsetRanges> cffCharsets_;
+    // Per OpenType font of a CID font whose program is CID-keyed: glyph index by CID.
+    mutable std::map<int32_t, std::map<uint16_t, uint16_t>> openTypeGlyphsOfCid_;
 };
 
 }  // namespace KvoGraphic

@@ -119,15 +119,17 @@ PdfExplorer::ENCODING PdfExplorer::chooseEncoding(int font, const FontInfoTD& in
         return ENCODING_ADOBE_EXPERT;
     if (cff)
         return chooseCFFEncoding(font, name, *program);
-    if (info.programKind == PDF_PROGRAM_TRUETYPE) {
+    if (info.programKind == PDF_PROGRAM_TRUETYPE || (info.programKind == PDF_PROGRAM_OPENTYPE && subtype == "Type0")) {
         if (startsWith(name, "Identity-"))
             return ENCODING_NONE;
         if (name.empty())
             return FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0 ? ENCODING_MS_SYMBOL : ENCODING_UNICODE;
         return loadCMap(font, name) ? ENCODING_NONE : ENCODING_UNICODE;
     }
+    // A simple TrueType font without an encoding reads its codes through its symbol map when it
+    // has one, else through its Mac Roman map.
     if (name.empty() && subtype == "TrueType")
-        return ENCODING_APPLE_ROMAN;
+        return FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0 ? ENCODING_MS_SYMBOL : ENCODING_APPLE_ROMAN;
     return ENCODING_UNICODE;
 }
 

@@ -1,6 +1,9 @@
 // Glyph outlines of an explorer: a character code resolved to a glyph index, loaded with FreeType
 // in font units and converted into contours of line, quadratic and cubic segments.
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <freetype/ftcid.h>
 #include <limits>
 #include <map>
 
@@ -45,6 +48,49 @@ const char* latinGlyphName(bool macRoman, uint16_t code) {
     const std::map<uint16_t, const char*>& names = macRoman ? maps.macRoman : maps.winAnsi;
     const auto it = names.find(code);
     return it == names.end() ? nullptr : it->second;
+}
+
+// The Unicode character of a glyph name: a name of the Latin character set through its WinAnsi (else
+// MacRoman) code, or a "uniXXXX" name; 0 for any other.
+UChar32 unicodeOfGlyphName(const char* name) {
+    if (std::strncmp(name, "uni", 3) == 0 && std::strlen(name) == 7) {
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(name + 3, &end, 16);
+        return *end == '\0' ? UChar32(value) : 0;
+    }
+    for (const LatinGlyphName* row = LatinGlyphNameTable; row->name; ++row) {
+        if (std::strcmp(row->name, name) != 0)
+            continue;
+        const bool winAnsi = row->winAnsi != 0;
+        const char byte = char(winAnsi ? row->winAnsi : row->macRoman);
+        const icu::UnicodeString text(&byte, 1, winAnsi ? "windows-1252" : "macintosh");
+        return text.length() == 1 ? text.char32At(0) : 0;
+    }
+    return 0;
+}
+
+// The MacRoman code of a glyph name of the Latin character set, or 0.
+uint16_t macRomanCodeOf(const char* name) {
+    for (const LatinGlyphName* row = LatinGlyphNameTable; row->name; ++row)
+        if (row->macRoman && std::strcmp(row->name, name) == 0)
+            return row->macRoman;
+    return 0;
+}
+
+// The glyph of `code` in the face's map of the given platform and encoding, 0 when the face has
+// no such map or the map lacks the code. The face's current map stays as it was.
+FT_UInt glyphInMap(FT_Face face, FT_UShort platform, FT_UShort encoding, FT_ULong code) {
+    for (int i = 0; i < face->num_charmaps; ++i) {
+        const FT_CharMap map = face->charmaps[i];
+        if (map->platform_id != platform || map->encoding_id != encoding)
+            continue;
+        const FT_CharMap current = face->charmap;
+        FT_Set_Charmap(face, map);
+        const FT_UInt index = FT_Get_Char_Index(face, code);
+        face->charmap = current;
+        return index;
+    }
+    return 0;
 }
 
 int32_t clampToInt32(FT_Pos value) {
@@ -199,6 +245,16 @@ bool PdfExplorer::readOutline(const FT_Outline& outline, GLYPHINFO& glyph) {
 }
 
 FT_UInt PdfExplorer::glyphIndex(int font, const FontInfoTD& info, FT_Face face, uint16_t code) const {
+    const bool type0 = std::strncmp(info.subtype, "Type0", sizeof info.subtype) == 0;
+    if (info.programKind == PDF_PROGRAM_SIMPLE_TRUETYPE || (info.programKind == PDF_PROGRAM_OPENTYPE && !type0))
+        return simpleFontGlyphIndex(font, info, face, code);
+    if (info.programKind == PDF_PROGRAM_OPENTYPE)
+        return openTypeCidGlyphIndex(font, face, cidOf(font, code));
+    // FreeType takes the glyph index of a CID-keyed CFF program as a CID and maps it through the
+    // program's charset itself, so the CID goes to it as it is.
+    if (info.programKind == PDF_PROGRAM_CFF && FT_IS_CID_KEYED(face))
+        return cidOf(font, code);
+
     if (const auto names = differences_.find(font); names != differences_.end())
         if (const auto name = names->second.find(code); name != names->second.end())
             return FT_Get_Name_Index(face, name->second.c_str());
@@ -239,6 +295,59 @@ FT_UInt PdfExplorer::glyphIndex(int font, const FontInfoTD& info, FT_Face face, 
         if (const FT_UInt index = FT_Get_Char_Index(face, code | 0xF000u); index != 0)
             return index;
     return FT_Get_Char_Index(face, code);
+}
+
+uint16_t PdfExplorer::cidOf(int font, uint16_t code) const {
+    const auto cmap = cmapData_.find(font);
+    return cmap == cmapData_.end() ? code : uint16_t(mapCodeToCID(cmap->second, code));
+}
+
+// The glyph of a code of a simple font over a TrueType or OpenType program, as PDF readers choose
+// it: the code's glyph name from the differences or the base encoding; then the Windows Unicode
+// map by that name's character, the Windows symbol map by the code in the 0xF000 row (else as it
+// is), the Mac Roman map by the name's Mac Roman code (else the code), and the program's own
+// glyph names; the first that gives a glyph decides. A face without any map takes the code as
+// its glyph index.
+FT_UInt PdfExplorer::simpleFontGlyphIndex(int font, const FontInfoTD& info, FT_Face face, uint16_t code) const {
+    const char* name = nullptr;
+    if (const auto names = differences_.find(font); names != differences_.end())
+        if (const auto entry = names->second.find(code); entry != names->second.end())
+            name = entry->second.c_str();
+    const std::string encoding = encodingName(info);
+    if (!name && (encoding == "MacRomanEncoding" || encoding == "WinAnsiEncoding"))
+        name = latinGlyphName(encoding == "MacRomanEncoding", code);
+    if (name)
+        if (const UChar32 unicode = unicodeOfGlyphName(name))
+            if (const FT_UInt index = glyphInMap(face, 3, 1, FT_ULong(unicode)))
+                return index;
+    if (const FT_UInt index = glyphInMap(face, 3, 0, 0xF000u | code))
+        return index;
+    if (const FT_UInt index = glyphInMap(face, 3, 0, code))
+        return index;
+    const uint16_t macCode = name ? macRomanCodeOf(name) : 0;
+    if (const FT_UInt index = glyphInMap(face, 1, 0, macCode ? macCode : code))
+        return index;
+    if (name && FT_HAS_GLYPH_NAMES(face))
+        if (const FT_UInt index = FT_Get_Name_Index(face, name))
+            return index;
+    return face->num_charmaps == 0 ? code : 0;
+}
+
+// A CID-keyed OpenType program maps CIDs to glyphs by its charset, read through FreeType once per
+// font; any other takes the CID as its glyph index.
+FT_UInt PdfExplorer::openTypeCidGlyphIndex(int font, FT_Face face, uint16_t cid) const {
+    FT_Bool cidKeyed = 0;
+    if (FT_Get_CID_Is_Internally_CID_Keyed(face, &cidKeyed) != 0 || !cidKeyed)
+        return cid;
+    const auto [entry, made] = openTypeGlyphsOfCid_.try_emplace(font);
+    if (made) {
+        // num_glyphs is at most 65535, so the map holds at most that many entries.
+        for (FT_Long glyph = 0; glyph < face->num_glyphs; ++glyph)
+            if (FT_UInt glyphCid = 0; FT_Get_CID_From_Glyph_Index(face, FT_UInt(glyph), &glyphCid) == 0)
+                entry->second.emplace(uint16_t(glyphCid), uint16_t(glyph));
+    }
+    const auto found = entry->second.find(cid);
+    return found == entry->second.end() ? 0 : found->second;
 }
 
 uint16_t PdfExplorer::lookupCharset(const CharsetRanges& ranges, uint16_t cid) {

@@ -29,9 +29,10 @@ inline constexpr int PDF_PASSWORD_ANY = 1;
 // Font program kinds of FontInfoTD::programKind.
 inline constexpr int32_t PDF_PROGRAM_NONE = 0;      // not embedded
 inline constexpr int32_t PDF_PROGRAM_TYPE1 = 1;     // FontFile: a Type 1 program
-inline constexpr int32_t PDF_PROGRAM_TRUETYPE = 2;  // FontFile2: a TrueType program
+inline constexpr int32_t PDF_PROGRAM_TRUETYPE = 2;  // FontFile2 of a CID font: a TrueType program
 inline constexpr int32_t PDF_PROGRAM_CFF = 3;       // FontFile3 /Type1C or /CIDFontType0C: a bare CFF program
 inline constexpr int32_t PDF_PROGRAM_OPENTYPE = 4;  // FontFile3 /OpenType
+inline constexpr int32_t PDF_PROGRAM_SIMPLE_TRUETYPE = 5;  // FontFile2 of a simple /TrueType font
 
 // Third argument of Pdf_FileOpen; 36 bytes in the 32-bit layout.
 struct PdfOpenParams {

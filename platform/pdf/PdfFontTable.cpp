@@ -101,13 +101,17 @@ private:
         record.objectNumber = font.isIndirect() ? font.getObjectID() : 0;
         copyFixedText(record.subtype, sizeof record.subtype, nameText(font.getKey("/Subtype")));
         QPDFObjectHandle cidFont = font;
-        if (font.getKey("/Subtype").isNameAndEquals("/Type0")) {
+        const bool type0 = font.getKey("/Subtype").isNameAndEquals("/Type0");
+        if (type0) {
             QPDFObjectHandle descendants = font.getKey("/DescendantFonts");
             cidFont = descendants.isArray() ? descendants.getArrayItem(0) : QPDFObjectHandle::newNull();
             readCidToGidMap(cidFont.getKey("/CIDToGIDMap"), record);
         }
         readEncoding(font.getKey("/Encoding"), record);
         readProgram(cidFont.getKey("/FontDescriptor"), record);
+        // A TrueType program of a simple font maps its codes through its own tables, not as CIDs.
+        if (record.programKind == PDF_PROGRAM_TRUETYPE && !type0)
+            record.programKind = PDF_PROGRAM_SIMPLE_TRUETYPE;
         if (font.getKey("/Subtype").isNameAndEquals("/Type3"))
             pending.push_back(font.getKey("/Resources"));
         doc_.fonts.push_back(record);

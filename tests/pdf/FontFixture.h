@@ -8,6 +8,7 @@
 #include <string>
 
 #include "KvoGraphic/pdf/PdfExplorer.h"
+#include "support/ByteBuilder.h"
 #include "support/PdfFonts.h"
 
 namespace fontfixture {
@@ -27,6 +28,10 @@ enum Font {
     NOT_EMBEDDED,          // TrueType without a program
     BROKEN_PROGRAM,        // TrueType whose program FreeType cannot open
     SYMBOL_TRUETYPE,       // TrueType without /Encoding whose Windows cmap subtable is a symbol one
+    TRUETYPE_MACROMAN,     // TrueType program, /MacRomanEncoding
+    TRUETYPE_DIFFERENCES,  // TrueType program, /WinAnsiEncoding with /Differences [65 /B 128 /bullet]
+    CID_CFF,               // Type0 over the CID-keyed CFF program of the CJK subset, /Identity-H
+    CID_OPENTYPE,          // Type0 over the CJK subset as an OpenType program, /Identity-H
     FONT_COUNT
 };
 
@@ -94,6 +99,15 @@ inline std::string buildDocument() {
                 ref(pdf.addDescriptor("Broken", "/FontFile2", std::string(64, 'x'))) + " >>");
     pdf.addFont(simple + "/Subtype /TrueType /BaseFont /DejaVuSans /FontDescriptor " +
                 ref(pdf.addDescriptor("DejaVuSans", "/FontFile2", withSymbolCmap(trueType))) + " >>");
+    pdf.addFont(simple + "/Subtype /TrueType /BaseFont /DejaVuSans /Encoding /MacRomanEncoding /FontDescriptor " +
+                ref(trueTypeDescriptor) + " >>");
+    pdf.addFont(simple + "/Subtype /TrueType /BaseFont /DejaVuSans /Encoding << /BaseEncoding /WinAnsiEncoding "
+                         "/Differences [65 /B 128 /bullet] >> /FontDescriptor " + ref(trueTypeDescriptor) + " >>");
+    const std::string cjkPath = kvotest::dataPath("pdf/cjk-subset.otf");
+    type0("Identity-H", "CIDFontType0",
+          pdf.addDescriptor("CJK", "/FontFile3", kvotest::cffProgram(cjkPath.c_str()), "/Subtype /CIDFontType0C"), "");
+    type0("Identity-H", "CIDFontType0",
+          pdf.addDescriptor("CJK", "/FontFile3", kvotest::readBinary(cjkPath), "/Subtype /OpenType"), "");
     return pdf.build();
 }
 

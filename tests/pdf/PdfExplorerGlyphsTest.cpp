@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "FontFixture.h"
 #include "PdfExplorerProbe.h"
+#include "support/ByteBuilder.h"
 #include FT_OUTLINE_H
 
 using GLYPHINFO = KvoGraphic::PdfGlyphHolder::GLYPHINFO;
@@ -105,6 +107,31 @@ const ReferenceFace& cffReference() {
 const ReferenceFace& trueTypeReference() {
     static const ReferenceFace face(kvotest::readBinary(kvotest::kDejaVuSansTtf));
     return face;
+}
+// The bare CID-keyed CFF program of the CJK subset: FreeType maps a CID given as glyph index
+// through the program's charset.
+const ReferenceFace& cidReference() {
+    static const ReferenceFace face(kvotest::cffProgram(kvotest::dataPath("pdf/cjk-subset.otf").c_str()));
+    return face;
+}
+
+// Same advance and contours; the vertical advance is left out, since subsets of a TrueType font
+// may carry other vertical metrics.
+void expectSameOutline(const GLYPHINFO* actual, const GLYPHINFO& expected) {
+    ASSERT_NE(actual, nullptr);
+    EXPECT_EQ(actual->horiAdvance, expected.horiAdvance);
+    ASSERT_EQ(actual->path.size(), expected.path.size());
+    for (size_t i = 0; i < expected.path.size(); ++i) {
+        EXPECT_EQ(actual->path[i].ops, expected.path[i].ops) << "contour " << i;
+        EXPECT_EQ(actual->path[i].points, expected.path[i].points) << "contour " << i;
+    }
+}
+
+// The WinAnsi code of a character.
+uint16_t winAnsiCode(UChar32 c) {
+    char byte = 0;
+    icu::UnicodeString(c).extract(0, 1, &byte, 1, "windows-1252");
+    return uint8_t(byte);
 }
 
 }  // namespace
@@ -263,5 +290,63 @@ TEST(PdfGlyphOutline, ContourConversion) {
         ASSERT_EQ(glyph.path.size(), 1u);
         EXPECT_EQ(glyph.path[0].ops, c.ops);
         EXPECT_EQ(glyph.path[0].points, c.points);
+    }
+}
+
+// Simple TrueType fonts read their codes as a PDF reader does: a WinAnsi, MacRoman or differences
+// name to its character in the font's Unicode map. The expected glyph is the installed font's own
+// glyph of that character.
+TEST_F(FontDocument, SimpleTrueTypeCodesGiveTheGlyphOfTheirCharacter) {
+    const struct {
+        Font font;
+        uint16_t code;
+        UChar32 character;
+    } cases[] = {
+        {TRUETYPE_WINANSI, 128, 0x20AC},     {TRUETYPE_WINANSI, 0x95, 0x2022},     {TRUETYPE_WINANSI, 0x99, 0x2122},
+        {TRUETYPE_WINANSI, 0x97, 0x2014},    {TRUETYPE_WINANSI, 0x8C, 0x0152},     {TRUETYPE_WINANSI, 0xE9, 0x00E9},
+        {TRUETYPE_MACROMAN, 165, 0x2022},    {TRUETYPE_MACROMAN, 202, 0x0020},     {TRUETYPE_MACROMAN, 0x8A, 0x00E4},
+        {TRUETYPE_MACROMAN, 0xDB, 0x00A4},   {TRUETYPE_MACROMAN, 'A', 'A'},        {TRUETYPE_DIFFERENCES, 65, 'B'},
+        {TRUETYPE_DIFFERENCES, 66, 'B'},     {TRUETYPE_DIFFERENCES, 128, 0x2022},  {TRUETYPE_DIFFERENCES, 0x99, 0x2122},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "font " << c.font << " code " << c.code);
+        const FT_UInt index = trueTypeReference().charIndex(FT_ULong(c.character));
+        ASSERT_NE(index, 0u);
+        expectSameOutline(explorer->getGlyph(c.font, c.code), trueTypeReference().glyph(index));
+    }
+}
+
+// CID fonts over a CID-keyed program whose CIDs are not its glyph indices: a bare CFF program and
+// the same program as an OpenType font give each CID the glyph that FreeType finds for it in the
+// bare program's charset.
+TEST_F(FontDocument, CidKeyedProgramsGiveTheGlyphOfEachCid) {
+    for (const Font font : {CID_CFF, CID_OPENTYPE}) {
+        for (const uint16_t cid : {1470, 1501, 1564, 15364, 37860, 58935}) {
+            SCOPED_TRACE(testing::Message() << "font " << font << " CID " << cid);
+            const GLYPHINFO expected = cidReference().glyph(cid);
+            ASSERT_FALSE(expected.path.empty());
+            expectSameOutline(explorer->getGlyph(font, cid), expected);
+        }
+    }
+}
+
+// Documents of real producers: the line that generate-glyphs.sh sets in DejaVu Sans, embedded by
+// cairo as a /WinAnsiEncoding TrueType subset and by Ghostscript as a symbolic one without
+// /Encoding; every code gives the installed font's glyph of its character.
+TEST(PdfGlyphChoice, SimpleTrueTypeFontsOfRealProducers) {
+    const icu::UnicodeString line = icu::UnicodeString::fromUTF8("A€‚„…†‡‰Š‹Œ‘’“”•–—™ é¥ÊÀ");
+    for (const char* name : {"glyphs-cairo.pdf", "glyphs-gs.pdf"}) {
+        SCOPED_TRACE(name);
+        std::istringstream stream(kvotest::toString(kvotest::readFile(kvotest::dataPath(std::string("pdf/") + name))));
+        KVPtr<KvoGraphic::PdfExplorer> explorer(new KvoGraphic::PdfExplorer());
+        explorer->open(stream);
+        ASSERT_EQ(explorer->getFontTable()->count, 1);
+        ASSERT_EQ(explorer->getFontInfo(0)->programKind, PDF_PROGRAM_SIMPLE_TRUETYPE);
+        for (int32_t i = 0; i < line.length(); i = line.moveIndex32(i, 1)) {
+            const UChar32 character = line.char32At(i);
+            SCOPED_TRACE(testing::Message() << "U+" << std::hex << character);
+            expectSameOutline(explorer->getGlyph(0, winAnsiCode(character)),
+                              trueTypeReference().glyph(trueTypeReference().charIndex(FT_ULong(character))));
+        }
     }
 }

@@ -160,7 +160,7 @@ TEST(PdfExplorerLib, FontTableOfARealProducersDocument) {
     const FontInfoTD& trueType = table.fonts[0];
     EXPECT_STREQ(trueType.fontName, "BAAAAA+DejaVuSans");
     EXPECT_STREQ(trueType.subtype, "TrueType");
-    EXPECT_EQ(trueType.programKind, PDF_PROGRAM_TRUETYPE);
+    EXPECT_EQ(trueType.programKind, PDF_PROGRAM_SIMPLE_TRUETYPE);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(trueType.program), 4), "true");  // an sfnt tag
     const FontInfoTD& type1 = table.fonts[1];
     EXPECT_STREQ(type1.subtype, "Type1");
