@@ -1,6 +1,11 @@
 // Glyph outlines per second through the explorer: the printable ASCII glyphs of an embedded
-// TrueType font made with FreeType, and the same glyphs answered from the glyph holder.
+// TrueType font made with FreeType, the same glyphs answered from the glyph holder, and as the
+// measure of the first two, FreeType alone loading and decomposing the same glyphs of the same
+// program. The ratio of BM_GlyphsMade to BM_FreeTypeAlone is the cost the explorer adds.
 #include <benchmark/benchmark.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <sstream>
 #include <string>
@@ -39,7 +44,7 @@ void BM_GlyphsMade(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         explorer->open(stream);  // closes the one before, glyphs and all
-        explorer->getFontTable();
+        explorer->getUnitPerEm(0);  // makes the face, as FreeType alone has its face before it starts
         state.ResumeTiming();
         loadAll(*explorer);
     }
@@ -57,5 +62,35 @@ void BM_GlyphsFromTheHolder(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * (kEndCode - kFirstCode));
 }
 BENCHMARK(BM_GlyphsFromTheHolder);
+
+// What a reader of the outline minimally does: FreeType's own walk over every segment.
+void BM_FreeTypeAlone(benchmark::State& state) {
+    const std::string program = kvotest::readBinary(kvotest::kDejaVuSansTtf);
+    FT_Library library = nullptr;
+    FT_Init_FreeType(&library);
+    FT_Outline_Funcs funcs{};
+    funcs.move_to = [](const FT_Vector* to, void* user) { return benchmark::DoNotOptimize(to), 0; };
+    funcs.line_to = funcs.move_to;
+    funcs.conic_to = [](const FT_Vector*, const FT_Vector* to, void*) { return benchmark::DoNotOptimize(to), 0; };
+    funcs.cubic_to = [](const FT_Vector*, const FT_Vector*, const FT_Vector* to, void*) {
+        return benchmark::DoNotOptimize(to), 0;
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        FT_Face face = nullptr;
+        FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(program.data()), FT_Long(program.size()), 0, &face);
+        state.ResumeTiming();
+        for (unsigned short code = kFirstCode; code < kEndCode; ++code) {
+            FT_Load_Glyph(face, FT_Get_Char_Index(face, code), FT_LOAD_NO_SCALE);
+            FT_Outline_Decompose(&face->glyph->outline, &funcs, nullptr);
+        }
+        state.PauseTiming();
+        FT_Done_Face(face);
+        state.ResumeTiming();
+    }
+    FT_Done_FreeType(library);
+    state.SetItemsProcessed(state.iterations() * (kEndCode - kFirstCode));
+}
+BENCHMARK(BM_FreeTypeAlone);
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <freetype/ftcid.h>
 #include <limits>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
 #include "KvoGraphic/pdf/LatinGlyphNameTable.h"
 #include "KvoGraphic/pdf/PdfExplorer.h"
@@ -50,31 +52,70 @@ const char* latinGlyphName(bool macRoman, uint16_t code) {
     return it == names.end() ? nullptr : it->second;
 }
 
-// The Unicode character of a glyph name: a name of the Latin character set through its WinAnsi (else
-// MacRoman) code, or a "uniXXXX" name; 0 for any other.
+// A glyph of the Latin character set: its Unicode character and its MacRoman code (0 for none).
+struct LatinCharacter {
+    UChar32 unicode;
+    uint16_t macRoman;
+};
+
+// The Latin character set by glyph name, made once: the character of each name through its
+// WinAnsi (else MacRoman) code; the first row of a name decides.
+const std::unordered_map<std::string_view, LatinCharacter>& latinCharacters() {
+    static const auto characters = [] {
+        std::unordered_map<std::string_view, LatinCharacter> byName;
+        for (const LatinGlyphName* row = LatinGlyphNameTable; row->name; ++row) {
+            const bool winAnsi = row->winAnsi != 0;
+            const char byte = char(winAnsi ? row->winAnsi : row->macRoman);
+            const icu::UnicodeString text(&byte, 1, winAnsi ? "windows-1252" : "macintosh");
+            byName.emplace(row->name, LatinCharacter{text.length() == 1 ? text.char32At(0) : 0, row->macRoman});
+        }
+        return byName;
+    }();
+    return characters;
+}
+
+// The characters of the codes of MacRomanEncoding and WinAnsiEncoding, made once from the Latin
+// character set (0 for a code that the encoding leaves out; the first row of a code decides).
+struct LatinCodeCharacters {
+    UChar32 macRoman[256];
+    UChar32 winAnsi[256];
+};
+
+const LatinCodeCharacters& latinCodeCharacters() {
+    static const LatinCodeCharacters codes = [] {
+        LatinCodeCharacters table{};
+        const auto& characters = latinCharacters();
+        for (const LatinGlyphName* row = LatinGlyphNameTable; row->name; ++row) {
+            const UChar32 unicode = characters.at(row->name).unicode;
+            if (row->macRoman < 256 && !table.macRoman[row->macRoman])
+                table.macRoman[row->macRoman] = unicode;
+            if (row->winAnsi < 256 && !table.winAnsi[row->winAnsi])
+                table.winAnsi[row->winAnsi] = unicode;
+        }
+        table.macRoman[0] = table.winAnsi[0] = 0;
+        return table;
+    }();
+    return codes;
+}
+
+// The Unicode character of a glyph name: a name of the Latin character set, or a "uniXXXX" name;
+// 0 for any other.
 UChar32 unicodeOfGlyphName(const char* name) {
     if (std::strncmp(name, "uni", 3) == 0 && std::strlen(name) == 7) {
         char* end = nullptr;
         const unsigned long value = std::strtoul(name + 3, &end, 16);
         return *end == '\0' ? UChar32(value) : 0;
     }
-    for (const LatinGlyphName* row = LatinGlyphNameTable; row->name; ++row) {
-        if (std::strcmp(row->name, name) != 0)
-            continue;
-        const bool winAnsi = row->winAnsi != 0;
-        const char byte = char(winAnsi ? row->winAnsi : row->macRoman);
-        const icu::UnicodeString text(&byte, 1, winAnsi ? "windows-1252" : "macintosh");
-        return text.length() == 1 ? text.char32At(0) : 0;
-    }
-    return 0;
+    const auto& characters = latinCharacters();
+    const auto found = characters.find(name);
+    return found == characters.end() ? 0 : found->second.unicode;
 }
 
 // The MacRoman code of a glyph name of the Latin character set, or 0.
 uint16_t macRomanCodeOf(const char* name) {
-    for (const LatinGlyphName* row = LatinGlyphNameTable; row->name; ++row)
-        if (row->macRoman && std::strcmp(row->name, name) == 0)
-            return row->macRoman;
-    return 0;
+    const auto& characters = latinCharacters();
+    const auto found = characters.find(name);
+    return found == characters.end() ? 0 : found->second.macRoman;
 }
 
 // The glyph of `code` in the face's map of the given platform and encoding, 0 when the face has
@@ -85,7 +126,7 @@ FT_UInt glyphInMap(FT_Face face, FT_UShort platform, FT_UShort encoding, FT_ULon
         if (map->platform_id != platform || map->encoding_id != encoding)
             continue;
         const FT_CharMap current = face->charmap;
-        FT_Set_Charmap(face, map);
+        face->charmap = map;  // one of the face's own maps, so no check is needed
         const FT_UInt index = FT_Get_Char_Index(face, code);
         face->charmap = current;
         return index;
@@ -199,15 +240,20 @@ void PdfExplorer::buildLatinGlyphNameMaps() {
 
 const GLYPHINFO* PdfExplorer::getGlyph(int font, unsigned short code) const {
     const FT_Face f = face(font);
-    const FontInfoTD* info = getFontInfo(font);
-    if (!f || !info)
+    if (!f)
         return nullptr;
     if (!glyphHolder_)
         glyphHolder_.reset(new PdfGlyphHolder());
     KVMutex guard(glyphLock());
     PdfGlyphHolder::GlyphMap& glyphs = glyphHolder_->glyphsOf(font);
-    if (const auto it = glyphs.find(code); it != glyphs.end())
-        return &it->second;
+    const auto place = glyphs.lower_bound(code);
+    if (place != glyphs.end() && place->first == code)
+        return &place->second;
+    // A font with a face has its record in the table that the face was made from.
+    const FontInfoTD* info = fontTable_.fonts && font >= 0 && font < fontTable_.count ? &fontTable_.fonts[font]
+                                                                                       : getFontInfo(font);
+    if (!info)
+        return nullptr;
 
     const FT_UInt index = glyphIndex(font, *info, f, code);
     FT_Error error = FT_Load_Glyph(f, index, FT_LOAD_NO_RECURSE);
@@ -217,7 +263,7 @@ const GLYPHINFO* PdfExplorer::getGlyph(int font, unsigned short code) const {
         return nullptr;
 
     const FT_GlyphSlot slot = f->glyph;
-    GLYPHINFO& glyph = glyphs[code];
+    GLYPHINFO& glyph = glyphs.emplace_hint(place, code, GLYPHINFO())->second;
     glyph.horiAdvance = clampToInt32(slot->metrics.horiAdvance);
     glyph.vertAdvance = slot->metrics.vertAdvance != 0 ? clampToInt32(slot->metrics.vertAdvance) : glyph.horiAdvance;
     glyph.evenOdd = (slot->outline.flags & FT_OUTLINE_EVEN_ODD_FILL) != 0;
@@ -231,13 +277,19 @@ const GLYPHINFO* PdfExplorer::getGlyph(int font, unsigned short code) const {
 
 // False for contour ends that FreeType would not give and for a contour that cannot be converted.
 bool PdfExplorer::readOutline(const FT_Outline& outline, GLYPHINFO& glyph) {
+    // Each vector is allocated once at its largest size: a contour of n points has at most n
+    // operations and 2n + 1 points (a point and a midpoint for each control point, and the start).
+    glyph.path.reserve(size_t(std::max<int>(outline.n_contours, 0)));
     int first = 0;
     for (int c = 0; c < outline.n_contours; ++c) {
         const int last = outline.contours[c];
         if (last < first || last >= outline.n_points)
             return false;
-        glyph.path.emplace_back();
-        if (!ContourReader(outline, first, last).read(glyph.path.back()))
+        GLYPHPATH& path = glyph.path.emplace_back();
+        const size_t points = size_t(last - first) + 1;
+        path.ops.reserve(points);
+        path.points.reserve(2 * points + 1);
+        if (!ContourReader(outline, first, last).read(path))
             return false;
         first = last + 1;
     }
@@ -313,13 +365,20 @@ FT_UInt PdfExplorer::simpleFontGlyphIndex(int font, const FontInfoTD& info, FT_F
     if (const auto names = differences_.find(font); names != differences_.end())
         if (const auto entry = names->second.find(code); entry != names->second.end())
             name = entry->second.c_str();
-    const std::string encoding = encodingName(info);
-    if (!name && (encoding == "MacRomanEncoding" || encoding == "WinAnsiEncoding"))
-        name = latinGlyphName(encoding == "MacRomanEncoding", code);
+    const bool macRoman = std::strncmp(info.encodingName, "MacRomanEncoding", sizeof info.encodingName) == 0;
+    const bool latin = macRoman || std::strncmp(info.encodingName, "WinAnsiEncoding", sizeof info.encodingName) == 0;
+    // A code of the base encoding finds its character at once; its name is looked up only when
+    // the maps by character do not hold it.
+    UChar32 unicode = 0;
     if (name)
-        if (const UChar32 unicode = unicodeOfGlyphName(name))
-            if (const FT_UInt index = glyphInMap(face, 3, 1, FT_ULong(unicode)))
-                return index;
+        unicode = unicodeOfGlyphName(name);
+    else if (latin && code < 256)
+        unicode = (macRoman ? latinCodeCharacters().macRoman : latinCodeCharacters().winAnsi)[code];
+    if (unicode)
+        if (const FT_UInt index = glyphInMap(face, 3, 1, FT_ULong(unicode)))
+            return index;
+    if (!name && latin)
+        name = latinGlyphName(macRoman, code);
     if (const FT_UInt index = glyphInMap(face, 3, 0, 0xF000u | code))
         return index;
     if (const FT_UInt index = glyphInMap(face, 3, 0, code))
