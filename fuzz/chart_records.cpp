@@ -5,7 +5,8 @@
 // per two bytes of data and no payload longer than a record length can say; the document has one
 // "chart" root in the Vexum namespace with no more elements than the tree has nodes; a handler
 // may fail only with the converter's exception; the cached cells give row sets of one length within
-// the series-data limits; nothing crashes.
+// the series-data limits; the document and the cached cells take at most kMaxChartHeapBytes of
+// heap at their peak; nothing crashes.
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -21,6 +22,7 @@
 #include "common/KVDocument.h"
 #include "common/KVNameTable.h"
 #include "fuzz/FuzzContract.h"
+#include "vexum/HeapPeak.h"
 
 using kvofuzz::require;
 using namespace Vexum;
@@ -94,10 +96,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const RecordNode root(reader);
     const size_t nodes = checkTree(root, 0);
     require(nodes <= size / 2 + 1);
+    const kvotest::HeapPeak peak;
     writeDocument(root, nodes);
-    CCreateSeriesData cache(nullptr);
-    cache.parseSeriesData(reader);
-    checkRowSets(cache.getRowSets());
+    {
+        CCreateSeriesData cache(nullptr);
+        cache.parseSeriesData(reader);
+        checkRowSets(cache.getRowSets());
+        require(peak.bytes() <= kvofuzz::kMaxChartHeapBytes);
+    }
     for (records = 0; !reader.atEnd(); reader.nextRecordId())
         require(++records <= size / 4 + 2);
     return 0;

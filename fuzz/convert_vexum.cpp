@@ -4,7 +4,8 @@
 // stream of a compound file.
 // Contract: the reader throws 0x4804 or 0x4805, or reads a model; each conversion either writes
 // one document whose root is "chart" in the Vexum namespace, or throws VxmConvException with a
-// converter code and writes nothing; nothing else is thrown and nothing crashes.
+// converter code and writes nothing; no conversion takes more than kMaxChartHeapBytes of heap at
+// its peak; nothing else is thrown and nothing crashes.
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "common/KVError.h"
 #include "fuzz/FuzzContract.h"
 #include "support/CompoundFile.h"
+#include "vexum/HeapPeak.h"
 
 using KvoGraphicVexum::BiffRecord;
 using kvofuzz::require;
@@ -25,6 +27,7 @@ constexpr char kRoot[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<chart xml
 
 void convert(BiffRecord& workbook, unsigned sheet, unsigned chart) {
     std::ostringstream out;
+    const kvotest::HeapPeak peak;
     try {
         KvoGraphicVexum::convertVexum(workbook, sheet, chart, out);
         require(out.str().rfind(kRoot, 0) == 0);
@@ -32,6 +35,7 @@ void convert(BiffRecord& workbook, unsigned sheet, unsigned chart) {
         require(e.getErrorCode() == 0 || e.getErrorCode() == 2 || e.getErrorCode() == 3);
         require(out.str().empty());
     }
+    require(peak.bytes() <= kvofuzz::kMaxChartHeapBytes);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <sstream>
 
 #include "ChartFixtures.h"
+#include "HeapPeak.h"
+#include "KvoGraphic/Vexum/chart/VexumLimits.h"
 #include "KvoGraphic/Vexum/chart/ConvertVexum.h"
-#include "WorkbookFixtures.h"
+#include "ModelFixtures.h"
 #include "support/ByteBuilder.h"
 
 using namespace vexumtest;
@@ -228,4 +230,72 @@ TEST(ChartLayout, LayoutRecordsBecomeTheirAttributes) {
         EXPECT_EQ(chartDocument(std::vector<uint8_t>(15), {c.record}),
                   std::string(kHead) + ">" + c.element + "</chart>\n")
             << c.what;
+}
+
+// A FONTX, DATAFORMAT, PIEFORMAT or AXISPARENT record shorter than its fields loses only what it
+// would give (its attributes, the font element, the series index, the pie format); the chart is
+// converted.
+TEST(ConvertVexum, ShortRecordsLoseOnlyTheirElement) {
+    const std::vector<uint8_t> chart(16);
+    const struct {
+        const char* what;
+        BiffBuilder record;
+        const char* element;
+    } cases[] = {
+        {"fontx", rec(0x1025, ByteBuilder().zeros(32).data(), {rec(0x1026, std::vector<uint8_t>{5})}), "<fontx/></text></chart>"},
+        {"dataformat", rec(0x1003, ByteBuilder().zeros(12).data(), {rec(0x1006, std::vector<uint8_t>{0, 0, 1, 0, 0})}),
+         "<seriesformat><dataformat/></seriesformat><series yi=\"0\"/></chart>"},
+        {"pieformat", rec(0x1003, ByteBuilder().zeros(12).data(), {rec(0x1006, ByteBuilder().zeros(8).data(), {rec(0x100B, std::vector<uint8_t>{1})})}),
+         "<dataformat iss=\"0\" xi=\"0\" yi=\"0\"/></seriesformat><series yi=\"0\"/></chart>"},
+        {"axisparent", rec(0x1041, std::vector<uint8_t>{1}), "<axisparent/></chart>"},
+    };
+    for (const auto& c : cases) {
+        const std::string xml = chartDocument(chart, {c.record});
+        EXPECT_THAT(xml, EndsWith(std::string(c.element) + "\n")) << c.what;
+    }
+}
+
+// A bomb: 100 series whose categories, values and bubble sizes all name H1:H65536 of a worksheet
+// that holds one number, in H32000 (a few KB of records). The chart reads at most its budget of
+// data cells from the ranges, whatever the series claim, and stays within some 64 MB and a few
+// MB of XML.
+TEST(ConvertVexum, RangeDataOfAChartIsBoundedWhateverItsSeriesClaim) {
+    const auto ai = [](uint8_t id) {
+        const ByteBuilder area = ByteBuilder().u8(0x3B).le16(0).le16(0).le16(0xFFFF).le16(7).le16(7);
+        return rec(0x1051, ByteBuilder().u8(id).u8(2).le16(0).le16(0).le16(uint16_t(area.size())).bytes(area.data()).data());
+    };
+    std::vector<BiffBuilder> series;
+    for (int i = 0; i < 100; ++i)
+        series.push_back(rec(0x1003, ByteBuilder().zeros(12).data(), {ai(1), ai(2), ai(3)}));
+    const BiffBuilder links = BiffBuilder()
+                                  .record(0x01AE, ByteBuilder().le16(2).le16(0x0401))
+                                  .record(0x0017, ByteBuilder().le16(1).le16(0).le16(0).le16(0));
+    const BiffBuilder bytes = globals({0, 0x0200}, links)
+                                  .append(worksheet(BiffBuilder().record(0x0203, ByteBuilder().le16(31999).le16(7).le16(15).leF64(5)),
+                                                    {31999}, 32000, 8))
+                                  .bof(BiffBuilder::kChart)
+                                  .append(rec(0x1002, std::vector<uint8_t>(16), series))
+                                  .eof();
+    ASSERT_LT(bytes.data().size(), 16000u);
+
+    BiffRecord workbook;
+    std::istringstream in = workbookStream(bytes);
+    workbook.Init(&in, 0, -1, false);
+    workbook.GetWorkbook(false);
+    std::ostringstream out;
+    const kvotest::HeapPeak peak;
+    KvoGraphicVexum::convertVexum(workbook, 1, 0, out);
+    EXPECT_LT(peak.bytes(), size_t(64) << 20);
+    const std::string xml = out.str();
+    EXPECT_LT(xml.size(), size_t(4) << 20);
+    const auto count = [&xml](const std::string& element) {
+        size_t n = 0;
+        for (size_t at = xml.find(element); at != std::string::npos; at = xml.find(element, at + 1))
+            ++n;
+        return n;
+    };
+    // The first series takes the chart's budget: 32000 categories (the number last) and values.
+    EXPECT_EQ(count("<category"), size_t(Vexum::kMaxSeriesDataEntries / 2));
+    EXPECT_EQ(count("<value"), size_t(Vexum::kMaxSeriesDataEntries / 2));
+    EXPECT_EQ(count("<series yi=\"0\"/>"), 99u);
 }

@@ -103,26 +103,32 @@ TEST(Resolvers, FontsAndFormatsComeOncePerIndexInAscendingOrder) {
     }
 }
 
-TEST(Resolvers, MissingAttributesEndTheResolvingAsNotFound) {
+// A source or target without the attribute its resolver reads (its record was too short to give
+// it) loses only what that element would make; the conversion goes on.
+TEST(Resolvers, MissingAttributesLoseOnlyTheirElement) {
     ConversionContext context;
     CVexumBase root("chart");
-    Source series("series", "series"), font("font", "font");
+    Source series("series", "series"), font("font", "font"), indexed("indexed", "font");
+    indexed.getAttributes().set(uint16_t(4), "ifont");
     context.addTarget(kSeriesResolver, &root);
     context.addSource(kSeriesResolver, &series);
     context.addTarget(kFontResolver, &root);
     context.addSource(kFontResolver, &font);  // without "ifont"
-    try {
-        context.resolveAll();
-        FAIL() << "nothing thrown";
-    } catch (const CVexumConvertException& e) {
-        EXPECT_EQ(e.getCode(), 2);
-    }
-    EXPECT_TRUE(root.getChildren().empty()) << "key 1 runs first and fails";
+    context.addSource(kFontResolver, &indexed);
+    EXPECT_TRUE(context.resolveAll());
+    EXPECT_THAT(adopted(root), ElementsAre("font:indexed", "series:series"));
+    EXPECT_EQ(font.triggers, 0);
 
     ConversionContext pie;
     CVexumBase noPercent("pieformat");
     pie.addTarget(kPieFormatResolver, &noPercent);
-    EXPECT_THROW(pie.resolveAll(), CVexumConvertException);
+    CVexumBase noAxis("axisparent");
+    Source oneSeries("series", "series");
+    pie.addTarget(kSecondaryAxisResolver, &noAxis);
+    pie.addSource(kSecondaryAxisResolver, &oneSeries);
+    EXPECT_TRUE(pie.resolveAll());
+    EXPECT_TRUE(noPercent.isSuppressed()) << "no percent counts as 0";
+    EXPECT_FALSE(noAxis.isSuppressed()) << "no axis index is not the secondary axis";
 }
 
 TEST(Resolvers, SuppressionRules) {

@@ -47,6 +47,13 @@ BiffBuilder label(uint16_t row, uint16_t column, std::u16string_view text) {
     return BiffBuilder().record(kLabel, b);
 }
 
+// A LABEL of 8-bit characters (flags 0), as writers other than LibreOffice store short texts.
+BiffBuilder label8(uint16_t row, uint16_t column, std::string_view text, uint16_t count) {
+    ByteBuilder b;
+    b.le16(row).le16(column).le16(15).le16(count).u8(0).text(text);
+    return BiffBuilder().record(kLabel, b);
+}
+
 std::string utf8(const icu::UnicodeString& text) {
     std::string out;
     return text.toUTF8String(out);
@@ -135,6 +142,9 @@ TEST(SeriesData, CachedCellsBecomeOneRowSetPerColumn) {
           BiffBuilder().record(kBlank, ByteBuilder().le16(8).le16(0).le16(15).zeros(30)),
           eof},
          "(#NUM! _ _)(TRUE _ _)(#NULL! _ _)(FALSE _ _)(#N/A _ _)( _ _)(_ _ _)(_ _ _)(_ _ _)"},
+        {"8-bit labels by their count; a count past the payload is cut",
+         {siindex(2), label8(0, 0, "Q1", 2), label8(1, 0, "Q2xx", 2), label8(2, 0, "Caf\xE9", 9), eof},
+         "(Q1 _ _)(Q2 _ _)(Caf\xC3\xA9 _ _)"},
         {"no cached data", {BiffBuilder().record(0x1034), eof}, ""},
         {"data that ends without EOF", {siindex(1), number(0, 0, 1)}, "(_ 1 _)"},
         {"data that ends before any SIINDEX", {number(0, 0, 1)}, ""},

@@ -143,17 +143,25 @@ TEST(TextElements, RichTextRunsGiveTheirFonts) {
          "fitalic=\"true\" fstrikeout=\"true\" sss=\"superscript\" uls=\"single\" rgb=\"#00000A\" "
          "rgch=\"Serif\" dyheight=\"12pt\"/>"},
         {"one byte", "chart", {rec(kAlRuns, ByteBuilder().u8(1))}, "<alruns/>"},
+        {"only the counted runs; a font index the chart's runs used before makes no second font",
+         "text",
+         {rec(kAlRuns, ByteBuilder().le16(2).le16(0).le16(6).le16(3).le16(6).le16(4).le16(5)),
+          rec(kAlRuns, ByteBuilder().le16(1).le16(0).le16(6))},
+         "<alruns cruns=\"2\" rgwruns=\"0 6 3 6\"/><alruns cruns=\"1\" rgwruns=\"0 6\"/><font index=\"6\" "
+         "bcharset=\"0\" bfamily=\"2\" bls=\"400\" fitalic=\"false\" fstrikeout=\"false\" sss=\"none\" "
+         "uls=\"none\" rgb=\"#000000\" rgch=\"Sans\" dyheight=\"10pt\"/>"},
     });
 }
 
 TEST(TextElements, RichTextRunsStopWhereThePayloadReaderStops) {
-    // Fields past offset 32767 cannot be addressed by a 16-bit offset: 16383 fields are read.
+    // Fields past offset 32767 cannot be addressed by a 16-bit offset: of 65535 runs announced,
+    // the 8191 whole runs below it are read, and their one font index makes one font.
     FontWorkbook workbook;
     const std::string xml =
-        vexumtest::elementsXml(workbook, "chart", {rec(kAlRuns, ByteBuilder().le16(1).fill(1, 39998))});
+        vexumtest::elementsXml(workbook, "chart", {rec(kAlRuns, ByteBuilder().le16(0xFFFF).fill(1, 39998))});
     const size_t begin = xml.find("rgwruns=\"") + 9;
     const std::string runs = xml.substr(begin, xml.find('"', begin) - begin);
-    EXPECT_EQ(std::count(runs.begin(), runs.end(), ' '), 16382);
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), ' '), 2 * 8191 - 1);
     EXPECT_EQ(runs.substr(0, 8), "257 257 ");
     EXPECT_NE(xml.find("<font index=\"257\""), std::string::npos);
 }

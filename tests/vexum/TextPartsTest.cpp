@@ -88,7 +88,9 @@ TEST(TextParts, LineBeyondSixteenBitLengthIsCutWithoutLosingCharacters) {
     EXPECT_EQ(joined, expected.findAndReplace(u"\n", u""));
 }
 
-TEST(SeriesText, PayloadTextFromOffsetFourWithItsBreaks) {
+// The text at 4 has the character count at 2 and, in bit 0 of the flags at 3, 16-bit characters
+// (1) or 8-bit ones (0), as other writers than LibreOffice store them.
+TEST(SeriesText, PayloadTextFromOffsetFourByItsCountAndWidth) {
     const struct {
         std::vector<uint8_t> payload;
         const char* xml;
@@ -96,9 +98,14 @@ TEST(SeriesText, PayloadTextFromOffsetFourWithItsBreaks) {
         {{0, 0}, "<seriestext/>"},
         {{0, 0, 5, 1}, "<seriestext/>"},
         {{0, 0, 5, 1, 'S', 0, 'a', 0, 'l', 0, 'e', 0, 's', 0}, "<seriestext>Sales</seriestext>"},
-        {{0, 0, 3, 0, 'a', 0, '\r', 0, '\n', 0, 'b', 0}, "<seriestext>a<seperator/>b</seriestext>"},
-        {{0, 0, 3, 0, 'a', 0, '\n', 0, 'b', 0}, "<seriestext>a<linebreak/>b</seriestext>"},
-        {{0, 0, 3, 0, 'a', 0, 0, 0, 'b', 0}, "<seriestext>a</seriestext>"},
+        {{0, 0, 5, 0, 'S', 'a', 'l', 'e', 's'}, "<seriestext>Sales</seriestext>"},
+        {{0, 0, 3, 0, 'C', 'a', 'f', 0xE9}, "<seriestext>Caf</seriestext>"},
+        {{0, 0, 4, 0, 'C', 'a', 'f', 0xE9}, "<seriestext>Caf\xC3\xA9</seriestext>"},
+        {{0, 0, 9, 0, 'Q', '1'}, "<seriestext>Q1</seriestext>"},
+        {{0, 0, 2, 1, 'Q', 0, '1', 0, 'x', 0}, "<seriestext>Q1</seriestext>"},
+        {{0, 0, 4, 1, 'a', 0, '\r', 0, '\n', 0, 'b', 0}, "<seriestext>a<seperator/>b</seriestext>"},
+        {{0, 0, 3, 0, 'a', '\n', 'b'}, "<seriestext>a<linebreak/>b</seriestext>"},
+        {{0, 0, 3, 1, 'a', 0, 0, 0, 'b', 0}, "<seriestext>a</seriestext>"},
     };
     for (const auto& c : cases) {
         RecordReader reader(kvotest::toString(kvotest::BiffBuilder().record(0x100D, c.payload).data()));

@@ -61,10 +61,18 @@ public:
     // Copies the value held under name into out; "not found" when the type or the name is absent.
     template <class T>
     void get(T& out, const std::string& name) const {
+        if (!tryGet(out, name))
+            notFound();
+    }
+
+    // Copies the value held under name into out when there is one; false (out unchanged) otherwise.
+    template <class T>
+    bool tryGet(T& out, const std::string& name) const {
         const auto at = position(tagOf<T>(), name);
         if (at == entries_.end() || at->tag() != tagOf<T>() || at->name != name)
-            notFound();
+            return false;
         out = valueOf<T>(*at);
+        return true;
     }
 
     // The values of a type in ascending name order, as (name, value) pairs; "not found" when the

@@ -1,29 +1,48 @@
 #include "KvoGraphic/Vexum/chart/PayloadReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
-#include <string_view>
+
+#include "common/KVByteView.h"
 
 namespace Vexum {
 
 namespace {
 
+using KvoCommon::KVByteView;
+
+KVByteView viewOf(const std::string& payload) { return KVByteView(payload.data(), payload.size()); }
+
 // The bytes [offset, offset + count) that lie inside the payload.
-std::string_view range(const std::string& payload, int16_t offset, std::optional<size_t> count) {
-    if (offset < 0 || static_cast<size_t>(offset) >= payload.size())
+KVByteView range(const std::string& payload, int16_t offset, std::optional<size_t> count) {
+    if (offset < 0)
         return {};
-    const std::string_view rest = std::string_view(payload).substr(static_cast<size_t>(offset));
-    return count ? rest.substr(0, *count) : rest;
+    return viewOf(payload).sub(uint64_t(offset), count ? uint64_t(*count) : UINT64_MAX);
 }
 
-uint32_t littleEndian(const std::string& payload, int32_t offset, int bytes) {
-    uint32_t value = 0;
-    for (int i = 0; i < bytes; ++i) {
-        const int32_t at = offset + i;
-        if (at >= 0 && static_cast<size_t>(at) < payload.size())
-            value |= uint32_t(static_cast<uint8_t>(payload[static_cast<size_t>(at)])) << (8 * i);
-    }
-    return value;
+// The field of Size bytes at offset: the bytes that lie inside the payload in their places, the
+// others (before its start or past its end) zero.
+template <size_t Size>
+KVByteView field(const std::string& payload, int32_t offset, uint8_t (&bytes)[Size]) {
+    const int32_t skip = std::clamp<int32_t>(-offset, 0, int32_t(Size));
+    const KVByteView inside = viewOf(payload).sub(uint64_t(offset + skip), Size - size_t(skip));
+    std::copy(inside.begin(), inside.end(), bytes + skip);
+    return KVByteView(bytes, Size);
+}
+
+template <size_t Size>
+uint64_t readField(const std::string& payload, int32_t offset) {
+    uint8_t bytes[Size] = {};
+    const KVByteView view = field(payload, offset, bytes);
+    if constexpr (Size == 1)
+        return view.u8(0);
+    else if constexpr (Size == 2)
+        return view.le16(0);
+    else if constexpr (Size == 4)
+        return view.le32(0);
+    else
+        return view.le64(0);
 }
 
 }  // namespace
@@ -34,34 +53,49 @@ const PayloadReader& PayloadReader::getInstance() {
 }
 
 uint8_t PayloadReader::readU8(const std::string& payload, int16_t offset) const {
-    return static_cast<uint8_t>(littleEndian(payload, offset, 1));
+    return static_cast<uint8_t>(readField<1>(payload, offset));
 }
 
 uint16_t PayloadReader::readU16(const std::string& payload, int16_t offset) const {
-    return static_cast<uint16_t>(littleEndian(payload, offset, 2));
+    return static_cast<uint16_t>(readField<2>(payload, offset));
 }
 
 uint32_t PayloadReader::readU32(const std::string& payload, int16_t offset) const {
-    return littleEndian(payload, offset, 4);
+    return static_cast<uint32_t>(readField<4>(payload, offset));
 }
 
 double PayloadReader::readDouble(const std::string& payload, int16_t offset) const {
-    return normaliseDouble(littleEndian(payload, offset, 4), littleEndian(payload, offset + 4, 4));
+    const uint64_t bits = readField<8>(payload, offset);
+    return normaliseDouble(static_cast<uint32_t>(bits), static_cast<uint32_t>(bits >> 32));
 }
 
 void PayloadReader::readBytes(std::string& out, const std::string& payload, int16_t offset,
                               std::optional<size_t> count) const {
-    const std::string_view bytes = range(payload, offset, count);
-    out.insert(0, bytes.data(), bytes.size());
+    const KVByteView bytes = range(payload, offset, count);
+    out.insert(0, reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 icu::UnicodeString PayloadReader::readUtf16Text(const std::string& payload, int16_t offset,
                                                 std::optional<size_t> count) const {
-    const std::string_view bytes = range(payload, offset, count);
+    const KVByteView bytes = range(payload, offset, count);
     icu::UnicodeString text;
-    for (size_t i = 0; i < bytes.size(); i += 2) {
-        const char16_t unit = static_cast<uint8_t>(bytes[i]) |
-                              (i + 1 < bytes.size() ? char16_t(static_cast<uint8_t>(bytes[i + 1]) << 8) : 0);
+    for (uint64_t i = 0; i < bytes.size(); i += 2) {
+        // An odd last byte is a unit of its own: the byte past the end reads as zero.
+        const char16_t unit = char16_t(bytes.u8(i) | bytes.u8(i + 1) << 8);
+        if (unit == 0)
+            break;
+        text.append(unit);
+    }
+    return text;
+}
+
+icu::UnicodeString PayloadReader::readCharacters(const std::string& payload, int16_t offset, size_t count,
+                                                 bool sixteenBit) const {
+    const KVByteView bytes = range(payload, offset, sixteenBit ? count * 2 : count);
+    const uint64_t width = sixteenBit ? 2 : 1;
+    icu::UnicodeString text;
+    for (uint64_t i = 0; i + width <= bytes.size(); i += width) {
+        const auto unit = char16_t(sixteenBit ? bytes.le16(i) : bytes.u8(i));
         if (unit == 0)
             break;
         text.append(unit);

@@ -27,6 +27,10 @@ public:
     icu::UnicodeString readUtf16Text(const std::string& payload, int16_t offset,
                                      std::optional<size_t> count = std::nullopt) const;
 
+    // A BIFF8 text of count characters from offset: 16-bit units (UTF-16LE) or 8-bit ones (the
+    // first 256 code points, the "compressed" form), cut to the payload, up to the first zero.
+    icu::UnicodeString readCharacters(const std::string& payload, int16_t offset, size_t count, bool sixteenBit) const;
+
     // The double of the words L (first four bytes) and H (last four): every finite value exactly,
     // zero without its sign, an infinity or NaN as an infinity (negative only for -infinity).
     static double normaliseDouble(uint32_t low, uint32_t high);

@@ -8,8 +8,9 @@ bool PieFormatResolver::resolve() {
     if (!sources_.empty())
         return true;
     for (CVexumBase* target : targets_) {
+        // A target without "percent" (its record was too short) counts as 0.
         unsigned short percent = 0;
-        target->getAttributes().get(percent, "percent");
+        target->getAttributes().tryGet(percent, "percent");
         if (percent == 0)
             target->setSuppressed();
     }

@@ -33,8 +33,8 @@ void Resolver::adoptOnePerIndex(const std::string& attribute) {
     std::map<unsigned short, CVexumBase*> firstSource;
     for (size_t i = 0; i < sources_.size(); ++i) {
         unsigned short index = 0;
-        sources_[i]->getAttributes().get(index, attribute);
-        firstSource.emplace(index, sources_[i]);
+        if (sources_[i]->getAttributes().tryGet(index, attribute))
+            firstSource.emplace(index, sources_[i]);
     }
     for (const auto& [index, source] : firstSource)
         adoptFrom(*source);

@@ -19,7 +19,8 @@ protected:
     // Each target adopts the element that source's trigger makes.
     void adoptFrom(CVexumBase& source);
     // One element per distinct value of the sources' unsigned short attribute, in ascending order
-    // of the value, made by the first source that carried it.
+    // of the value, made by the first source that carried it. A source without the attribute (its
+    // record was too short to give it) makes none.
     void adoptOnePerIndex(const std::string& attribute);
 
     // Elements made while a rule runs may register more handlers, so the lists are walked by index.

@@ -8,8 +8,9 @@ bool SecondaryAxisResolver::resolve() {
     if (sources_.size() != 1)
         return true;
     for (CVexumBase* target : targets_) {
+        // A target without "iax" (its record was too short) is not a secondary axis.
         std::string axis;
-        target->getAttributes().get(axis, "iax");
+        target->getAttributes().tryGet(axis, "iax");
         if (axis == "secondary")
             target->setSuppressed();
     }

@@ -91,7 +91,8 @@ void CCreateSeriesData::addCell(CellMap& map, uint32_t id, const std::string& pa
         if (payload.size() < 6)
             return;
         cell.type = XlsCell::kText;
-        cell.text = read.readUtf16Text(payload, 9);
+        // The character count at 6 and, in bit 0 of the flags at 8, whether they are 16-bit.
+        cell.text = read.readCharacters(payload, 9, read.readU16(payload, 6), (read.readU8(payload, 8) & 1) != 0);
         break;
     case kNumber:
         if (payload.size() != 14)

@@ -26,12 +26,14 @@ bool CSeries::appendSeriesRows(const SeriesRowSet& rows) {
                 return (entry.*kCells[kind]).type == XlsCell::kBlank;
             }))
             fromCache_[kind] = false;
+    // Each cached cell taken is one of the chart's data cells.
+    const auto take = [this](bool fromCache) { return fromCache && (!getContext() || getContext()->takeDataCell()); };
     for (const SeriesDataEntry& entry : rows) {
-        if (fromCache_[kCategories])
+        if (take(fromCache_[kCategories]))
             addChild(std::make_unique<CCategory>(getWorkbook(), getContext(), entry.category));
-        if (fromCache_[kValues])
+        if (take(fromCache_[kValues]))
             addChild(std::make_unique<CValue>(getWorkbook(), getContext(), entry.value));
-        if (fromCache_[kBubbleSizes])
+        if (take(fromCache_[kBubbleSizes]))
             addChild(std::make_unique<CValue2>(getWorkbook(), getContext(), entry.bubbleSize));
     }
     return true;

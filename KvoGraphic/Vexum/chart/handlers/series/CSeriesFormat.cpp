@@ -1,6 +1,7 @@
 #include "KvoGraphic/Vexum/chart/handlers/series/CSeriesFormat.h"
 
 #include "KvoGraphic/Vexum/chart/handlers/series/CSeries.h"
+#include "KvoGraphic/Vexum/chart/handlers/series/CTArea3D.h"
 #include "KvoGraphic/Vexum/chart/ConversionContext.h"
 #include "KvoGraphic/Vexum/chart/handlers/series/SeriesRangeData.h"
 #include "KvoGraphic/Vexum/chart/VexumNames.h"
@@ -9,7 +10,6 @@ namespace Vexum {
 
 namespace {
 
-constexpr uint8_t kRef3D = 0x3A, kArea3D = 0x3B;
 constexpr size_t kHeadSize = 8;     // the AI fields before the formula
 constexpr size_t kMemFuncSize = 3;  // the reference-list token before its enclosed tokens
 
@@ -46,9 +46,9 @@ void CSeriesFormat::splitLinkedReferences(const RecordNode& ai) {
     // Each step moves the cursor past a token start or ends the walk.
     for (size_t cursor = 0; cursor < body.size(); ++cursor) {
         const uint8_t token = static_cast<uint8_t>(body[cursor]);
-        if (token != kRef3D && token != kArea3D)
+        if (!CTArea3D::isReferenceToken(token))
             continue;
-        const size_t length = token == kRef3D ? 7 : 11;
+        const size_t length = token == CTArea3D::kRef3D ? 7 : 11;
         linkedData_.push_back(head + body.substr(cursor, length));
         cursor += length - 1;
     }
@@ -59,7 +59,7 @@ std::unique_ptr<CVexumBase> CSeriesFormat::trigger() {
     unsigned short index = 0;
     for (CVexumBase* child : getChildren())
         if (child->getName() == "dataformat")
-            child->getAttributes().get(index, "yi");
+            child->getAttributes().tryGet(index, "yi");  // a short DATAFORMAT gives no index
     buildRangeSeriesData(*series, index, linkedData_);
     return series;
 }

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "KvoGraphic/Vexum/chart/ConversionContext.h"
+
 #include "KvoGraphic/Vexum/biff/BiffRecord.h"
 #include "KvoGraphic/Vexum/chart/handlers/series/CCategory.h"
 #include "KvoGraphic/Vexum/chart/handlers/series/CSeries.h"
@@ -33,14 +35,15 @@ XlsCell cellAt(const CSeries& series, uint16_t sheet, uint32_t row, uint32_t col
 }
 
 // Visits the area's (row, column) pairs in the order outer x inner, outer ascending, inner
-// ascending within it, at most kMaxSeriesDataPoints in all; visit gets the pair and whether it
-// is the first of its outer line.
-void walkArea(uint32_t outerFirst, uint32_t outerLast, uint32_t innerFirst, uint32_t innerLast,
-              const std::function<void(uint32_t outer, uint32_t inner, bool lineStart)>& visit) {
-    int32_t budget = kMaxSeriesDataPoints;
+// ascending within it, at most kMaxSeriesDataPoints and at most the chart's data cells left; a
+// walk that reads cells (spend) takes each from the chart's budget. visit gets the pair and
+// whether it is the first of its outer line.
+void walkArea(ConversionContext* context, bool spend, uint32_t outerFirst, uint32_t outerLast, uint32_t innerFirst,
+              uint32_t innerLast, const std::function<void(uint32_t outer, uint32_t inner, bool lineStart)>& visit) {
+    int32_t budget = context ? std::min(kMaxSeriesDataPoints, context->getDataCellsLeft()) : kMaxSeriesDataPoints;
     for (uint32_t outer = outerFirst; outer <= outerLast; ++outer)
         for (uint32_t inner = innerFirst; inner <= innerLast; ++inner) {
-            if (budget-- == 0)
+            if (budget-- == 0 || (spend && context && !context->takeDataCell()))
                 return;
             visit(outer, inner, inner == innerFirst);
         }
@@ -51,7 +54,7 @@ Cells readAreaCells(const CSeries& series, CSeries::DataKind kind, const std::st
     if (tokens.empty() || series.isFromCache(kind))
         return cells;
     const CTArea3D area(tokens);
-    walkArea(area.firstRow, area.lastRow, area.firstColumn, area.lastColumn,
+    walkArea(series.getContext(), true, area.firstRow, area.lastRow, area.firstColumn, area.lastColumn,
              [&](uint32_t row, uint32_t column, bool) { cells.push_back(cellAt(series, series.getSheet(kind), row, column)); });
     return cells;
 }
@@ -85,12 +88,15 @@ Cells readCategoryCells(CSeries& series, const std::string& tokens) {
         return cells;
     bool keepCells = rowMerge ? area.firstRow == area.lastRow : area.firstColumn == area.lastColumn;
     if (keepCells)
-        walkArea(area.firstRow, area.lastRow, area.firstColumn, area.lastColumn, [&](uint32_t row, uint32_t column, bool) {
-            if (cellAt(series, sheet, row, column).type == XlsCell::kText)
-                keepCells = false;
-        });
-    // A row merge makes one label per column from its rows, a column merge one per row.
-    int64_t textBudget = kMaxMergedLabelText;
+        walkArea(series.getContext(), false, area.firstRow, area.lastRow, area.firstColumn, area.lastColumn,
+                 [&](uint32_t row, uint32_t column, bool) {
+                     if (cellAt(series, sheet, row, column).type == XlsCell::kText)
+                         keepCells = false;
+                 });
+    // A row merge makes one label per column from its rows, a column merge one per row; the
+    // merged texts of all the chart's labels share one budget.
+    int64_t unbounded = kMaxMergedLabelText;
+    int64_t& textBudget = series.getContext() ? series.getContext()->getMergedTextLeft() : unbounded;
     const auto merge = [&](uint32_t outer, uint32_t inner, bool lineStart) {
         if (lineStart) {
             XlsCell& merged = cells.emplace_back();
@@ -106,9 +112,9 @@ Cells readCategoryCells(CSeries& series, const std::string& tokens) {
         }
     };
     if (rowMerge)
-        walkArea(area.firstColumn, area.lastColumn, area.firstRow, area.lastRow, merge);
+        walkArea(series.getContext(), true, area.firstColumn, area.lastColumn, area.firstRow, area.lastRow, merge);
     else
-        walkArea(area.firstRow, area.lastRow, area.firstColumn, area.lastColumn, merge);
+        walkArea(series.getContext(), true, area.firstRow, area.lastRow, area.firstColumn, area.lastColumn, merge);
     if (keepCells)
         dropTrailingMissing(cells);
     return cells;
@@ -131,7 +137,9 @@ void buildRangeSeriesData(CSeries& series, uint16_t seriesIndex, const std::vect
         if (entry.size() < kMinLinkedData || !workbook)
             continue;
         const uint8_t id = read.readU8(entry, 0);
-        if (id < 1 || id > 3)
+        // Only a 3-D reference token gives a range; any other formula (a defined name among
+        // them) gives no range data.
+        if (id < 1 || id > 3 || !CTArea3D::isReferenceToken(read.readU8(entry, kFormulaOffset)))
             continue;
         uint16_t index = read.readU16(entry, 9);
         const KvoGraphicVexum::XlsXTI* sheet = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "KvoGraphic/Vexum/chart/ConversionContext.h"
 #include "KvoGraphic/Vexum/chart/PayloadReader.h"
 #include "KvoGraphic/Vexum/chart/VexumLimits.h"
 
@@ -18,22 +19,25 @@ bool CAlRuns::parse(const RecordNode::Record& record) {
     if (payload.size() < 2)
         return false;
     const PayloadReader& in = PayloadReader::getInstance();
-    getAttributes().set(static_cast<unsigned short>(in.readU16(payload, 0)), "cruns");
-    // Every whole 16-bit field after the count, in order; an odd last byte is no field. The
-    // fields at offsets divisible by 4 are the runs' font indexes.
-    const size_t end = std::min(payload.size(), kMaxAlRunsBytes);
-    std::string runs;
-    for (size_t offset = 2; offset + 2 <= end; offset += 2) {
-        const uint16_t value = in.readU16(payload, static_cast<int16_t>(offset));
-        if (offset > 2)
-            runs += ' ';
-        runs += std::to_string(value);
-        if (offset % 4 == 0) {
+    const uint16_t count = in.readU16(payload, 0);
+    getAttributes().set(static_cast<unsigned short>(count), "cruns");
+    // The fields of the runs the count announces and the payload holds whole (4 bytes each: the
+    // character position, then the font index). A font index gets one record-less "fontx" per
+    // chart: the font resolver makes one "font" element per index anyway.
+    const size_t runs = std::min<size_t>(count, (std::min(payload.size(), kMaxAlRunsBytes) - 2) / 4);
+    std::string text;
+    for (size_t run = 0; run < runs; ++run) {
+        const auto offset = static_cast<int16_t>(2 + 4 * run);
+        const uint16_t font = in.readU16(payload, int16_t(offset + 2));
+        if (run > 0)
+            text += ' ';
+        text += std::to_string(in.readU16(payload, offset)) + ' ' + std::to_string(font);
+        if (getContext()->claimRunFont(font)) {
             runFonts_.push_back(std::make_unique<CFontX>(getWorkbook(), getContext()));
-            runFonts_.back()->setIfont(value);
+            runFonts_.back()->setIfont(font);
         }
     }
-    getAttributes().set(runs, "rgwruns");
+    getAttributes().set(text, "rgwruns");
     return true;
 }
 

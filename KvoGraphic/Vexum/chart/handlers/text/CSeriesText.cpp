@@ -13,7 +13,9 @@ CSeriesText::CSeriesText(const RecordNode& record, KvoGraphicVexum::BiffRecord* 
 bool CSeriesText::parse(const RecordNode::Record& record) {
     if (record.payload.size() < 3)
         return false;
-    text_ = PayloadReader::getInstance().readUtf16Text(record.payload, 4);
+    // The character count at 2 and, in bit 0 of the flags at 3, whether the characters are 16-bit.
+    const PayloadReader& in = PayloadReader::getInstance();
+    text_ = in.readCharacters(record.payload, 4, in.readU8(record.payload, 2), (in.readU8(record.payload, 3) & 1) != 0);
     return true;
 }
 
