@@ -32,9 +32,18 @@ int generalWidth(double characters, bool signShown) {
 
 }  // namespace
 
+XlsFormatCode XlsFormatString::parse(const UnicodeString& format) {
+    return XlsFormatCode(format.isEmpty() ? UnicodeString(u"General") : format);
+}
+
 void XlsFormatString::fmtnum(const CELLV* value, const KVValue& characters, const UnicodeString& format,
                              UnicodeString& text, unsigned char* flag, XlsTextWidthFunc, KVLength, int, int,
                              void*) const {
+    fmtnum(value, characters, parse(format), text, flag);
+}
+
+void XlsFormatString::fmtnum(const CELLV* value, const KVValue& characters, const XlsFormatCode& format,
+                             UnicodeString& text, unsigned char* flag) const {
     uint8_t color = 0;
     text = formatNumber(value ? value->number : 0.0, characters.getRealValue(), format, &color);
     if (flag)
@@ -42,6 +51,11 @@ void XlsFormatString::fmtnum(const CELLV* value, const KVValue& characters, cons
 }
 
 short XlsFormatString::fmtstr(const CELLV* value, const KVValue&, const UnicodeString& format, UnicodeString& text,
+                              unsigned char* flag) const {
+    return fmtstr(value, XlsFormatCode(format), text, flag);
+}
+
+short XlsFormatString::fmtstr(const CELLV* value, const XlsFormatCode& format, UnicodeString& text,
                               unsigned char* flag) const {
     uint8_t color = 0;
     bool shaped = formatText(value ? value->text : UnicodeString(), format, text, &color);
@@ -52,11 +66,20 @@ short XlsFormatString::fmtstr(const CELLV* value, const KVValue&, const UnicodeS
 
 UnicodeString XlsFormatString::formatNumber(double number, double characters, const UnicodeString& format,
                                             uint8_t* color) const {
+    return formatNumber(number, characters, parse(format), color);
+}
+
+bool XlsFormatString::formatText(const UnicodeString& value, const UnicodeString& format, UnicodeString& text,
+                                 uint8_t* color) const {
+    return formatText(value, XlsFormatCode(format), text, color);
+}
+
+UnicodeString XlsFormatString::formatNumber(double number, double characters, const XlsFormatCode& code,
+                                            uint8_t* color) const {
     if (color)
         *color = 0;
     if (!std::isfinite(number))
         return hashFill(characters);
-    XlsFormatCode code(format.isEmpty() ? UnicodeString(u"General") : format);
     XlsFormatCode::Choice choice = code.choose(number);
     const bool negative = number < 0.0;
     const double magnitude = std::fabs(number);
@@ -79,11 +102,10 @@ UnicodeString XlsFormatString::formatNumber(double number, double characters, co
     return shown.isZero ? shown.text : minus + shown.text;
 }
 
-bool XlsFormatString::formatText(const UnicodeString& value, const UnicodeString& format, UnicodeString& text,
+bool XlsFormatString::formatText(const UnicodeString& value, const XlsFormatCode& code, UnicodeString& text,
                                  uint8_t* color) const {
     if (color)
         *color = 0;
-    XlsFormatCode code(format);
     const XlsFormatSection* section = code.textSection();
     if (!section) {
         text = value;

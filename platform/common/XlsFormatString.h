@@ -3,6 +3,7 @@
 #include <unicode/unistr.h>
 
 #include "common/CELLV.h"
+#include "common/XlsFormatCode.h"
 #include "common/KVLength.h"
 #include "common/KVValue.h"
 #include "common/KvoExport.h"
@@ -57,12 +58,25 @@ public:
     short fmtstr(const CELLV* value, const KVValue& characters, const UnicodeString& format, UnicodeString& text,
                  unsigned char* flag) const;
 
+    // fmtnum and fmtstr with a format code parsed once (XlsFormatCode of the format text, "" being
+    // General), for a caller that shows many values with the same formats.
+    void fmtnum(const CELLV* value, const KVValue& characters, const XlsFormatCode& format, UnicodeString& text,
+                unsigned char* flag) const;
+    short fmtstr(const CELLV* value, const XlsFormatCode& format, UnicodeString& text, unsigned char* flag) const;
+
     // The display text of a number, and the palette index of its colour into *color.
     UnicodeString formatNumber(double number, double characters, const UnicodeString& format,
+                               uint8_t* color = nullptr) const;
+    UnicodeString formatNumber(double number, double characters, const XlsFormatCode& format,
                                uint8_t* color = nullptr) const;
     // The display text of a text; returns whether a text section shaped it.
     bool formatText(const UnicodeString& value, const UnicodeString& format, UnicodeString& text,
                     uint8_t* color = nullptr) const;
+    bool formatText(const UnicodeString& value, const XlsFormatCode& format, UnicodeString& text,
+                    uint8_t* color = nullptr) const;
+
+    // The code of a format text as fmtnum reads it: "" is General.
+    static XlsFormatCode parse(const UnicodeString& format);
 
 private:
     int date1904_;

@@ -69,7 +69,11 @@ XlsCell storedCell(int32_t type, uint16_t xf, double number, const char16_t* tex
     return cell;
 }
 
-XlsCell numberCell(double number, uint16_t xf) { return storedCell(XlsCell::kNumber, xf, number); }
+XlsCell numberCell(double number, uint16_t xf, uint16_t column = 0) {
+    XlsCell cell = storedCell(XlsCell::kNumber, xf, number);
+    cell.column = column;
+    return cell;
+}
 XlsCell integerCell(uint32_t number, uint16_t xf) { return storedCell(XlsCell::kInteger, xf, number); }
 XlsCell textCell(const char16_t* text, uint16_t xf) { return storedCell(XlsCell::kText, xf, 0, text); }
 
@@ -155,8 +159,8 @@ TEST(BiffRecordCellString, PageFormUsesTheSheetsScaleAndZeroFlag) {
     BiffSheetRecord sheet;
     sheet.scale = 55;
     sheet.displayZeros = false;
-    sheet.rows[2].cells[3] = numberCell(1.5, CellReader::kTwoDecimals);
-    sheet.rows[2].cells[4] = numberCell(0.0, CellReader::kTwoDecimals);
+    sheet.rows[2].cells.insert(numberCell(1.5, CellReader::kTwoDecimals, 3));
+    sheet.rows[2].cells.insert(numberCell(0.0, CellReader::kTwoDecimals, 4));
     XlsPage page;
     page.sheet = &sheet;
     unsigned char flag = 0;

@@ -37,24 +37,37 @@ public:
         globals_.xfRecords.push_back(xf);
     }
     void text(unsigned sheet, uint16_t row, uint16_t column, const char16_t* text) {
-        XlsCell& cell = at(sheet, row, column);
+        XlsCell cell = at(row, column);
         cell.type = XlsCell::kText;
         cell.text = text;
+        put(sheet, cell);
     }
     void number(unsigned sheet, uint16_t row, uint16_t column, double value, uint16_t xf = 15) {
-        XlsCell& cell = at(sheet, row, column);
+        XlsCell cell = at(row, column);
         cell.type = XlsCell::kNumber;
         cell.numValue = value;
         cell.xfIndex = xf;
+        put(sheet, cell);
     }
-    void blank(unsigned sheet, uint16_t row, uint16_t column) { at(sheet, row, column); }
+    void blank(unsigned sheet, uint16_t row, uint16_t column) { put(sheet, at(row, column)); }
 
 private:
-    XlsCell& at(unsigned sheet, uint16_t row, uint16_t column) {
-        XlsCell& cell = sheets_[sheet]->rows[row].cells[column];
+    static XlsCell at(uint16_t row, uint16_t column) {
+        XlsCell cell;
         cell.row = row;
         cell.column = column;
         return cell;
+    }
+    // Stores cell in place of the one its column holds.
+    void put(unsigned sheet, const XlsCell& cell) {
+        KvoGraphicVexum::XlsCellStore& cells = sheets_[sheet]->rows[cell.row].cells;
+        KvoGraphicVexum::XlsCellStore kept;
+        for (const auto& entry : cells.entries()) {
+            if (entry.column != cell.column)
+                kept.insert(*cells.cellOf(entry));
+        }
+        kept.insert(cell);
+        cells = std::move(kept);
     }
 };
 

@@ -113,6 +113,48 @@ TEST(XlsCells, ValueRecordsStoreTheirKindOfCell) {
     EXPECT_EQ(cellAt(reader, 1, 6), nullptr);
 }
 
+// RSTRING: a text cell with its formatting runs; runs the record does not hold are dropped.
+TEST(XlsCells, RichStringIsATextCellWithItsRuns) {
+    BiffBuilder records;
+    records.record(0x00D6, cellHead(0, 0, 17).le16(4).u8(0).text("bold").le16(2).le16(0).le16(5).le16(2).le16(6))
+        .record(0x00D6, cellHead(0, 1).le16(2).u8(1).le16(0x65E5).le16('z').le16(3).le16(1).le16(7))
+        .record(0x00D6, cellHead(0, 2).le16(3).u8(0).text("abc"));  // no run count
+    ProbeReader reader;
+    readSheet(reader, {}, worksheet(records));
+    const std::tuple<unsigned, const char16_t*, uint16_t, std::vector<STRUN>> cases[] = {
+        {0, u"bold", 17, {{0, 5}, {2, 6}}}, {1, u"\u65E5z", 15, {{1, 7}}}, {2, u"abc", 15, {}}};
+    for (const auto& [column, text, xfIndex, runs] : cases) {
+        const XlsCell* cell = cellAt(reader, 0, column);
+        ASSERT_NE(cell, nullptr) << column;
+        EXPECT_EQ(cell->type, XlsCell::kText);
+        EXPECT_EQ(cell->text, UnicodeString(text)) << column;
+        EXPECT_EQ(cell->xfIndex, xfIndex) << column;
+        EXPECT_EQ(cell->runs, runs) << column;
+    }
+}
+
+// Every LABELSST cell of one shared string holds its index: the text and its runs are stored
+// once, whatever the number of cells (a copy a cell made a string of many runs cost 512 KB a cell).
+TEST(XlsCells, SharedStringCellsShareTheirTextAndRuns) {
+    ByteBuilder sst = ByteBuilder().le32(300).le32(1).le16(4).u8(0x08).le16(4000).text("rich");
+    for (uint16_t i = 0; i < 4000; ++i)
+        sst.le16(i % 4).le16(5);
+    BiffBuilder records;
+    for (uint16_t column = 0; column < 10; ++column)
+        records.record(0x00FD, cellHead(0, column).le32(0));
+    ProbeReader reader;
+    BiffBuilder globalsRecords;
+    globalsRecords.record(0x00FC, std::vector<uint8_t>(sst.data().begin(), sst.data().begin() + 8017));
+    globalsRecords.record(0x003C, std::vector<uint8_t>(sst.data().begin() + 8017, sst.data().end()));
+    readSheet(reader, globalsRecords, worksheet(records));
+    const XlsCellStore& cells = reader.sheet(0).rows.at(0).cells;
+    ASSERT_EQ(cells.size(), 10u);
+    for (const XlsCellStore::Entry& entry : cells.entries())
+        EXPECT_EQ(&cells.textOf(entry), &reader.globals_.sharedStrings.at(0)) << entry.column;
+    EXPECT_EQ(cells.textOf(cells.entries()[3]).runs.size(), 4000u);
+    EXPECT_EQ(cellAt(reader, 0, 9)->text, UnicodeString(u"rich"));
+}
+
 TEST(XlsCells, BooleanAndErrorValues) {
     const std::tuple<uint8_t, uint8_t, const char16_t*> cases[] = {
         {1, 0, u"TRUE"},       {0, 0, u"FALSE"},      {2, 0, u"FALSE"},    {0x00, 1, u"#NULL!"},

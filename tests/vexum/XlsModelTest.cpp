@@ -24,7 +24,7 @@ XlsRow rowWithCells(uint16_t row, std::initializer_list<uint16_t> columns) {
         XlsCell cell;
         cell.row = row;
         cell.column = column;
-        r.cells[column] = cell;
+        r.cells.insert(cell);
     }
     return r;
 }
@@ -217,8 +217,11 @@ TEST(BiffSheetRecord, PageSheetDefaultRowHeightAndCopy) {
     sheet.rows[4] = rowWithCells(4, {1});
     BiffSheetRecord copy;
     copy.copySheetRecord(sheet);
-    copy.rows[4].cells[1].text = UNICODE_STRING_SIMPLE("changed");
-    EXPECT_TRUE(sheet.rows[4].cells[1].text.isEmpty()) << "the copy shares no cells";
+    XlsCell added;
+    added.column = 2;
+    copy.rows[4].cells.insert(added);
+    EXPECT_EQ(sheet.rows[4].cells.size(), 1u) << "the copy shares no cells";
+    EXPECT_EQ(copy.rows[4].cells.size(), 2u);
     EXPECT_EQ(copy.defaultRowHeight, 240);
 }
 

@@ -200,6 +200,7 @@ std::span<const BiffRecord::HandlerEntry> BiffRecord::sheetHandlers() {
         {RT::kMULRK, &BiffRecord::GetMultRK},
         {RT::kLABEL, &BiffRecord::GetLabel},
         {RT::kLABELSST, &BiffRecord::GetLabelSst},
+        {RT::kRSTRING, &BiffRecord::GetRString},
         {RT::kBOOLERR, &BiffRecord::GetBoolErr},
         {RT::kFORMULA, &BiffRecord::GetFormula},
         {RT::kHEADER, &BiffRecord::GetHeadFoot},
@@ -564,9 +565,8 @@ void BiffRecord::getCellData(unsigned sheet, unsigned row, unsigned column, cons
     const auto foundRow = sheets_[sheet]->rows.find(row);
     if (foundRow == sheets_[sheet]->rows.end() || column > 0xFFFF)
         return;
-    const auto foundCell = foundRow->second.cells.find(uint16_t(column));
-    if (foundCell != foundRow->second.cells.end())
-        *out = &foundCell->second;
+    if (const XlsCellStore::Entry* entry = foundRow->second.cells.find(column))
+        *out = foundRow->second.cells.cellOf(*entry);
 }
 
 KvoCommon::KVColor BiffRecord::getPaletteRGB(unsigned index) const {

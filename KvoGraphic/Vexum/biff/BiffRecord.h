@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <istream>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -101,6 +102,8 @@ public:
     int GetMultRK();
     int GetLabel();
     int GetLabelSst();
+    // A text cell with its formatting runs, as LABEL followed by a run count and the runs.
+    int GetRString();
     int GetBoolErr();
     // A formula's cached result; a string result comes from the STRING record that follows.
     int GetFormula();
@@ -257,6 +260,13 @@ protected:
     KvoCommon::XlsFormatString formatEngine_{0, KvoCommon::XlsFormatString::kSystemLocale, 1};
 
 private:
+    // Each number format parsed once, by format index (-1: no format).
+    struct ParsedFormat {
+        UnicodeString text;
+        KvoCommon::XlsFormatCode code;
+    };
+    std::map<int32_t, ParsedFormat> parsedFormats_;
+
     using Handler = int (BiffRecord::*)();
     struct HandlerEntry {
         uint32_t type;
@@ -297,10 +307,18 @@ private:
     UnicodeString string8At(uint32_t offset) const;
     UnicodeString string16At(uint32_t offset) const;
     const XlsFont& fontOrDefault(uint16_t index) const;
+    // The worker of getCellString: a cell of type with its number and text.
+    UnicodeString displayText(int32_t type, double number, const UnicodeString& text, uint16_t xfIndex,
+                              KvoCommon::KVRectT<float> rect, unsigned char& flag, int scale, bool showZeros);
+    // The parsed code of format, the text of format index.
+    const KvoCommon::XlsFormatCode& formatCode(const UnicodeString& format, int32_t index);
     // Reads the STRING record (and its CONTINUE records) of a formula's string result.
     UnicodeString readFormulaString();
+    // The row of the current sheet that a cell at row, column goes into, with the used range grown
+    // to cover the cell; null when the cell is not kept (outside DIMENSIONS, no ROW record).
+    XlsRow* rowForCell(uint16_t row, uint16_t column);
     // The store behind SetCellObject.
-    int storeCell(XlsCell&& cell);
+    int storeCell(const XlsCell& cell);
     int readPageBreaks(std::vector<uint16_t>& breaks);
     // Stores the ready record's first word in a field of the current sheet.
     template <class Field>

@@ -79,6 +79,7 @@ int BiffRecord::GetRow() {
     row.unsynced = (options >> 6) & 1;
     row.hasXF = (options >> 7) & 1;
     row.xfIndex = row.hasXF ? uint16_t(record_.GetWord(kData + 14) & 0x0FFF) : kDefaultRowXF;
+    row.cells.setSharedStrings(&globals_.sharedStrings);
     const uint32_t key = row.row;
     currentSheet_->rows.try_emplace(key, std::move(row));  // a repeated row keeps the first record
     return skipWith(kStatusContinue);
@@ -146,14 +147,36 @@ int BiffRecord::GetLabel() {
     return skipWith(kStatusContinue);
 }
 
-int BiffRecord::GetLabelSst() {
-    if (!holds(10))
+int BiffRecord::GetRString() {
+    if (!holds(11))
         return skipWith(kStatusContinue);
-    const uint32_t index = record_.GetDword(kData + 6);
-    static const SST kMissingString;
-    const SST& shared = index < globals_.sharedStrings.size() ? globals_.sharedStrings[index] : kMissingString;
-    SetCellObject(record_.GetWord(kData), record_.GetWord(kData + 2), record_.GetWord(kData + 4), shared.text,
-                  shared.runs);
+    const uint16_t count = record_.GetWord(kData + 6);
+    const uint8_t options = record_.GetByte(kData + 8);
+    // The runs follow the characters: a count word, then 4 bytes a run (character, font), cut
+    // to the runs the record holds.
+    const uint64_t runsAt = 9 + uint64_t(count) * (options & 0x01 ? 2 : 1);
+    const uint32_t length = record_.getRecordLength();
+    std::vector<STRUN> runs;
+    if (runsAt + 2 <= length) {
+        const uint32_t runCount =
+            std::min<uint32_t>(record_.GetWord(kData + uint32_t(runsAt)), uint32_t((length - runsAt - 2) / 4));
+        for (uint32_t i = 0; i < runCount; ++i) {
+            const uint32_t at = kData + uint32_t(runsAt) + 2 + 4 * i;
+            runs.push_back(STRUN{record_.GetWord(at), record_.GetWord(at + 2)});
+        }
+    }
+    SetCellObject(record_.GetWord(kData), record_.GetWord(kData + 2), record_.GetWord(kData + 4), string16At(6), runs);
+    return skipWith(kStatusContinue);
+}
+
+int BiffRecord::GetLabelSst() {
+    // The cell keeps the shared string's index: all cells of one string share its text and runs.
+    if (holds(10)) {
+        const uint16_t row = record_.GetWord(kData);
+        const uint16_t column = record_.GetWord(kData + 2);
+        if (XlsRow* stored = rowForCell(row, column))
+            stored->cells.insertShared(row, column, record_.GetWord(kData + 4), record_.GetDword(kData + 6));
+    }
     return skipWith(kStatusContinue);
 }
 
@@ -231,25 +254,25 @@ int BiffRecord::SetCellObject(uint16_t row, uint16_t column, uint16_t xf, const 
     XlsCell cell = makeCell(row, column, xf, XlsCell::kText);
     cell.text = text;
     cell.runs = runs;
-    return storeCell(std::move(cell));
+    return storeCell(cell);
 }
 
 int BiffRecord::SetCellObject(uint16_t row, uint16_t column, uint16_t xf, uint16_t value) {
     XlsCell cell = makeCell(row, column, xf, XlsCell::kShortInteger);
     cell.intValue = value;
-    return storeCell(std::move(cell));
+    return storeCell(cell);
 }
 
 int BiffRecord::SetCellObject(uint16_t row, uint16_t column, uint16_t xf, uint32_t value) {
     XlsCell cell = makeCell(row, column, xf, XlsCell::kInteger);
     cell.intValue = value;
-    return storeCell(std::move(cell));
+    return storeCell(cell);
 }
 
 int BiffRecord::SetCellObject(uint16_t row, uint16_t column, uint16_t xf, double value) {
     XlsCell cell = makeCell(row, column, xf, XlsCell::kNumber);
     cell.numValue = value;
-    return storeCell(std::move(cell));
+    return storeCell(cell);
 }
 
 int BiffRecord::SetCellObject(uint16_t row, uint16_t column, uint16_t xf, const UnicodeString& text) {
@@ -268,24 +291,28 @@ int BiffRecord::SetCellObject(uint16_t row, uint16_t column, XlsCell* cell) {
         return kStatusContinue;
     owned->row = row;
     owned->column = column;
-    return storeCell(std::move(*owned));
+    return storeCell(*owned);
 }
 
-int BiffRecord::storeCell(XlsCell&& cell) {
+XlsRow* BiffRecord::rowForCell(uint16_t row, uint16_t column) {
     if (!currentSheet_)
-        return kStatusContinue;
+        return nullptr;
     BiffSheetRecord& sheet = *currentSheet_;
-    if (cell.row >= sheet.dimEndRow || cell.column >= sheet.dimEndColumn)
-        return kStatusContinue;
-    const auto row = sheet.rows.find(cell.row);
-    if (row == sheet.rows.end())
-        return kStatusContinue;
-    sheet.usedFirstRow = std::min<uint32_t>(sheet.usedFirstRow, cell.row);
-    sheet.usedFirstColumn = std::min(sheet.usedFirstColumn, cell.column);
-    sheet.usedEndRow = std::max<uint32_t>(sheet.usedEndRow, cell.row + 1u);
-    sheet.usedEndColumn = std::max<uint16_t>(sheet.usedEndColumn, uint16_t(cell.column + 1));
-    const uint16_t column = cell.column;
-    row->second.cells.try_emplace(column, std::move(cell));  // a repeated cell keeps the first
+    if (row >= sheet.dimEndRow || column >= sheet.dimEndColumn)
+        return nullptr;
+    const auto found = sheet.rows.find(row);
+    if (found == sheet.rows.end())
+        return nullptr;
+    sheet.usedFirstRow = std::min<uint32_t>(sheet.usedFirstRow, row);
+    sheet.usedFirstColumn = std::min(sheet.usedFirstColumn, column);
+    sheet.usedEndRow = std::max<uint32_t>(sheet.usedEndRow, row + 1u);
+    sheet.usedEndColumn = std::max<uint16_t>(sheet.usedEndColumn, uint16_t(column + 1));
+    return &found->second;
+}
+
+int BiffRecord::storeCell(const XlsCell& cell) {
+    if (XlsRow* row = rowForCell(cell.row, cell.column))
+        row->cells.insert(cell);  // a repeated cell keeps the first
     return kStatusContinue;
 }
 

@@ -87,9 +87,9 @@ XlsXF BiffSheetRecord::getCellXF(int row, int column) const {
     const auto foundRow = row >= 0 ? rows.find(uint32_t(row)) : rows.end();
     if (foundRow != rows.end()) {
         const XlsRow& r = foundRow->second;
-        const auto cell = column >= 0 && column <= 0xFFFF ? r.cells.find(uint16_t(column)) : r.cells.end();
-        if (cell != r.cells.end())
-            return xfRecord(cell->second.xfIndex);
+        const XlsCellStore::Entry* cell = column >= 0 ? r.cells.find(uint32_t(column)) : nullptr;
+        if (cell)
+            return xfRecord(cell->xfIndex);
         if (r.hasXF && r.firstColumn < column && column < r.endColumn && r.xfIndex < xfCount)
             return xfRecord(r.xfIndex);
     }

@@ -3,11 +3,22 @@
 
 namespace KvoGraphicVexum {
 
-// Walks an ordered map of the workbook model (cells of a row, rows of a sheet) in ascending key
-// order. At the end getKey answers 0 and getValue null.
+// The postfix step of an iterator of the workbook model, from its prefix step.
+template <class Iterator>
+struct XlsPostfixStep {
+    Iterator operator++(int) {
+        Iterator before = static_cast<Iterator&>(*this);
+        ++static_cast<Iterator&>(*this);
+        return before;
+    }
+};
+
+// Walks an ordered map of the workbook model (the rows of a sheet) in ascending key order. At the
+// end getKey answers 0 and getValue null.
 template <class Map>
-class XlsMapIterator {
+class XlsMapIterator : public XlsPostfixStep<XlsMapIterator<Map>> {
 public:
+    using XlsPostfixStep<XlsMapIterator<Map>>::operator++;
     using Value = typename Map::mapped_type;
 
     explicit XlsMapIterator(Map& map) : map_(&map), it_(map.begin()) {}
@@ -27,11 +38,6 @@ public:
         if (!isEnd())
             ++it_;
         return *this;
-    }
-    XlsMapIterator operator++(int) {
-        XlsMapIterator before = *this;
-        ++*this;
-        return before;
     }
 
 private:

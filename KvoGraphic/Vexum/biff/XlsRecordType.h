@@ -59,6 +59,7 @@ inline constexpr uint32_t kMSODRAWINGGROUP = 0xEB;
 inline constexpr uint32_t kMSODRAWING = 0xEC;
 inline constexpr uint32_t kSST = 0xFC;
 inline constexpr uint32_t kLABELSST = 0xFD;
+inline constexpr uint32_t kRSTRING = 0xD6;
 inline constexpr uint32_t kUSERSVIEWBEGIN = 0x1AA;
 inline constexpr uint32_t kUSERSVIEWEND = 0x1AB;
 inline constexpr uint32_t kSUPBOOK = 0x1AE;

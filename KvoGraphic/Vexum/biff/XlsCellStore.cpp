@@ -1,0 +1,120 @@
+#include "KvoGraphic/Vexum/biff/XlsCellStore.h"
+
+#include <algorithm>
+
+namespace KvoGraphicVexum {
+
+namespace {
+
+const SST kNoText;
+
+XlsCellStore::Entry entryOf(uint16_t row, uint16_t column, uint16_t xfIndex, int32_t type) {
+    XlsCellStore::Entry entry{};
+    entry.row = row;
+    entry.column = column;
+    entry.xfIndex = xfIndex;
+    entry.type = uint8_t(type);
+    return entry;
+}
+
+}  // namespace
+
+XlsCellStore::XlsCellStore(const XlsCellStore& other)
+    : entries_(other.entries_), texts_(other.texts_), sharedStrings_(other.sharedStrings_) {}
+
+XlsCellStore& XlsCellStore::operator=(const XlsCellStore& other) {
+    if (this != &other) {
+        entries_ = other.entries_;
+        texts_ = other.texts_;
+        sharedStrings_ = other.sharedStrings_;
+        made_.reset();
+    }
+    return *this;
+}
+
+std::vector<XlsCellStore::Entry>::const_iterator XlsCellStore::lowerBound(uint32_t column) const {
+    // Cells mostly come in column order: the end is the place to look first.
+    if (entries_.empty() || entries_.back().column < column)
+        return entries_.end();
+    return std::ranges::lower_bound(entries_, column, {}, [](const Entry& e) { return uint32_t(e.column); });
+}
+
+bool XlsCellStore::insertEntry(const Entry& entry) {
+    const auto at = lowerBound(entry.column);
+    if (at != entries_.end() && at->column == entry.column)
+        return false;
+    entries_.insert(at, entry);
+    return true;
+}
+
+bool XlsCellStore::insert(const XlsCell& cell) {
+    if (find(cell.column))
+        return false;
+    Entry entry = entryOf(cell.row, cell.column, cell.xfIndex, cell.type);
+    switch (cell.type) {
+    case XlsCell::kNumber:
+        entry.number = cell.numValue;
+        break;
+    case XlsCell::kShortInteger:
+    case XlsCell::kInteger:
+        entry.value = cell.intValue;
+        break;
+    case XlsCell::kText:
+        entry.value = uint32_t(texts_.size());
+        texts_.push_back(SST{cell.text, uint32_t(cell.runs.size()), cell.runs});
+        break;
+    default:
+        break;
+    }
+    return insertEntry(entry);
+}
+
+bool XlsCellStore::insertShared(uint16_t row, uint16_t column, uint16_t xfIndex, uint32_t index) {
+    Entry entry = entryOf(row, column, xfIndex, XlsCell::kText);
+    entry.value = index;
+    entry.sharedText = true;
+    return insertEntry(entry);
+}
+
+const XlsCellStore::Entry* XlsCellStore::find(uint32_t column) const {
+    const auto at = lowerBound(column);
+    return at != entries_.end() && at->column == column ? &*at : nullptr;
+}
+
+double XlsCellStore::numberOf(const Entry& entry) {
+    if (entry.type == XlsCell::kNumber)
+        return entry.number;
+    if (entry.type == XlsCell::kShortInteger || entry.type == XlsCell::kInteger)
+        return double(entry.value);
+    return 0.0;
+}
+
+const SST& XlsCellStore::textOf(const Entry& entry) const {
+    if (entry.type != XlsCell::kText)
+        return kNoText;
+    const std::vector<SST>* table = entry.sharedText ? sharedStrings_ : &texts_;
+    return table && entry.value < table->size() ? (*table)[entry.value] : kNoText;
+}
+
+const XlsCell* XlsCellStore::cellOf(const Entry& entry) const {
+    if (!made_)
+        made_ = std::make_unique<std::map<uint16_t, XlsCell>>();
+    const auto [at, added] = made_->try_emplace(entry.column);
+    if (added) {
+        XlsCell& cell = at->second;
+        cell.row = entry.row;
+        cell.column = entry.column;
+        cell.xfIndex = entry.xfIndex;
+        cell.type = entry.type;
+        if (entry.type == XlsCell::kNumber)
+            cell.numValue = entry.number;
+        else if (entry.type == XlsCell::kShortInteger || entry.type == XlsCell::kInteger)
+            cell.intValue = entry.value;
+        const SST& text = textOf(entry);
+        cell.text = text.text;
+        cell.runs = text.runs;
+    }
+    return &at->second;
+}
+
+}  // namespace KvoGraphicVexum
