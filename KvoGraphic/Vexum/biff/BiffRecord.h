@@ -208,7 +208,8 @@ public:
     static int SSisalnum(const UnicodeString& text, int position);
 
 protected:
-    static constexpr uint32_t kData = 4;  // record offset of the first data byte
+    static constexpr uint32_t kData = 4;       // record offset of the first data byte
+    static constexpr uint32_t kSetupSize = 34;  // data bytes of a SETUP; a shorter one stores nothing
 
     // Hooks, in the order of the reader's virtual table.
     virtual void initAreaTree(int areaTree);

@@ -88,27 +88,24 @@ void XlsBiffRecord::SkipRecord() {
     ready_ = false;
 }
 
-std::span<const uint8_t> XlsBiffRecord::getRecordBytes() const {
-    if (!ready_)
-        return {};
-    return {window_.data() + current_, kHeaderSize + length_};
+std::span<const uint8_t> XlsBiffRecord::getRecordBytes() const { return recordView().span(); }
+
+KvoCommon::KVByteView XlsBiffRecord::recordView() const {
+    return ready_ ? KvoCommon::KVByteView(window_.data() + current_, kHeaderSize + uint64_t(length_))
+                  : KvoCommon::KVByteView();
 }
 
-uint64_t XlsBiffRecord::composeLE(uint32_t offset, int size) const {
-    const uint64_t end = ready_ ? kHeaderSize + uint64_t(length_) : 0;
-    uint64_t value = 0;
-    for (int i = size - 1; i >= 0; --i) {
-        const uint64_t at = uint64_t(offset) + uint64_t(i);
-        value = value << 8 | (at < end ? window_[current_ + at] : 0u);
-    }
-    return value;
+uint64_t XlsBiffRecord::field(uint32_t offset, uint32_t size) const {
+    std::array<uint8_t, 8> padded{};
+    std::ranges::copy(recordView().sub(offset, size), padded.begin());
+    return KvoCommon::KVByteView(padded).le64(0);
 }
 
-uint8_t XlsBiffRecord::GetByte(uint32_t offset) const { return uint8_t(composeLE(offset, 1)); }
-uint16_t XlsBiffRecord::GetWord(uint32_t offset) const { return uint16_t(composeLE(offset, 2)); }
-uint32_t XlsBiffRecord::GetDword(uint32_t offset) const { return uint32_t(composeLE(offset, 4)); }
+uint8_t XlsBiffRecord::GetByte(uint32_t offset) const { return uint8_t(field(offset, 1)); }
+uint16_t XlsBiffRecord::GetWord(uint32_t offset) const { return uint16_t(field(offset, 2)); }
+uint32_t XlsBiffRecord::GetDword(uint32_t offset) const { return uint32_t(field(offset, 4)); }
 int32_t XlsBiffRecord::GetLong(uint32_t offset) const { return int32_t(GetDword(offset)); }
-double XlsBiffRecord::GetDouble(uint32_t offset) const { return std::bit_cast<double>(composeLE(offset, 8)); }
+double XlsBiffRecord::GetDouble(uint32_t offset) const { return std::bit_cast<double>(field(offset, 8)); }
 
 uint32_t XlsBiffRecord::getUnicode(UnicodeString& out, uint8_t flags, uint16_t count, uint32_t offset) const {
     const uint64_t start = uint64_t(offset) + (flags & 0x08 ? 2 : 0) + (flags & 0x04 ? 4 : 0);

@@ -5,6 +5,7 @@
 #include <unicode/unistr.h>
 
 #include "KvoGraphic/Vexum/biff/XlsLimits.h"
+#include "common/KVByteView.h"
 #include "common/KvoExport.h"
 
 namespace KvoCommon {
@@ -22,7 +23,8 @@ using icu::UnicodeString;
 //
 // Field offsets count from the first byte of the current record's header (offset 4 is the
 // first data byte). Readers never look outside the current record: bytes past its end, and every
-// byte when no record is ready, read as 0. Numbers are composed little-endian from the bytes.
+// byte when no record is ready, read as 0. Fields are read little-endian through the
+// bounds-checked byte view of the record.
 class KVO_EXPORT XlsBiffRecord {
 public:
     // Takes the source (borrowed) and empties the window.
@@ -63,7 +65,11 @@ private:
     // returns the number of bytes delivered.
     uint32_t GetData();
     int endOfData();
-    uint64_t composeLE(uint32_t offset, int size) const;
+    // The ready record, header and data; empty when none is ready.
+    KvoCommon::KVByteView recordView() const;
+    // The little-endian field of size (at most 8) bytes at offset: the bytes of it that the record
+    // holds, the rest 0.
+    uint64_t field(uint32_t offset, uint32_t size) const;
 
     std::array<uint8_t, kBiffWindowSize> window_{};
     KvoCommon::OleStream* stream_ = nullptr;
