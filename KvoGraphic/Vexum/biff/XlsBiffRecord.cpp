@@ -96,8 +96,11 @@ KvoCommon::KVByteView XlsBiffRecord::recordView() const {
 }
 
 uint64_t XlsBiffRecord::field(uint32_t offset, uint32_t size) const {
+    const KvoCommon::KVByteView record = recordView();
+    if (record.has(offset, size))
+        return size == 8 ? record.le64(offset) : size == 4 ? record.le32(offset) : size == 2 ? record.le16(offset) : record.u8(offset);
     std::array<uint8_t, 8> padded{};
-    std::ranges::copy(recordView().sub(offset, size), padded.begin());
+    std::ranges::copy(record.sub(offset, size), padded.begin());
     return KvoCommon::KVByteView(padded).le64(0);
 }
 

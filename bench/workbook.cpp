@@ -1,0 +1,231 @@
+// The spreadsheet reader on workbooks of 10k, 100k and 1M cells written by a real writer
+// (bench/data, made by its generator): every cell read with its display text, the peak memory of
+// that read, and Python xlrd reading the raw values of the same cells (when python3 and xlrd are
+// installed) for the side-by-side ratio. Then the workbook picture against the workbook read.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+#include <zlib.h>
+
+#include "KvoGraphic/KVGraphicLoader.h"
+#include "KvoGraphic/Vexum/biff/BiffRecord.h"
+#include "support/BiffBuilder.h"
+#include "support/ByteBuilder.h"
+#include "support/CompoundFile.h"
+
+using namespace KvoGraphicVexum;
+
+namespace {
+
+const std::string kBenchData = std::filesystem::path(__FILE__).parent_path() / "data";
+
+// The workbook of cells cells, unpacked once into a file of the process's own folder.
+class Workbooks {
+public:
+    ~Workbooks() { std::filesystem::remove_all(dir_); }
+
+    const std::string& path(int64_t cells) {
+        for (const auto& [count, path] : paths_) {
+            if (count == cells)
+                return path;
+        }
+        const std::string source = kBenchData + "/cells-" + std::to_string(cells) + ".xls.gz";
+        std::vector<char> bytes;
+        gzFile in = gzopen(source.c_str(), "rb");
+        if (!in)
+            throw std::runtime_error("cannot open " + source);
+        char buffer[65536];
+        for (int n; (n = gzread(in, buffer, sizeof buffer)) > 0;)
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        gzclose(in);
+        std::filesystem::create_directories(dir_);
+        const std::string target = (dir_ / ("cells-" + std::to_string(cells) + ".xls")).string();
+        std::ofstream(target, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        return paths_.emplace_back(cells, target).second;
+    }
+
+    // A workbook of one cell, the baseline of the memory figures.
+    const std::string& tiny() {
+        if (tiny_.empty()) {
+            kvotest::BiffBuilder book;
+            book.bof(kvotest::BiffBuilder::kGlobals).boundSheet("S").eof().bof(kvotest::BiffBuilder::kWorksheet);
+            book.record(0x0200, kvotest::ByteBuilder().le32(0).le32(1).le16(0).le16(1).le16(0));
+            book.record(0x0208, kvotest::ByteBuilder().le16(0).le16(0).le16(1).le16(255).zeros(8));
+            book.record(0x0203, kvotest::ByteBuilder().le16(0).le16(0).le16(15).leF64(1.5)).eof();
+            std::filesystem::create_directories(dir_);
+            tiny_ = (dir_ / "tiny.xls").string();
+            kvotest::writeFile(tiny_, kvotest::compoundFile({{"Workbook", book.data()}}));
+        }
+        return tiny_;
+    }
+
+private:
+    std::filesystem::path dir_ = std::filesystem::temp_directory_path() / ("kvo-bench-" + std::to_string(::getpid()));
+    std::vector<std::pair<int64_t, std::string>> paths_;
+    std::string tiny_;
+};
+
+Workbooks& workbooks() {
+    static Workbooks instance;
+    return instance;
+}
+
+// A reader that shows its sheet records, so that a walk can visit every stored cell.
+struct WalkedReader : BiffRecord {
+    using BiffRecord::sheets_;
+};
+
+// Reads the workbook at path and, with text, the display text of every cell through the page form
+// of getCellString, as a renderer walks a sheet; returns the cell count.
+int64_t readEveryCell(const std::string& path, bool text = true) {
+    WalkedReader reader;
+    reader.Init(path, 0, -1, false);
+    reader.GetWorkbook(false);
+    int64_t cells = 0;
+    for (const auto& sheet : reader.sheets_) {
+        XlsPage page;
+        page.sheet = sheet.get();
+        for (const auto& [row, cellsOfRow] : sheet->rows) {
+            for (const XlsCellStore::Entry& entry : cellsOfRow.cells.entries()) {
+                ++cells;
+                if (!text)
+                    continue;
+                unsigned char flag = 0;
+                benchmark::DoNotOptimize(
+                    reader.getCellString(&page, int(row), entry.column, {0, 0, 1000, 1000}, flag));
+            }
+        }
+    }
+    return cells;
+}
+
+void countCells(benchmark::State& state, int64_t cells) {
+    state.counters["cells"] = double(cells);
+    state.counters["ns/cell"] = benchmark::Counter(double(cells) * double(state.iterations()) * 1e-9,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The cells read, without their display texts: what xlrd's raw values compare with.
+void ReadEveryCell(benchmark::State& state) {
+    const std::string& path = workbooks().path(state.range(0));
+    int64_t cells = 0;
+    for (auto _ : state)
+        cells = readEveryCell(path, false);
+    countCells(state, cells);
+}
+
+void ReadEveryCellWithText(benchmark::State& state) {
+    const std::string& path = workbooks().path(state.range(0));
+    int64_t cells = 0;
+    for (auto _ : state)
+        cells = readEveryCell(path);
+    countCells(state, cells);
+}
+
+// Peak resident memory, in bytes, of a fresh process of this program that reads path with its
+// display texts (the --peak-read form of main); -1 when it fails.
+long childPeak(const std::string& path) {
+    FILE* out = popen(("/proc/" + std::to_string(::getpid()) + "/exe --peak-read=" + path).c_str(), "r");
+    long peak = -1;
+    if (out) {
+        if (std::fscanf(out, "%ld", &peak) != 1)
+            peak = -1;
+        pclose(out);
+    }
+    return peak;
+}
+
+// Peak memory above that of the tiny workbook, per byte of the file.
+void PeakMemoryPerFileByte(benchmark::State& state) {
+    const std::string& path = workbooks().path(state.range(0));
+    double ratio = 0;
+    for (auto _ : state)
+        ratio = double(childPeak(path) - childPeak(workbooks().tiny())) / double(std::filesystem::file_size(path));
+    state.counters["peak/file"] = ratio;
+    state.counters["file MiB"] = double(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
+}
+
+// xlrd reading the raw values of every cell, timed inside the interpreter (start-up apart).
+void XlrdRawValues(benchmark::State& state) {
+    const std::string& path = workbooks().path(state.range(0));
+    const std::string command =
+        "/usr/bin/python3 -c 'import sys, time, xlrd\n"
+        "t = time.perf_counter(); b = xlrd.open_workbook(sys.argv[1]); n = 0\n"
+        "for s in b.sheets():\n"
+        "    for r in range(s.nrows): n += len(s.row_values(r))\n"
+        "print(time.perf_counter() - t, n)' " + path + " 2>/dev/null";
+    double cells = 0;
+    for (auto _ : state) {
+        FILE* out = popen(command.c_str(), "r");
+        double seconds = -1;
+        if (!out || std::fscanf(out, "%lf %lf", &seconds, &cells) != 2) {
+            if (out)
+                pclose(out);
+            state.SkipWithError("python3 with xlrd is not installed");
+            return;
+        }
+        pclose(out);
+        state.SetIterationTime(seconds);
+    }
+    state.counters["cells"] = cells;
+}
+
+// The workbook picture of a LibreOffice workbook with one chart, against reading that workbook.
+const std::vector<uint8_t>& chartWorkbook() {
+    static const std::vector<uint8_t> bytes = kvotest::readFile(kvotest::dataPath("xls/chart-one.xls"));
+    return bytes;
+}
+
+void ReadChartWorkbook(benchmark::State& state) {
+    const std::vector<uint8_t>& bytes = chartWorkbook();
+    for (auto _ : state) {
+        std::istringstream in(std::string(bytes.begin(), bytes.end()));
+        BiffRecord reader;
+        reader.Init(&in, 0, -1, false);
+        reader.GetWorkbook(false);
+        benchmark::DoNotOptimize(reader.getChartCount(0));
+    }
+}
+
+void LoadChartPicture(benchmark::State& state) {
+    const std::vector<uint8_t>& bytes = chartWorkbook();
+    KvoGraphic::KVGraphicLoader loader;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(loader.loadFromMemory(bytes.data(), unsigned(bytes.size()), UnicodeString(), nullptr));
+        loader.clear(false);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(ReadEveryCell)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadEveryCellWithText)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(XlrdRawValues)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PeakMemoryPerFileByte)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadChartWorkbook)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LoadChartPicture)->Unit(benchmark::kMicrosecond);
+
+// With --peak-read=PATH: reads that workbook with its display texts and prints the process's
+// peak resident memory in bytes. Otherwise the benchmarks.
+int main(int argc, char** argv) {
+    const std::string_view option = "--peak-read=";
+    if (argc == 2 && std::string_view(argv[1]).starts_with(option)) {
+        readEveryCell(std::string(std::string_view(argv[1]).substr(option.size())));
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("%ld\n", usage.ru_maxrss * 1024L);
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
