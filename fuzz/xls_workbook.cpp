@@ -46,9 +46,11 @@ public:
 void requireModel(const ModelReader& reader) {
     for (const auto& sheet : reader.sheets_) {
         for (const auto& [rowKey, row] : sheet->rows) {
-            for (const auto& [column, cell] : row.cells) {
-                require(cell.row == rowKey && cell.column == column);
+            for (const auto& entry : row.cells.entries()) {
+                const KvoGraphicVexum::XlsCell& cell = *row.cells.cellOf(entry);
+                require(cell.row == rowKey && cell.column == entry.column);
                 require(cell.row < sheet->usedEndRow && cell.column < sheet->usedEndColumn);
+                require(cell.type != KvoGraphicVexum::XlsCell::kText || cell.text == row.cells.textOf(entry).text);
                 const KvoGraphicVexum::XlsXF xf = sheet->getCellXF(cell.row, cell.column);
                 reader.getXFFontName(xf.fontIndex);
                 reader.getPaletteRGB(xf.patternColor);

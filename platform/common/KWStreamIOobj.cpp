@@ -1,20 +1,34 @@
 #include "common/KWStreamIOobj.h"
 
 #include <gsf/gsf.h>
-#include <iterator>
-#include <vector>
 
 namespace KvoCommon {
+
+namespace {
+
+// Bytes read from the stream at a time.
+constexpr size_t kReadBlock = 65536;
+
+}  // namespace
 
 KWStreamIOobj::KWStreamIOobj(std::istream* stream) {
     if (!stream || !*stream)
         return;
-    std::vector<char> bytes{std::istreambuf_iterator<char>(*stream), std::istreambuf_iterator<char>()};
-    if (bytes.empty())
+    // The bytes go, a block at a time, into one buffer that the memory input takes over and frees
+    // with g_free. Each pass reads a block or ends.
+    guint8* bytes = nullptr;
+    size_t size = 0;
+    for (std::streamsize got = 0;; size += size_t(got)) {
+        bytes = static_cast<guint8*>(g_realloc(bytes, size + kReadBlock));
+        got = stream->rdbuf()->sgetn(reinterpret_cast<char*>(bytes) + size, std::streamsize(kReadBlock));
+        if (got <= 0)
+            break;
+    }
+    if (size == 0) {
+        g_free(bytes);
         return;
-    // The memory input takes the copy over and frees it with g_free.
-    auto* copy = static_cast<guint8*>(g_memdup2(bytes.data(), bytes.size()));
-    input_ = gsf_input_memory_new(copy, gsf_off_t(bytes.size()), TRUE);
+    }
+    input_ = gsf_input_memory_new(static_cast<guint8*>(g_realloc(bytes, size)), gsf_off_t(size), TRUE);
 }
 
 }  // namespace KvoCommon

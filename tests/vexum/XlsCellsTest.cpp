@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <map>
+#include <tuple>
 
 #include "ModelFixtures.h"
 
@@ -460,4 +462,46 @@ TEST(XlsCells, DateSystemIs1900WithoutDatemode) {
     };
     EXPECT_EQ(shown(BiffBuilder()), "2024/2/29");
     EXPECT_EQ(shown(BiffBuilder().record(0x0022, {1, 0})), "2028/3/1");
+}
+
+// The Gnumeric-written copy of cells.xls (generate.sh) holds the same cells, its rich text as
+// RSTRING records: every cell of one file is in the other with the same type and display text.
+TEST(XlsCells, GnumericCopyReadsLikeTheLibreOfficeWorkbook) {
+    const auto cellsOf = [](const std::string& name) {
+        ProbeReader reader;
+        reader.Init(kvotest::dataPath("xls/" + name), 0, -1, false);
+        reader.GetWorkbook(false);
+        std::map<std::tuple<unsigned, unsigned, unsigned>, std::pair<int32_t, std::string>> cells;
+        for (unsigned s = 0; s < reader.getSheetCount(); ++s) {
+            for (const auto& [row, r] : reader.sheet(s).rows) {
+                for (const XlsCellStore::Entry& entry : r.cells.entries()) {
+                    if (entry.type == XlsCell::kBlank)
+                        continue;  // blanks follow each writer's styles
+                    unsigned char flag = 0;
+                    const XlsCell* cell = r.cells.cellOf(entry);
+                    cells[{s, row, entry.column}] = {cell->type, utf8(reader.getCellString(*cell, {0, 0, 1000, 1000}, flag, 0))};
+                }
+            }
+        }
+        return cells;
+    };
+    const auto libreOffice = cellsOf("cells.xls");
+    const auto gnumeric = cellsOf("cells-gnumeric.xls");
+    EXPECT_GT(libreOffice.size(), 100u);
+    for (const auto& [at, value] : libreOffice) {
+        const auto found = gnumeric.find(at);
+        const auto [sheet, row, column] = at;
+        if (at == std::tuple(0u, 1u, 6u) && found != gnumeric.end()) {
+            // Gnumeric writes a formula's string result in one STRING record, cut to 8221 characters.
+            EXPECT_EQ(found->second.second, value.second.substr(0, 8221));
+            continue;
+        }
+        ASSERT_NE(found, gnumeric.end()) << sheet << ":" << row << "," << column << " " << value.second;
+        EXPECT_EQ(found->second.first, value.first) << sheet << ":" << row << "," << column;
+        EXPECT_TRUE(found->second.second == value.second)
+            << sheet << ":" << row << "," << column << " \"" << found->second.second.substr(0, 40) << "\" ("
+            << found->second.second.size() << ") against \"" << value.second.substr(0, 40) << "\" ("
+            << value.second.size() << ")";
+    }
+    EXPECT_EQ(gnumeric.size(), libreOffice.size());
 }

@@ -107,6 +107,7 @@ int BiffRecord::GetWorkbook(bool skipLayout) {
         while (sheetCounter_ < globals_.getBoundSheetCount() && record_.GetRecord() == 0) {
             std::unique_ptr<BiffSheetRecord> sheet(createSheetRecord());
             currentSheet_ = sheet.get();
+            lastRow_ = nullptr;
             sheet->clear();
             setEscherClientContext(sheet.get());
             sheet->setGlobalRecord(&globals_);

@@ -267,6 +267,8 @@ private:
         KvoCommon::XlsFormatCode code;
     };
     std::map<int32_t, ParsedFormat> parsedFormats_;
+    // The row of the current sheet that rowForCell found last; reset for each sheet.
+    XlsRow* lastRow_ = nullptr;
 
     using Handler = int (BiffRecord::*)();
     struct HandlerEntry {

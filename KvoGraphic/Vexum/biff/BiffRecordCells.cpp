@@ -300,14 +300,18 @@ XlsRow* BiffRecord::rowForCell(uint16_t row, uint16_t column) {
     BiffSheetRecord& sheet = *currentSheet_;
     if (row >= sheet.dimEndRow || column >= sheet.dimEndColumn)
         return nullptr;
-    const auto found = sheet.rows.find(row);
-    if (found == sheet.rows.end())
-        return nullptr;
+    // Cells of one row mostly come together: the row found last is looked at first.
+    if (!lastRow_ || lastRow_->row != row) {
+        const auto found = sheet.rows.find(row);
+        if (found == sheet.rows.end())
+            return nullptr;
+        lastRow_ = &found->second;
+    }
     sheet.usedFirstRow = std::min<uint32_t>(sheet.usedFirstRow, row);
     sheet.usedFirstColumn = std::min(sheet.usedFirstColumn, column);
     sheet.usedEndRow = std::max<uint32_t>(sheet.usedEndRow, row + 1u);
     sheet.usedEndColumn = std::max<uint16_t>(sheet.usedEndColumn, uint16_t(column + 1));
-    return &found->second;
+    return lastRow_;
 }
 
 int BiffRecord::storeCell(const XlsCell& cell) {
