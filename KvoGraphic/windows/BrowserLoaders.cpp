@@ -67,10 +67,7 @@ R::PicturePtr ExternalLoaderRegistry::ieLoader(const KVGraphicImage* source) {
                             escapeAttribute(KvoWin::fileUrl(path)) + "'" + style + "/></body>");
         if (page.path().empty())
             return nullptr;
-        navigate(browser.get(), KvoWin::fileUrl(page.path()));
-        if (!waitForBrowser(browser))
-            return nullptr;
-        const KvoWin::ComPtr<IHTMLElement> element = firstBodyElement(browser.get());
+        const KvoWin::ComPtr<IHTMLElement> element = showPage(browser, KvoWin::fileUrl(page.path()));
         if (!element)
             return nullptr;
         VARIANT_BOOL shown = VARIANT_FALSE;
@@ -96,9 +93,7 @@ R::PicturePtr ExternalLoaderRegistry::ieLoader(const KVGraphicImage* source) {
         LONG height = 0;
         element->get_offsetWidth(&width);
         element->get_offsetHeight(&height);
-        KvoWin::ComPtr<IViewObject2> view;
-        browser->QueryInterface(IID_IViewObject2, view.putVoid());
-        PicturePtr picture = recordBrowserToEmf(std::move(view), width, height);
+        PicturePtr picture = recordBrowser(browser, width, height);
         if (!picture)
             return nullptr;
         navigate(browser.get(), "about:blank");
@@ -157,9 +152,7 @@ R::PicturePtr ExternalLoaderRegistry::ieUrlLoader(const KVGraphicImage* source) 
     KvoWin::ComPtr<IWebBrowser2> browser;
     if (FAILED(control->QueryInterface(IID_IWebBrowser2, browser.putVoid())) || !waitForBrowser(browser))
         return nullptr;
-    KvoWin::ComPtr<IViewObject2> view;
-    browser->QueryInterface(IID_IViewObject2, view.putVoid());
-    return recordBrowserToEmf(std::move(view), int(width + kPartialPixel), int(height + kPartialPixel));
+    return recordBrowser(browser, int(width + kPartialPixel), int(height + kPartialPixel));
 }
 
 }  // namespace KvoGraphic

@@ -93,6 +93,19 @@ KvoWin::ComPtr<IHTMLElement> ExternalLoaderRegistry::firstBodyElement(IWebBrowse
     return element;
 }
 
+KvoWin::ComPtr<IHTMLElement> ExternalLoaderRegistry::showPage(const KvoWin::ComPtr<IWebBrowser2>& browser,
+                                                              const std::string& url) {
+    navigate(browser.get(), url);
+    return waitForBrowser(browser) ? firstBodyElement(browser.get()) : nullptr;
+}
+
+R::PicturePtr ExternalLoaderRegistry::recordBrowser(const KvoWin::ComPtr<IWebBrowser2>& browser, int width,
+                                                    int height) {
+    KvoWin::ComPtr<IViewObject2> view;
+    browser->QueryInterface(IID_IViewObject2, view.putVoid());
+    return recordBrowserToEmf(std::move(view), width, height);
+}
+
 R::PicturePtr ExternalLoaderRegistry::recordBrowserToEmf(KvoWin::ComPtr<IViewObject2> view, int width, int height) {
     if (!view)
         return nullptr;

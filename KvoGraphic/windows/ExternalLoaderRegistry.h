@@ -89,6 +89,11 @@ public:
     PicturePtr gdiplusLoader(const KVGraphicImage* source, int width, int height, const KvoCommon::KVColor& background);
 
 private:
+    // Shows `url` and, once it has loaded, gives its first body element; null when either fails.
+    KvoWin::ComPtr<IHTMLElement> showPage(const KvoWin::ComPtr<IWebBrowser2>& browser, const std::string& url);
+    // recordBrowserToEmf of the browser's view.
+    PicturePtr recordBrowser(const KvoWin::ComPtr<IWebBrowser2>& browser, int width, int height);
+
     HWND browserWindow = nullptr;
     DisplayInfo display;
     std::map<KVGraphicType, LoaderList> loaders;

@@ -32,8 +32,8 @@ constexpr int kReplyFd = 4;
 // The child's end of the pipe is moved above the descriptors it is copied onto.
 constexpr int kFirstFreeFd = 10;
 constexpr size_t kReceiveChunk = size_t{1} << 20;
-// The page target may appear a moment after the engine first answers.
-constexpr int kTargetTries = 50;
+// The page target may appear a while after the engine first answers on a busy machine.
+constexpr int kTargetTries = 500;
 constexpr auto kTargetRetryDelay = std::chrono::milliseconds(20);
 constexpr auto kClosePoll = std::chrono::milliseconds(10);
 

@@ -5,6 +5,7 @@
 
 #include "KvoGraphic/KVGraphicMathML.h"
 #include "graphic/GraphicTestSupport.h"
+#include "win/BrowserBackend.h"
 #include "win/WinGdi.h"
 
 using namespace KvoGraphic;
@@ -66,12 +67,14 @@ TEST(KVGraphicMathML, LoaderChoosesMathML) {
     }
 }
 
-// With nothing that renders MathML the placeholder icon (32 x 32 pixels at the display's
+// With nothing that renders MathML (no browser engine) the placeholder icon (32 x 32 pixels at the display's
 // resolution when it is first made) gives the formula its size, in millimetres; the box stays
 // empty. The icon is made once per process, so each resolution is a test of its own.
 void expectPlaceholderSize(int dpi, float millimetres) {
     setDisplayForTesting(dpi, dpi);
+    KvoWin::setBrowserBackendFactoryForTesting({});
     const KVPtr<KVGraphicMathML> formula = load(kvotest::toBytes(kFormula));
+    KvoWin::resetBrowserBackendFactory();
     setDisplayForTesting(0, 0);
     ASSERT_TRUE(formula);
     EXPECT_FLOAT_EQ(formula->getOrgSizeX(), millimetres);

@@ -6,6 +6,7 @@
 
 #include "KvoGraphic/KVGraphicPDFEmbed.h"
 #include "graphic/GraphicTestSupport.h"
+#include "win/BrowserBackend.h"
 #include "win/WinBytes.h"
 #include "win/WinGdi.h"
 
@@ -17,12 +18,14 @@ namespace {
 
 const std::string kFormula = "<math xmlns=\"http://www.w3.org/1998/Math/MathML\"><mi>x</mi></math>";
 
-// A formula that nothing renders, so its picture is the placeholder icon, made at 32 dots per
-// inch: 2540 by 2540 HIMETRIC. Temporary files go to a folder of the test's own.
+// A formula that nothing renders (no browser engine), so its picture is the placeholder icon,
+// made at 32 dots per inch: 2540 by 2540 HIMETRIC. Temporary files go to a folder of the test's
+// own.
 class PDFEmbedTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setDisplayForTesting(32, 32);
+        KvoWin::setBrowserBackendFactoryForTesting({});
         std::string pattern = (fs::temp_directory_path() / "kvo-embed-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir = pattern;
@@ -35,6 +38,7 @@ protected:
         loader.reset();
         ::unsetenv("TMPDIR");
         setDisplayForTesting(0, 0);
+        KvoWin::resetBrowserBackendFactory();
         fs::remove_all(dir);
     }
 

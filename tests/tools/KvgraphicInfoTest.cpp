@@ -286,3 +286,18 @@ TEST(KvgraphicInfo, MemoryStaysBoundedWhateverAFileAnnounces) {
     }
     std::filesystem::remove_all(dir);
 }
+
+// With the browser engine a formula takes the size of its rendered view, and converts to the
+// recorded view: 3 pixels wider than the formula at 96 dots per inch.
+TEST(KvgraphicInfo, AFormulaTakesItsRenderedSize) {
+    if (::access(KvoWin::BrowserEngine::kProgram, X_OK) != 0)
+        GTEST_SKIP() << "no browser engine on this machine";
+    const std::string formula = kvotest::dataPath("../../examples/formula.mml");
+    const json info = json::parse(kvgraphic("info --json " + formula).lines.at(0));
+    EXPECT_EQ(info["typeName"], "KVGraphicMathML");
+    EXPECT_GT(info["width"].get<double>(), 2 * info["height"].get<double>());
+    EXPECT_GT(info["height"].get<double>(), 10.0);
+    const json picture = json::parse(kvgraphic("convert --json " + formula).lines.at(0));
+    EXPECT_EQ(picture["picture"], "enhanced metafile");
+    EXPECT_NEAR(picture["width"].get<double>() * 72.0 / 2540.0, info["width"].get<double>(), 0.01);
+}

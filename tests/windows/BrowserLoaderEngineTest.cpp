@@ -3,6 +3,7 @@
 // not show, and a file opened by its URL.
 #include <gtest/gtest.h>
 
+#include "KvoGraphic/KVGraphicMathML.h"
 #include "RealBrowser.h"
 #include "win/WinGdi.h"
 
@@ -95,4 +96,24 @@ TEST_F(BrowserLoaderEngine, TheUrlLoaderOpensTheFile) {
     EXPECT_EQ(facts.type, PICTYPE_ENHMETAFILE);
     EXPECT_EQ(facts.width, 5080);
     EXPECT_EQ(facts.height, 2540);
+}
+
+// The sample formula takes the size of its rendered view, three pixels wider than the formula;
+// an empty formula lays out to nothing, so the loader fails and the placeholder stays.
+TEST_F(BrowserLoaderEngine, AFormulaTakesItsRenderedSize) {
+    const KVPtr<KVGraphicImage> formula = load(kvotest::dataPath("../../examples/formula.mml"));
+    const auto* math = dynamic_cast<const KVGraphicMathML*>(formula.get());
+    ASSERT_TRUE(math);
+    EXPECT_NE(math->getOrgSizeX(), 8.47f);
+    EXPECT_GT(math->getOrgSizeX(), math->getOrgSizeY());
+    EXPECT_GT(math->getOrgSizeY(), 3.0f);
+    const KVPtr<KVGraphicWinGDI> converted = convert(formula.get());
+    EXPECT_EQ(wintest::factsOf(converted->getIPicture()).type, PICTYPE_ENHMETAFILE);
+    EXPECT_FLOAT_EQ(float(wintest::factsOf(converted->getIPicture()).width) * 0.01f, math->getOrgSizeX());
+
+    const KVPtr<KVGraphicImage> empty =
+        load(write("empty.mml", kvotest::toBytes("<math xmlns='http://www.w3.org/1998/Math/MathML'/>")));
+    EXPECT_FLOAT_EQ(dynamic_cast<const KVGraphicMathML*>(empty.get())->getOrgSizeX(), 8.47f);
+    EXPECT_EQ(convert(empty.get())->getError().getCode(), KVERR_UNKNOWN_FORMAT);
+    EXPECT_EQ(engines->size(), 1u);
 }
