@@ -15,6 +15,10 @@ inline constexpr size_t kPdfCacheEntries = 5;
 // removed unfinished.
 inline constexpr uint64_t kMaxDecompressedCopyBytes = uint64_t{256} << 20;
 
+// Bytes of an SVG document (decompressed) that the well-formedness pass reads; a longer document
+// gets the parse warning for its unchecked rest.
+inline constexpr int kMaxSvgCheckBytes = 64 << 20;
+
 // Longest name that the loader's caches keep as it is; a longer one (a data URI, base64 text) is
 // kept by its digest.
 inline constexpr size_t kMaxPlainCacheKeyLength = 1024;

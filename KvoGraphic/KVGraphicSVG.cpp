@@ -6,6 +6,7 @@
 
 #include "KvoGraphic/KVGraphicCheckBuff.h"
 #include "KvoGraphic/KVGraphicDecompressedCopy.h"
+#include "KvoGraphic/KVGraphicLimits.h"
 #include "KvoGraphic/LengthUnitConstants.h"
 #include "common/KVEmptyString.h"
 #include "common/KVNameTable.h"
@@ -168,6 +169,7 @@ void KVGraphicSVG::checkWellFormed() {
         const KvoCommon::KVPtr<KvoCommon::KVXmlParser> parser = KvoCommon::KVXmlUtil::createXmlParser(
             document.get(), KVEmptyString::EMPTY_VALUE, KVEmptyString::EMPTY_VALUE);
         parser->setOption(KvoCommon::KVXmlParser::OPTION_CHECK_ONLY, 1);
+        parser->setOption(KvoCommon::KVXmlParser::OPTION_READ_LIMIT, kMaxSvgCheckBytes);
         // Every step reads further into the document; the last one answers the end.
         while (parser->step() != KvoCommon::KVXmlParser::STEP_END) {
         }

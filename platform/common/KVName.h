@@ -10,6 +10,8 @@ using icu::UnicodeString;
 
 // Numbers of the shared names with a fixed text (see KVNameTable).
 enum KVSharedName : int32_t {
+    // Stands for a text that is not interned (a name read from a document); it equals no shared name.
+    KV_NAME_UNSHARED = -1,
     KV_NAME_EMPTY = 0,
     KV_NAME_AUTO = 251,
     KV_NAME_CHART = 410,

@@ -33,6 +33,10 @@ public:
             byText_.emplace(UnicodeString(f.text), f.number);
             byNumber_.emplace(f.number, UnicodeString(f.text));
         }
+        // The namespaces the readers compare documents with are there before any document is read.
+        for (const char16_t* ns :
+             {KVNameTable::SVG_NAMESPACE, KVNameTable::MATHML_NAMESPACE, KVNameTable::VEXUM_NAMESPACE})
+            intern(UnicodeString(ns));
     }
 
     KVName intern(const UnicodeString& text) {
@@ -74,6 +78,11 @@ NameTable& table() {
 KVName KVNameTable::getSharedNameEnum(const UnicodeString& text) { return table().intern(text); }
 
 KVName KVNameTable::findSharedName(const UnicodeString& text) { return table().find(text); }
+
+KVName KVNameTable::lookupSharedName(const UnicodeString& text) {
+    const KVName found = table().find(text);
+    return found.isEmpty() && !text.isEmpty() ? KVName(KV_NAME_UNSHARED) : found;
+}
 
 UnicodeString KVNameTable::getSharedNameString(int32_t number) { return table().text(number); }
 

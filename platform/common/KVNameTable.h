@@ -12,7 +12,7 @@ namespace KvoCommon {
 // Safe to use from several threads.
 class KVO_EXPORT KVNameTable {
 public:
-    // Namespace URIs, interned like any other text.
+    // Namespace URIs, in the table from the start (numbers from FIRST_INTERNED on).
     static constexpr const char16_t* SVG_NAMESPACE = u"http://www.w3.org/2000/svg";
     static constexpr const char16_t* MATHML_NAMESPACE = u"http://www.w3.org/1998/Math/MathML";
     static constexpr const char16_t* VEXUM_NAMESPACE = u"urn:kvographic:vexum";
@@ -24,6 +24,9 @@ public:
     static KVName getSharedNameEnum(const UnicodeString& text);
     // The name of a text when it is already interned, else the empty name.
     static KVName findSharedName(const UnicodeString& text);
+    // The name of a text when it is already interned (the empty text is name 0), else
+    // KV_NAME_UNSHARED: untrusted texts are compared with shared names without growing the table.
+    static KVName lookupSharedName(const UnicodeString& text);
     // The text of a number; empty for a number that stands for no text.
     static UnicodeString getSharedNameString(int32_t number);
     static UnicodeString getSharedNameString(const KVName& name) { return getSharedNameString(name.getEnum()); }

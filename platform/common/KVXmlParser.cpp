@@ -1,5 +1,6 @@
 #include "common/KVXmlParser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <libxml/parser.h>
@@ -18,6 +19,11 @@ namespace {
 
 // Bytes handed to the parser at a time.
 constexpr int kPieceSize = 4096;
+
+// Bytes of distinct names (element and attribute names, prefixes, namespace names) that the
+// parser's name dictionary may hold. Its look-up slows down with every distinct name, so this
+// bounds the time a document of many distinct names takes; a document beyond it is refused.
+constexpr size_t kMaxNameBytes = size_t{1} << 20;
 
 std::string utf8(const UnicodeString& text) {
     std::string bytes;
@@ -41,6 +47,33 @@ struct Event {
     int depth = 0;
 };
 
+// While a parser works, libxml2's messages that carry no parser context (encoding and I/O errors)
+// go to that parser's structured handler, and its generic messages nowhere: none reaches the
+// process's standard error. The handlers in place before are put back afterwards.
+class MessageRouting {
+public:
+    MessageRouting(void* parser, xmlStructuredErrorFunc handler)
+        : structured_(xmlStructuredError), structuredData_(xmlStructuredErrorContext), generic_(xmlGenericError),
+          genericData_(xmlGenericErrorContext) {
+        xmlSetStructuredErrorFunc(parser, handler);
+        xmlSetGenericErrorFunc(nullptr, ignoreGeneric);
+    }
+    ~MessageRouting() {
+        xmlSetStructuredErrorFunc(structuredData_, structured_);
+        xmlSetGenericErrorFunc(genericData_, generic_);
+    }
+    MessageRouting(const MessageRouting&) = delete;
+    MessageRouting& operator=(const MessageRouting&) = delete;
+
+private:
+    static void ignoreGeneric(void*, const char*, ...) {}
+
+    xmlStructuredErrorFunc structured_;
+    void* structuredData_;
+    xmlGenericErrorFunc generic_;
+    void* genericData_;
+};
+
 }  // namespace
 
 // A push parser whose callbacks queue events; steps take them off the queue and feed the parser
@@ -55,12 +88,15 @@ struct KVXmlParser::Events {
     int depth = 0;
     bool finished = false;  // the last piece went to the parser
     bool failed = false;    // an error is queued
+    uint64_t readLimit = 0; // bytes of the stream the parser may read, 0 for no limit
+    uint64_t bytesRead = 0;
 
     Events(std::istream& in, std::string base, std::string charset)
         : stream(in), baseUri(std::move(base)), encoding(std::move(charset)) {}
 
     ~Events() {
         if (context) {
+            const MessageRouting routing(this, onContextFreeError);
             xmlFreeDoc(context->myDoc);  // the shell that holds the internal subset's entities
             xmlFreeParserCtxt(context);
         }
@@ -160,13 +196,24 @@ struct KVXmlParser::Events {
     }
 
     static void onError(void* ctx, xmlErrorPtr error) {
+        if (Events* self = of(ctx))
+            self->report(error);
+    }
+
+    // Messages raised without a parser context; routed here with this object as their data.
+    static void onContextFreeError(void* events, xmlErrorPtr error) { static_cast<Events*>(events)->report(error); }
+
+    void report(xmlErrorPtr error) {
         if (!error || error->level < XML_ERR_ERROR)
             return;
         UnicodeString message = UnicodeString::fromUTF8(error->message ? error->message : "XML parse error");
         message.trim();
-        if (Events* self = of(ctx))
-            self->pushError(UnicodeString(u"line ") + UnicodeString::fromUTF8(std::to_string(error->line)) + u": " +
-                          message);
+        if (error->code == XML_ERR_NO_MEMORY && context && context->dict &&
+            xmlDictGetUsage(context->dict) + kPieceSize >= kMaxNameBytes)
+            message = UnicodeString(u"The document holds more distinct names than the parser takes");
+        if (error->line > 0)
+            message = UnicodeString(u"line ") + UnicodeString::fromUTF8(std::to_string(error->line)) + u": " + message;
+        pushError(message);
     }
 
     // External entities and the external subset are never read.
@@ -201,21 +248,31 @@ struct KVXmlParser::Events {
         // Without XML_PARSE_NOENT, XML_PARSE_DTDLOAD and XML_PARSE_DTDVALID: no entity expansion in
         // content, no DTD loading.
         xmlCtxtUseOptions(context, XML_PARSE_NONET);
+        xmlDictSetLimit(context->dict, kMaxNameBytes);
         if (!encoding.empty())
             xmlSwitchEncoding(context, xmlParseCharEncoding(encoding.c_str()));
     }
 
-    // Hands the next piece of the stream to the parser.
+    // Hands the next piece of the stream to the parser; past the read limit, an error instead.
     void feed() {
         char piece[kPieceSize];
         // A short read leaves eof and fail set; read again so that damage behind it is met.
         stream.clear(stream.rdstate() & std::ios_base::badbit);
-        stream.read(piece, sizeof piece);
+        const uint64_t room = readLimit > 0 ? readLimit - std::min(readLimit, bytesRead) : sizeof piece;
+        if (room == 0 && stream.peek() != std::char_traits<char>::eof()) {
+            pushError(UnicodeString(u"The document is longer than ") +
+                      UnicodeString::fromUTF8(std::to_string(readLimit)) + u" bytes; the rest is not read");
+            return;
+        }
+        stream.clear(stream.rdstate() & std::ios_base::badbit);
+        stream.read(piece, static_cast<std::streamsize>(std::min<uint64_t>(room, sizeof piece)));
         const int got = static_cast<int>(stream.gcount());
+        bytesRead += static_cast<uint64_t>(got);
         if (got == 0 && stream.bad()) {
             pushError(UnicodeString(u"Cannot read the XML data"));
             return;
         }
+        const MessageRouting routing(this, onContextFreeError);
         if (!context) {
             start(piece, got);
             xmlParseChunk(context, nullptr, 0, got == 0);  // parses the first piece
@@ -234,6 +291,8 @@ KVXmlParser::~KVXmlParser() = default;
 void KVXmlParser::setOption(int option, int value) {
     if (option == OPTION_CHECK_ONLY)
         checkOnly_ = value == 1;
+    else if (option == OPTION_READ_LIMIT)
+        events_->readLimit = value > 0 ? static_cast<uint64_t>(value) : 0;
 }
 
 int KVXmlParser::step() {
@@ -261,11 +320,11 @@ int KVXmlParser::step() {
 }
 
 KVName KVXmlParser::getLocalName() const {
-    return KVNameTable::getSharedNameEnum(UnicodeString::fromUTF8(events_->current.localName));
+    return KVNameTable::lookupSharedName(UnicodeString::fromUTF8(events_->current.localName));
 }
 
 KVName KVXmlParser::getNamespace() const {
-    return KVNameTable::getSharedNameEnum(UnicodeString::fromUTF8(events_->current.ns));
+    return KVNameTable::lookupSharedName(UnicodeString::fromUTF8(events_->current.ns));
 }
 
 UnicodeString KVXmlParser::getAttributeValue(const KVName& namespaceName, const KVName& localName) const {

@@ -29,6 +29,9 @@ public:
     // Option 0: with the value 1, the next step reads the whole rest of the document, checking
     // that it is well formed, and answers STEP_END.
     static constexpr int OPTION_CHECK_ONLY = 0;
+    // Option 1: the bytes of the stream the parser reads at most (0, the default: no limit). A
+    // document that goes on beyond them raises KV_ERROR_XML_PARSE when the steps reach the limit.
+    static constexpr int OPTION_READ_LIMIT = 1;
 
     KVXmlParser(std::istream& stream, const UnicodeString& baseUri, const UnicodeString& encoding);
     ~KVXmlParser() override;
@@ -36,7 +39,9 @@ public:
     void setOption(int option, int value);
     int step();
 
-    // The current element's local name and namespace (interned shared names).
+    // The current element's local name and namespace: the shared names of texts that are shared
+    // names already; any other text, which comes from the document, is not interned and gives a
+    // name that equals no shared name (KV_NAME_UNSHARED).
     KVName getLocalName() const;
     KVName getNamespace() const;
     // The current element's attribute of that local name in that namespace (the empty name: in

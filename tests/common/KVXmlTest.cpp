@@ -10,6 +10,7 @@
 #include "common/KVOFileStream.h"
 #include "common/KVTempFile.h"
 #include "common/KVXmlUtil.h"
+#include "support/StderrCapture.h"
 
 using namespace KvoCommon;
 
@@ -291,4 +292,71 @@ TEST(KVDocument, RefusesTreesThatCannotBe) {
     EXPECT_EQ(b->getParent(), other.get());
     doc.reset();
     EXPECT_EQ(b->getOwnerDocument(), nullptr);
+}
+
+// Names read from a document are compared with the shared names without being interned.
+TEST(KVXmlParser, DocumentNamesAreNotInterned) {
+    const std::string ns = "urn:kvo-test:not-interned";
+    std::istringstream in("<x:root-not-interned xmlns:x=\"" + ns +
+                          "\"><svg xmlns=\"http://www.w3.org/2000/svg\"/><child-not-interned/></x:root-not-interned>");
+    KVPtr<KVXmlParser> p = KVXmlUtil::createXmlParser(&in, UnicodeString(), UnicodeString());
+    ASSERT_EQ(p->step(), KVXmlParser::STEP_START_ELEMENT);
+    EXPECT_EQ(p->getNamespace(), KVName(KV_NAME_UNSHARED));
+    EXPECT_NE(p->getNamespace(), KVName());
+    EXPECT_EQ(p->getLocalName(), KVName(KV_NAME_UNSHARED));
+    ASSERT_EQ(p->step(), KVXmlParser::STEP_START_ELEMENT);
+    EXPECT_EQ(p->getNamespace(), kSvg);  // in the table from the start
+    EXPECT_EQ(p->getLocalName(), KVName(KV_NAME_SVG));
+    p->step();
+    ASSERT_EQ(p->step(), KVXmlParser::STEP_START_ELEMENT);
+    EXPECT_EQ(p->getNamespace(), KVName());
+    for (const std::string& text : {ns, std::string("root-not-interned"), std::string("child-not-interned")})
+        EXPECT_TRUE(KVNameTable::findSharedName(u(text)).isEmpty()) << text;
+}
+
+// The read limit ends a document that goes on beyond it with a parse error that says so.
+TEST(KVXmlParser, ReadLimit) {
+    const std::string doc = "<r>" + std::string(10000, ' ') + "</r>";
+    for (const int limit : {0, int(doc.size())}) {
+        std::istringstream in(doc);
+        KVPtr<KVXmlParser> p = KVXmlUtil::createXmlParser(&in, UnicodeString(), UnicodeString());
+        p->setOption(KVXmlParser::OPTION_CHECK_ONLY, 1);
+        p->setOption(KVXmlParser::OPTION_READ_LIMIT, limit);
+        EXPECT_EQ(p->step(), KVXmlParser::STEP_END) << limit;
+    }
+    CountingBuf buf(doc);
+    std::istream in(&buf);
+    KVPtr<KVXmlParser> p = KVXmlUtil::createXmlParser(&in, UnicodeString(), UnicodeString());
+    p->setOption(KVXmlParser::OPTION_CHECK_ONLY, 1);
+    p->setOption(KVXmlParser::OPTION_READ_LIMIT, 5000);
+    try {
+        p->step();
+        ADD_FAILURE() << "no error";
+    } catch (const KVError& e) {
+        EXPECT_EQ(e.getCode(), KV_ERROR_XML_PARSE);
+        EXPECT_EQ(e.getMessage(), u("The document is longer than 5000 bytes; the rest is not read"));
+    }
+    EXPECT_LE(buf.taken, 5000u);
+}
+
+// Distinct names slow the parser's name look-up down with each one: their bytes are bounded.
+TEST(KVXmlParser, DistinctNamesAreBounded) {
+    std::string doc = "<r>";
+    const std::string padding(40, 'n');  // long names reach the bound after few of them
+    for (int i = 0; i < 100000; ++i)
+        doc += "<e" + padding + std::to_string(i) + "/>";
+    doc += "</r>";
+    EXPECT_NE(checkDocument(doc).find("more distinct names than the parser takes"), std::string::npos);
+    EXPECT_EQ(checkDocument("<r>" + std::string(20000, ' ') + "<e1/><e2/><e1/></r>"), "");
+}
+
+// libxml2's messages without a parser context (encoding and I/O errors) become the parse error's
+// text; nothing reaches the standard error.
+TEST(KVXmlParser, LibraryMessagesStayOffStandardError) {
+    const std::string doc = "<?xml version=\"1.0\" encoding=\"EUC-JP\"?>\n<r>" + std::string(6000, ' ') +
+                            "\xA1\x20\xFF\xFE</r>";
+    kvotest::StderrCapture capture;
+    const std::string error = checkDocument(doc);
+    EXPECT_EQ(capture.text(), "");
+    EXPECT_NE(error.find("conversion"), std::string::npos) << error;
 }

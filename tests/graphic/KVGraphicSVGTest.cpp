@@ -6,7 +6,9 @@
 
 #include "KvoGraphic/KVGraphicLoader.h"
 #include "KvoGraphic/KVGraphicSVG.h"
+#include "common/KVNameTable.h"
 #include "support/ByteBuilder.h"
+#include "support/StderrCapture.h"
 
 using namespace KvoGraphic;
 using namespace KvoCommon;
@@ -174,4 +176,37 @@ TEST(KVGraphicSVG, DocumentThatIsNotWellFormedLoadsWithAWarning) {
         EXPECT_TRUE(message.startsWith(UnicodeString(u"SVG parse error.\nReason : "))) << s->getError().what();
         EXPECT_GT(message.length(), UnicodeString(u"SVG parse error.\nReason : ").length());
     }
+}
+
+// The well-formedness pass reads a bounded part of the document: a longer one (64 KB of gzip
+// data that unpacks to 65 MB of blanks) loads with the parse warning saying so.
+TEST(KVGraphicSVG, WellFormednessPassIsBounded) {
+    KVPtr<KVGraphicSVG> s = load(kvotest::readFile(kvotest::dataPath("graphic/blank-65mb.svgz")));
+    ASSERT_TRUE(s);
+    expectRect(*s, 0, 0, 10, 5);
+    EXPECT_EQ(s->getError().getCode(), KVWARN_SVG_PARSE);
+    EXPECT_EQ(s->getError().getMessage(),
+              UnicodeString(u"SVG parse error.\nReason : The document is longer than 67108864 bytes; "
+                            u"the rest is not read"));
+}
+
+// A parse error that libxml2 reports without a parser context (bytes that are not of the declared
+// encoding) becomes the warning's reason and never reaches the standard error.
+TEST(KVGraphicSVG, EncodingErrorBecomesTheWarningReason) {
+    const std::string doc = "<?xml version=\"1.0\" encoding=\"EUC-JP\"?>\n"
+                            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10pt\" height=\"5pt\">" +
+                            std::string(6000, ' ') + "<desc>\xA1\x20\xFF\xFE</desc></svg>";
+    kvotest::StderrCapture capture;
+    KVPtr<KVGraphicSVG> s = load(doc);
+    EXPECT_EQ(capture.text(), "");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->getError().getCode(), KVWARN_SVG_PARSE);
+    EXPECT_NE(s->getError().getMessage().indexOf(UnicodeString(u"conversion failed")), -1) << s->getError().what();
+}
+
+// A root namespace read from a picture is compared with the SVG one without being interned.
+TEST(KVGraphicSVG, RootNamespaceIsNotInterned) {
+    const UnicodeString ns(u"urn:kvo-test:svg-namespace-not-interned");
+    EXPECT_EQ(detect("<svg xmlns=\"urn:kvo-test:svg-namespace-not-interned\"/>"), KVGRAPHIC_NONE);
+    EXPECT_TRUE(KVNameTable::findSharedName(ns).isEmpty());
 }
