@@ -78,11 +78,11 @@ void writeDecompressedCopy(KVGraphicCheckBuff& buffer, const UnicodeString& base
         name = UnicodeString(names.defaultName, -1, US_INV);
     KvoCommon::KVUri uri(KvoCommon::KVUri(baseUri, kUriText), name, kUriText);
     if (!uri.isFile() || !uri.isAbsolute() ||
-        !uri.getLocalPath().endsWith(UnicodeString(names.compressedExt, -1, US_INV)))
+        !uri.getFilePath().endsWith(UnicodeString(names.compressedExt, -1, US_INV)))
         return;
     uri.setExtension(UnicodeString(names.plainExt, -1, US_INV));
     std::string path;
-    uri.getLocalPath().toUTF8String(path);
+    uri.getFilePath().toUTF8String(path);
     if (std::istream* data = buffer.getStream())
         copyToNewFile(*data, path);
 }

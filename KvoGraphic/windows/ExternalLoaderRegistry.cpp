@@ -146,7 +146,7 @@ R::PicturePtr ExternalLoaderRegistry::oleLoader(const KVGraphicImage* source) {
     KVUri uri(source->getOrgFileName(), KVUri::TEXT_KIND);
     uri.removeFragment();
     if (!decompressed && !uri.isEmpty() && uri.isFile()) {
-        const UnicodeString local = uri.getLocalPath();
+        const UnicodeString local = uri.getFilePath();
         std::u16string path(local.getBuffer(), size_t(local.length()));
         PicturePtr picture;
         if (FAILED(OleLoadPicturePath(path.data(), nullptr, 0, 0, IID_IPicture, picture.putVoid())))

@@ -117,8 +117,14 @@ bool KVUri::isAbsolute() const { return schemeLength() > 0 || text_.startsWith(u
 UnicodeString KVUri::getLocalPath() const {
     if (!isFile())
         return text_;
-    return filePath() + UnicodeString(text_, fragmentStart());
+    const UnicodeString path = filePath();
+    // A decoded "#" would read back as the start of a fragment: such a path keeps its URI form.
+    if (path.indexOf(u'#') >= 0)
+        return text_;
+    return path + UnicodeString(text_, fragmentStart());
 }
+
+UnicodeString KVUri::getFilePath() const { return isFile() ? filePath() : UnicodeString(); }
 
 UnicodeString KVUri::removeFragment() {
     const int32_t start = fragmentStart();

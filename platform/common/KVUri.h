@@ -40,8 +40,12 @@ public:
     bool isData() const;
 
     // The file path (file: URIs decoded) with the fragment kept, so that pages of one file are
-    // distinct names; for any other URI its text.
+    // distinct names; for any other URI its text. A file: URI whose decoded path holds a "#" keeps
+    // its text, which reads back as the same file.
     UnicodeString getLocalPath() const;
+    // The file system path of a local file (a file: URI decoded), without the fragment; empty for
+    // any other URI.
+    UnicodeString getFilePath() const;
     // Takes the fragment off and returns it with its "#"; empty when there is none.
     UnicodeString removeFragment();
     // The text up to and including the last "/" before fragment and query; empty for a data URI

@@ -133,6 +133,17 @@ TEST(KVUri, OpensLocalFilesAndDataWithoutResolver) {
     EXPECT_FALSE(KVUri(u("/tmp")).isFileExists());  // a directory is no file
 }
 
+// A file: URI is decoded once: a decoded "#" is part of the file name, never a fragment.
+TEST(KVUri, EscapedNumberSignStaysInTheFileName) {
+    const KVUri escaped(u("file:///tmp/a%23b%20c.png#page=2"));
+    EXPECT_EQ(escaped.getFilePath(), u("/tmp/a#b c.png"));
+    EXPECT_EQ(escaped.getLocalPath(), u("file:///tmp/a%23b%20c.png#page=2"));  // reads back as the same file
+    EXPECT_EQ(KVUri(escaped.getLocalPath()).getFilePath(), u("/tmp/a#b c.png"));
+    EXPECT_EQ(KVUri(u("file:///tmp/a%20b.png#page=2")).getLocalPath(), u("/tmp/a b.png#page=2"));
+    EXPECT_EQ(KVUri(u("/tmp/a.png#page=2")).getFilePath(), u("/tmp/a.png"));
+    EXPECT_EQ(KVUri(u("http://h/a.png")).getFilePath(), UnicodeString());
+}
+
 // Messages name a data URI by its media type and length, never by its whole text.
 TEST(KVDataUri, ShortForm) {
     const UnicodeString large = u("data:image/png;page=2;base64,") + UnicodeString(120000, U'A', 120000);

@@ -127,6 +127,19 @@ TEST_F(LoaderTest, FragmentFailureIsRecordedUnderTheLocalPath) {
     EXPECT_TRUE(loader.isBrokenImage(second.get()));
 }
 
+// A file: URI with an escaped "#" names the file with the "#" in it, and loads it.
+TEST_F(LoaderTest, FileUriWithEscapedNumberSign) {
+    write("a#b.bmp", kBmp);
+    const UnicodeString uri = u("file://" + dir_.string() + "/a%23b.bmp");
+    auto image = loader.loadFromFile(uri, nullptr);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->getPixelX(), 40);
+    EXPECT_EQ(image->getError().getCode(), 0);
+    EXPECT_EQ(loader.loadFromFile(uri, nullptr).get(), image.get());
+    EXPECT_EQ(loader.checkFromFile(uri, KVGRAPHIC_NONE), KVGRAPHIC_BMP);
+    EXPECT_EQ(loader.loadFromFile(uri + u"#page=2", nullptr)->getFragment(), UNICODE_STRING_SIMPLE("#page=2"));
+}
+
 TEST(Loader, BuiltInFallbackPictures) {
     KVGraphicLoader loader;
     for (bool broken : {true, false}) {
