@@ -1,7 +1,6 @@
 #include "KvoGraphic/KVGraphicDecompressedCopy.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
 #include <istream>
@@ -10,6 +9,7 @@
 
 #include "KvoGraphic/KVGraphicCheckBuff.h"
 #include "KvoGraphic/KVGraphicLimits.h"
+#include "common/KVTempFile.h"
 #include "common/KVUri.h"
 #include "win/WinKeyState.h"
 
@@ -22,20 +22,6 @@ using icu::UnicodeString;
 constexpr int kUriText = 3;
 
 bool copyKeysHeld() { return GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) < 0; }
-
-bool writeAll(int fd, const char* data, size_t size) {
-    // Each pass writes at least one byte or fails; interrupted writes are retried.
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
 
 // Copies the stream into a file that is created here; a copy that fails, exceeds the size cap
 // or reads damaged data is removed again.
@@ -53,7 +39,8 @@ void copyToNewFile(std::istream& in, const std::string& path) {
         if (count <= 0)
             break;
         total += static_cast<uint64_t>(count);
-        complete = total <= kMaxDecompressedCopyBytes && writeAll(fd, chunk.data(), static_cast<size_t>(count));
+        complete = total <= kMaxDecompressedCopyBytes &&
+                   KvoCommon::KVTempFile::writeAll(fd, chunk.data(), static_cast<size_t>(count));
     }
     // A damaged or truncated source delivers its last good bytes with the end of the data, and
     // reports the damage only to the next read: ask once more so that a cut copy is removed.

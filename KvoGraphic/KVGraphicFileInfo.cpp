@@ -2,8 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <array>
 #include <memory>
+#include <unistd.h>
 
 #include "KvoGraphic/KVGraphicLimits.h"
 #include "KvoGraphic/StreamState.h"
@@ -14,6 +15,12 @@
 namespace KvoGraphic {
 
 using KvoCommon::KVUri;
+
+namespace {
+
+constexpr size_t kTempCopyPiece = 64 * 1024;  // bytes copied into a temporary file at a time
+
+}  // namespace
 
 KVGraphicFileInfo::KVGraphicFileInfo(const UnicodeString& name) { setOrgFileName(KVCStr(name)); }
 
@@ -82,15 +89,27 @@ KVCStr KVGraphicFileInfo::getTempFile(const UnicodeString& dir, const UnicodeStr
     if (!tempFileName_.isEmpty())
         return tempFileName_;
     std::istream* data = getLocalStream();
-    const KVCStr name(KvoCommon::KVTempFile::getTempFile(dir, prefix, ext));
+    int fd = -1;
+    const KVCStr name(KvoCommon::KVTempFile::createTempFile(dir, prefix, ext, fd));
     if (name.isEmpty())
         return KVCStr();
-    std::ofstream out(KvoCommon::toFileSystemPath(name), std::ios::binary | std::ios::trunc);
-    if (!out)
+    // Written through the descriptor of the file just made: the name is never opened again, so
+    // nothing put in its place meanwhile is followed.
+    bool written = true;
+    std::array<char, kTempCopyPiece> piece;
+    // Each pass copies one piece; the copy ends at the end of the data or at a failed write.
+    while (data && written) {
+        data->read(piece.data(), piece.size());
+        const std::streamsize count = data->gcount();
+        if (count <= 0)
+            break;
+        written = KvoCommon::KVTempFile::writeAll(fd, piece.data(), static_cast<size_t>(count));
+    }
+    written = ::close(fd) == 0 && written;
+    if (!written) {
+        KvoCommon::KVTempFile::removeTempFile(name);
         return KVCStr();
-    if (data && data->peek() != std::char_traits<char>::eof())
-        out << data->rdbuf();
-    out.close();
+    }
     tempFileName_ = name;
     return tempFileName_;
 }

@@ -1,6 +1,6 @@
 #include "KvoGraphic/KVGraphicPDFEmbed.h"
 
-#include <fstream>
+#include <unistd.h>
 #include <vector>
 
 #include "KvoGraphic/KVGraphicBMP.h"
@@ -37,8 +37,8 @@ uint32_t infoBytesFor(WORD bitCount) {
     return kInfoHeaderBytes;
 }
 
-// The bitmap selected into `dc` as a Windows bitmap file at `path`.
-bool writeBitmapFile(HDC dc, const std::string& path) {
+// The bitmap selected into `dc` as a Windows bitmap file, written to the descriptor `fd`.
+bool writeBitmapFile(HDC dc, int fd) {
     HBITMAP bitmap = GetCurrentObject(dc, OBJ_BITMAP);
     std::vector<uint8_t> info(kInfoHeaderBytes + kMaskBytes + 4 * 256);
     auto* header = reinterpret_cast<BITMAPINFO*>(info.data());
@@ -49,25 +49,20 @@ bool writeBitmapFile(HDC dc, const std::string& path) {
     std::vector<uint8_t> rows(header->bmiHeader.biSizeImage);
     const UINT lines = UINT(header->bmiHeader.biHeight < 0 ? -header->bmiHeader.biHeight : header->bmiHeader.biHeight);
 
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
     std::vector<uint8_t> fileHeader;
     KvoWin::putLE16(fileHeader, kBitmapFileType);
     KvoWin::putLE32(fileHeader, uint32_t(infoBytes + kFileHeaderBytes + rows.size()));
     KvoWin::putLE32(fileHeader, 0);  // both reserved words
     KvoWin::putLE32(fileHeader, infoBytes + kFileHeaderBytes);
-    out.write(reinterpret_cast<const char*>(fileHeader.data()), std::streamsize(fileHeader.size()));
     const bool copied = GetDIBits(dc, bitmap, 0, lines, rows.data(), header, DIB_RGB_COLORS) == int(lines);
-    out.write(reinterpret_cast<const char*>(info.data()), infoBytes);
-    out.write(reinterpret_cast<const char*>(rows.data()), std::streamsize(rows.size()));
-    out.close();
-    return copied && out.good();
+    return copied && KvoCommon::KVTempFile::writeAll(fd, fileHeader.data(), fileHeader.size()) &&
+           KvoCommon::KVTempFile::writeAll(fd, info.data(), infoBytes) &&
+           KvoCommon::KVTempFile::writeAll(fd, rows.data(), rows.size());
 }
 
 // Draws the picture upright over a bitmap of the screen's format, on the window colour, and
-// writes it to `path`.
-bool renderPictureToBmpFile(IPicture* picture, const std::string& path, int dpiX, int dpiY) {
+// writes it to the descriptor `fd`.
+bool renderPictureToBmpFile(IPicture* picture, int fd, int dpiX, int dpiY) {
     if (!picture)
         return false;
     HWND desktop = GetDesktopWindow();
@@ -90,7 +85,7 @@ bool renderPictureToBmpFile(IPicture* picture, const std::string& path, int dpiX
         const RECT whole{0, 0, LONG(width), LONG(height)};
         FillRect(memory, &whole, reinterpret_cast<HBRUSH>(uintptr_t(COLOR_WINDOW + 1)));
         picture->Render(memory, 0, 0, LONG(width), LONG(height), 0, hmH, hmW, -hmH, nullptr);
-        written = writeBitmapFile(memory, path);
+        written = writeBitmapFile(memory, fd);
         SelectObject(memory, previous);
         DeleteObject(bitmap);
     }
@@ -111,9 +106,14 @@ KvoCommon::KVPtr<KVGraphicPDFEmbed> KVGraphicPDFEmbed::convertFrom(KVGraphicLoad
         loader, source, 0, 0, KvoCommon::KVColor(KvoCommon::KVName(KvoCommon::KV_NAME_WHITE)));
     image->setError(rendered->getError());
 
-    const KVCStr path(KvoCommon::KVTempFile::getTempFile(UnicodeString(), UNICODE_STRING_SIMPLE("grad"),
-                                                         KVGraphicBMP::tellExt()));
-    if (path.isEmpty() || !renderPictureToBmpFile(rendered->getIPicture(), path.c_str(), dpiX, dpiY)) {
+    // The bitmap goes through the descriptor of the file just made, never through its name again.
+    int fd = -1;
+    const KVCStr path(KvoCommon::KVTempFile::createTempFile(UnicodeString(), UNICODE_STRING_SIMPLE("grad"),
+                                                            KVGraphicBMP::tellExt(), fd));
+    bool written = !path.isEmpty() && renderPictureToBmpFile(rendered->getIPicture(), fd, dpiX, dpiY);
+    if (fd >= 0)
+        written = ::close(fd) == 0 && written;
+    if (!written) {
         if (!path.isEmpty())
             KvoCommon::KVTempFile::removeTempFile(path);
         info->throwGraphicError(KVERR_TEMPFILE_CREATE);

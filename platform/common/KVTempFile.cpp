@@ -1,5 +1,6 @@
 #include "common/KVTempFile.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <istream>
 #include <memory>
@@ -38,6 +39,15 @@ protected:
 }  // namespace
 
 KVCStr KVTempFile::getTempFile(const UnicodeString& directory, const UnicodeString& prefix, const char* extension) {
+    int fd = -1;
+    KVCStr name = createTempFile(directory, prefix, extension, fd);
+    if (fd >= 0)
+        ::close(fd);
+    return name;
+}
+
+KVCStr KVTempFile::createTempFile(const UnicodeString& directory, const UnicodeString& prefix, const char* extension,
+                                  int& fd) {
     std::string dir = toFileSystemPath(directory);
     if (dir.empty()) {
         const char* tmp = std::getenv("TMPDIR");
@@ -50,11 +60,25 @@ KVCStr KVTempFile::getTempFile(const UnicodeString& directory, const UnicodeStri
     std::vector<char> path(name.begin(), name.end());
     path.push_back('\0');
     // mkstemps creates the file with mode 0600, so no other user can take the name meanwhile.
-    const int fd = ::mkstemps(path.data(), static_cast<int>(suffix.size()));
+    fd = ::mkstemps(path.data(), static_cast<int>(suffix.size()));
     if (fd < 0)
         return KVCStr();
-    ::close(fd);
     return KVCStr(UnicodeString::fromUTF8(path.data()));
+}
+
+bool KVTempFile::writeAll(int fd, const void* data, size_t size) {
+    const auto* bytes = static_cast<const char*>(data);
+    // Each pass writes at least one byte or fails; interrupted writes are retried.
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
 }
 
 bool KVTempFile::removeTempFile(const UnicodeString& name) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/KVFilePath.h"
 #include "common/KVTempFile.h"
@@ -35,6 +37,40 @@ TEST(KVTempFile, CreatesUniquePrivateFilesAndRemovesThem) {
         EXPECT_NE(stat(path.c_str(), &info), 0);
         EXPECT_FALSE(KVTempFile::removeTempFile(UnicodeString::fromUTF8(path)));  // removed once
     }
+}
+
+// The descriptor of a created file writes into that file: a link put in place of its name
+// afterwards (in a shared folder) is not followed, and the link's target stays as it was.
+TEST(KVTempFile, WritesGoThroughTheCreatedFilesDescriptor) {
+    int fd = -1;
+    const KVCStr name = KVTempFile::createTempFile(UnicodeString(), UNICODE_STRING_SIMPLE("kvo-fd"), ".bin", fd);
+    ASSERT_FALSE(name.isEmpty());
+    ASSERT_GE(fd, 0);
+    const std::string path = toFileSystemPath(name);
+    const std::string target = path + ".target";
+    { std::ofstream(target) << "target"; }
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+
+    const std::string data(100000, 'x');
+    EXPECT_TRUE(KVTempFile::writeAll(fd, data.data(), data.size()));
+    struct stat info {};
+    ASSERT_EQ(::fstat(fd, &info), 0);
+    EXPECT_EQ(info.st_size, off_t(data.size()));
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ::close(fd);
+    std::ifstream in(target);
+    std::string kept;
+    std::getline(in, kept);
+    EXPECT_EQ(kept, "target");
+    ::unlink(path.c_str());
+    ::unlink(target.c_str());
+
+    int none = 0;
+    const UnicodeString missing = UNICODE_STRING_SIMPLE("/nonexistent-dir");
+    EXPECT_TRUE(KVTempFile::createTempFile(missing, UnicodeString(), "", none).isEmpty());
+    EXPECT_EQ(none, -1);
+    EXPECT_FALSE(KVTempFile::writeAll(-1, "x", 1));
 }
 
 TEST(KVTempFile, UsesTheGivenDirectoryOrTmpdir) {
