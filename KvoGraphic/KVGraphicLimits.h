@@ -15,6 +15,10 @@ inline constexpr size_t kPdfCacheEntries = 5;
 // removed unfinished.
 inline constexpr uint64_t kMaxDecompressedCopyBytes = uint64_t{256} << 20;
 
+// Largest unpacked data that a picture found in gzip data keeps in memory when its class does not
+// unpack the data itself (MathML, chart documents, workbooks); a larger one is a broken picture.
+inline constexpr uint64_t kMaxUnpackedPictureBytes = uint64_t{256} << 20;
+
 // Bytes of an SVG document (decompressed) that the well-formedness pass reads; a longer document
 // gets the parse warning for its unchecked rest.
 inline constexpr int kMaxSvgCheckBytes = 64 << 20;

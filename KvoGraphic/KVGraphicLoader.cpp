@@ -1,8 +1,10 @@
 #include "KvoGraphic/KVGraphicLoader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "KvoGraphic/KVGraphicCheckBuff.h"
 #include "KvoGraphic/KVGraphicFallbackData.h"
@@ -93,6 +95,30 @@ std::unique_ptr<KVMemStream> wholeInMemory(std::unique_ptr<std::istream> stream)
     }
     data->length();
     return data;
+}
+
+// Replaces the file info's data by the gunzipped bytes that `buffer` reads, held in memory (so the
+// file info never opens the compressed source again); closes `buffer`. Unpacked data beyond
+// kMaxUnpackedPictureBytes makes the picture broken.
+void keepUnpackedData(KVGraphicFileInfo& info, KVGraphicCheckBuff& buffer) {
+    auto data = std::make_unique<KVMemStream>(nullptr, kMemStreamBlockSize, false);
+    std::istream* in = buffer.getStream();
+    std::array<char, kMemStreamBlockSize> piece;
+    uint64_t total = 0;
+    // Each pass copies one piece; the copy ends at the end of the data or at the cap.
+    while (in) {
+        in->read(piece.data(), piece.size());
+        const std::streamsize count = in->gcount();
+        if (count <= 0)
+            break;
+        total += uint64_t(count);
+        if (total > kMaxUnpackedPictureBytes)
+            info.throwGraphicError(KVERR_BROKEN, UNICODE_STRING_SIMPLE("unpacked data too large"));
+        data->write(piece.data(), count);
+    }
+    buffer.close();
+    const KVPtr<MemoryFile> file(new MemoryFile(std::move(data)));
+    info.setSharedStream(file->getStream(), file.get());
 }
 
 UnicodeString withoutFragment(const UnicodeString& key) {
@@ -232,9 +258,18 @@ KVGraphicLoader::ImagePtr KVGraphicLoader::readImage(KVGraphicFileInfo* info, co
         conflict.remove();
     image->setFileInfo(info);
     image->setParam(params);
-    image->setInfo(buffer, this);
+    // A picture found in gunzipped data that its class does not unpack itself reads the unpacked
+    // bytes, which are what its test saw (and what its toString writes).
+    std::optional<KVGraphicCheckBuff> unpacked;
+    if (buffer.isGzip() && !image->isGzipPossible()) {
+        keepUnpackedData(*info, buffer);
+        unpacked.emplace(info);
+        checkFormatByType(*unpacked, found);
+    }
+    KVGraphicCheckBuff& reading = unpacked ? *unpacked : buffer;
+    image->setInfo(reading, this);
 
-    const bool endOk = image->getGraphicType() != KVGRAPHIC_JPEG || endsWithEoi(buffer.getStream());
+    const bool endOk = image->getGraphicType() != KVGRAPHIC_JPEG || endsWithEoi(reading.getStream());
     if (!key.isEmpty())
         storeImage(key, image);
     KVError warning;
@@ -242,7 +277,7 @@ KVGraphicLoader::ImagePtr KVGraphicLoader::readImage(KVGraphicFileInfo* info, co
         image->setError(info->makeGraphicError(warning, KVWARN_MEDIA_CONFLICT, conflict));
     else if (!endOk)
         image->setError(info->makeGraphicError(warning, KVWARN_MISSING_EOI));
-    buffer.close();
+    reading.close();
     return image;
 }
 

@@ -246,6 +246,32 @@ TEST_F(LoaderTest, GzipDataOfNoGzipFormatIsUnknown) {
     EXPECT_EQ(codeOf([&] { loadBytes(loader, {}); }), 0x4E06);
 }
 
+// A hint of a gzip-capable format switches the buffer to the unpacked bytes; a picture found
+// there whose class does not unpack its data itself reads those bytes, so its toString loads again.
+TEST_F(LoaderTest, PictureFoundInUnpackedDataReadsItsOwnBytes) {
+    const std::vector<uint8_t> png = kvotest::readFile(kvotest::dataPath("pixel/sample.png"));
+    for (const char* hint : {"image/svg+xml", "application/mathml+xml"}) {
+        SCOPED_TRACE(hint);
+        KVGraphicLoader fresh;
+        KVOParameters params;
+        params.contentType = UnicodeString(hint, -1, US_INV);
+        auto image = loadBytes(fresh, kvotest::gzip(png), &params);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->getGraphicType(), KVGRAPHIC_PNG);
+        EXPECT_EQ(image->getError().getCode(), 0x4F02);
+        std::istream* data = image->getLocalStream();
+        ASSERT_TRUE(data);
+        std::ostringstream bytes;
+        bytes << data->rdbuf();
+        EXPECT_EQ(bytes.str(), kvotest::toString(png));
+        auto again = fresh.loadFromString(image->toString(), UnicodeString(), nullptr);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->getGraphicType(), KVGRAPHIC_PNG);
+        EXPECT_EQ(again->getPixelX(), image->getPixelX());
+        EXPECT_EQ(again->getError().getCode(), 0);
+    }
+}
+
 TEST_F(LoaderTest, Base64IsCachedAndRecordedUnderItsText) {
     const auto text = utf16(base64Of(kBmp));
     auto first = loader.loadFromBase64(text.data(), static_cast<int>(text.size()), UnicodeString(), nullptr,
