@@ -78,8 +78,9 @@ TEST_F(LoaderTest, SameFileTwiceIsOneImageUntilAbandoned) {
 
     // A load of another name drops the images that only the cache holds; the file is read again.
     auto other = loader.loadFromFile(u(b), nullptr);
+    write("a.bmp", bmpHeader(9, 9, 8, 0, 0));
     auto again = loader.loadFromFile(u(a), nullptr);
-    EXPECT_EQ(again->getPixelX(), 40);
+    EXPECT_EQ(again->getPixelX(), 9);
     auto held = loader.loadFromFile(u(b), nullptr);
     EXPECT_EQ(held.get(), other.get());
 }
@@ -400,6 +401,77 @@ TEST_F(LoaderTest, ResolverStreamsAndFailures) {
     EXPECT_TRUE(loader.isBrokenImage(
         loader.loadFromFile(UNICODE_STRING_SIMPLE("http://example.invalid/p.gif"), nullptr).get()));
     KvoCommon::KVUri::setResolver(previous);
+}
+
+// The memory-stream cache: a remote source is fetched once while its data is cached (clear(false)
+// keeps it), and abandoning its image drops the data with it.
+TEST_F(LoaderTest, RemoteDataIsCachedUntilItsImageIsAbandoned) {
+    std::string served = kvotest::toString(kBmp);
+    int fetches = 0;
+    auto previous = KvoCommon::KVUri::setResolver([&](const KvoCommon::KVUri& uri, UnicodeString&) -> std::istream* {
+        if (!uri.toString().startsWith(UNICODE_STRING_SIMPLE("http:")))
+            return nullptr;
+        ++fetches;
+        return new std::istringstream(served);
+    });
+    const UnicodeString remote = UNICODE_STRING_SIMPLE("http://example.invalid/p.bmp");
+    auto first = loader.loadFromFile(remote, nullptr);
+    EXPECT_EQ(first->getPixelX(), 40);
+    served = kvotest::toString(bmpHeader(5, 5, 8, 0, 0));
+    loader.clear(false);
+    auto cached = loader.loadFromFile(remote, nullptr);  // the resolver is asked, its data not read
+    EXPECT_NE(cached.get(), first.get());
+    EXPECT_EQ(cached->getPixelX(), 40);
+
+    first.reset();
+    cached.reset();
+    loader.loadFromFile(u(write("other.bmp", kBmp)), nullptr);  // abandons the remote image and its data
+    EXPECT_EQ(loader.getMemStreamFromMap(remote), nullptr);
+    EXPECT_EQ(loader.loadFromFile(remote, nullptr)->getPixelX(), 5);
+    EXPECT_EQ(fetches, 3);
+    KvoCommon::KVUri::setResolver(previous);
+}
+
+// Every road to the broken-image picture empties its error record.
+TEST_F(LoaderTest, BrokenImageComesWithAnEmptyErrorRecord) {
+    const std::string junk = write("junk.bin", kvotest::toBytes("????????"));
+    const auto base64 = utf16(UNICODE_STRING_SIMPLE("AAAAAAAA"));
+    const std::function<KVGraphicLoader::ImagePtr()> loads[] = {
+        [&] { return loader.loadFromFile(u((dir_ / "missing.bmp").string()), nullptr); },  // by the host's name
+        [&] { return loader.loadFromFile(u("file://" + junk), nullptr); },  // by the requested name
+        [&] {
+            const UnicodeString none;
+            return loader.loadFromBase64(base64.data(), int(base64.size()), none, nullptr, none, 0);
+        },
+    };
+    for (const auto& load : loads) {
+        EXPECT_NE(codeOf([&] { load(); }), 0);
+        auto broken = load();
+        ASSERT_TRUE(loader.isBrokenImage(broken.get()));
+        broken->setError(KVError(0x4F02, UNICODE_STRING_SIMPLE("left by the host")));
+        EXPECT_EQ(load()->getError().getCode(), 0);
+        EXPECT_TRUE(load()->getError().getMessage().isEmpty());
+    }
+}
+
+// loadFromString hands on the data URI's media type (tested first, a conflict warns) and page.
+TEST_F(LoaderTest, StringKeepsTheDataUrisMediaTypeAndPage) {
+    const UnicodeString bmp = base64Of(kBmp);
+    auto image = loader.loadFromString(UNICODE_STRING_SIMPLE("data:image/png;page=3;base64,") + bmp, UnicodeString(),
+                                       nullptr);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->getGraphicType(), KVGRAPHIC_BMP);
+    EXPECT_EQ(image->getError().getCode(), 0x4F02);
+    EXPECT_NE(image->getError().getMessage().indexOf(UNICODE_STRING_SIMPLE("image/png")), -1);
+    EXPECT_EQ(image->getFragment(), UNICODE_STRING_SIMPLE("#page=3"));
+}
+
+// checkFromFile tests the fetched media type's format first: data that is both EPS and PDF is
+// PDF under its PDF media type and EPS (first in the autodetect order) without one.
+TEST_F(LoaderTest, CheckFromFileTestsTheFetchedMediaTypeFirst) {
+    const std::string both = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n%PDF-1.4\n";
+    EXPECT_EQ(loader.checkFromFile(dataUriOf(both, "application/pdf"), KVGRAPHIC_NONE), KVGRAPHIC_PDF);
+    EXPECT_EQ(loader.checkFromFile(dataUriOf(both, "application/octet-stream"), KVGRAPHIC_NONE), KVGRAPHIC_EPS);
 }
 
 TEST_F(LoaderTest, CheckFromFile) {
