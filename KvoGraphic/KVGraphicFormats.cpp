@@ -71,4 +71,8 @@ const KVGraphicFormat* findGraphicFormat(KVGraphicType type) {
 
 std::span<const KVGraphicType> autodetectOrder() { return kAutodetectOrder; }
 
+KVGraphicImage* makePDFPageImage(int page, KvoCommon::KVLength width, KvoCommon::KVLength height) {
+    return new KVGraphicPDF(page, width, height);
+}
+
 }  // namespace KvoGraphic

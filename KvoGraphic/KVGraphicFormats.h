@@ -2,6 +2,7 @@
 #include <span>
 
 #include "KvoGraphic/KVGraphicType.h"
+#include "common/KVLength.h"
 
 namespace KvoGraphic {
 
@@ -23,5 +24,8 @@ const KVGraphicFormat* findGraphicFormat(KVGraphicType type);
 // The order in which autodetection runs the format tests. KVGRAPHIC_NONE marks the gzip switch:
 // the tests before it see the raw bytes, those after it the gunzipped bytes of gzip data.
 std::span<const KVGraphicType> autodetectOrder();
+
+// A new PDF page image of the given size in points, read from nothing (KVGraphicLoader::makePDFImage).
+KVGraphicImage* makePDFPageImage(int page, KvoCommon::KVLength width, KvoCommon::KVLength height);
 
 }  // namespace KvoGraphic

@@ -11,9 +11,9 @@
 #include "KvoGraphic/KVGraphicFileInfo.h"
 #include "KvoGraphic/KVGraphicFormats.h"
 #include "KvoGraphic/KVGraphicLimits.h"
+#include "KvoGraphic/KVGraphicPictureBridge.h"
 #include "KvoGraphic/MemoryFile.h"
 #include "KvoGraphic/StreamState.h"
-#include "KvoGraphic/windows/ExternalLoaderRegistry.h"
 #include "common/KVDigest.h"
 #include "common/KVMemStream.h"
 #include "common/KVNameTable.h"
@@ -138,7 +138,7 @@ UnicodeString KVGraphicLoader::cacheKey(const UnicodeString& name) {
 }
 
 KVGraphicLoader::KVGraphicLoader(KvoFont::KVFontManager* manager)
-    : fontManager(manager), registry(std::make_unique<ExternalLoaderRegistry>()) {}
+    : fontManager(manager), registry(PictureBridge::makeRegistry()) {}
 
 KVGraphicLoader::~KVGraphicLoader() = default;
 
@@ -474,11 +474,7 @@ void KVGraphicLoader::setPrinterMarksImage(const UnicodeString& uri, KVGraphicIm
 }
 
 void KVGraphicLoader::setLoaderType(KVGraphicType type, int count, const UnicodeString* names) {
-    ExternalLoaderRegistry::LoaderList& list = registry->getLoaders(type);
-    list.clear();
-    for (int i = 0; i < count && names; ++i)
-        if (const auto loader = ExternalLoaderRegistry::loaderByName(KVCStr(names[i]).c_str().c_str()))
-            list.push_back(loader);
+    PictureBridge::setLoaderType(*registry, type, count, names);
 }
 
 }  // namespace KvoGraphic

@@ -23,6 +23,12 @@ class KVNode;
 namespace KvoGraphic {
 
 class ExternalLoaderRegistry;
+namespace PictureBridge {
+// Deletes a registry of the rendering bridges (KVGraphicPictureBridge.h), which define it.
+struct RegistryDeleter {
+    void operator()(ExternalLoaderRegistry* registry) const;
+};
+}  // namespace PictureBridge
 class KVGraphicCheckBuff;
 class KVGraphicFileInfo;
 
@@ -154,7 +160,7 @@ private:
     KvoCommon::KVPtr<KVGraphicImage> printerMarksImage;
     std::map<UnicodeString, KvoCommon::KVPtr<KvoCommon::KVRCObject>> memStreams;
     mutable KvoCommon::KVLock lock;
-    std::unique_ptr<ExternalLoaderRegistry> registry;
+    std::unique_ptr<ExternalLoaderRegistry, PictureBridge::RegistryDeleter> registry;
 };
 
 }  // namespace KvoGraphic

@@ -3,9 +3,9 @@
 
 #include "KvoGraphic/KVGraphicCheckBuff.h"
 #include "KvoGraphic/KVGraphicFileInfo.h"
+#include "KvoGraphic/KVGraphicFormats.h"
 #include "KvoGraphic/KVGraphicLimits.h"
 #include "KvoGraphic/KVGraphicLoader.h"
-#include "KvoGraphic/KVGraphicPDF.h"
 #include "common/KVDataUri.h"
 #include "common/KVDocument.h"
 #include "common/KVMemStream.h"
@@ -128,7 +128,7 @@ KVGraphicLoader::ImagePtr KVGraphicLoader::makePDFImage(const UnicodeString& uri
     KVUri name(uri + UNICODE_STRING_SIMPLE("#page=") + KvoCommon::KVUtil::toString(page));
     KVPtr<KVGraphicFileInfo> info(new KVGraphicFileInfo(name.getLocalPath()));
     info->setFragment(name.removeFragment());
-    ImagePtr image(new KVGraphicPDF(page, width, height));
+    ImagePtr image(makePDFPageImage(page, width, height));
     image->setFileInfo(info.get());
     return image;
 }

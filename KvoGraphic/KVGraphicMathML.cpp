@@ -1,7 +1,7 @@
 #include "KvoGraphic/KVGraphicMathML.h"
 
 #include "KvoGraphic/KVGraphicCheckBuff.h"
-#include "KvoGraphic/windows/KVGraphicWinGDI.h"
+#include "KvoGraphic/KVGraphicPictureBridge.h"
 #include "common/KVEmptyString.h"
 #include "common/KVNameTable.h"
 #include "common/KVXmlUtil.h"
@@ -38,9 +38,9 @@ KVGraphicType KVGraphicMathML::checkFormat(KVGraphicCheckBuff& buffer) {
 void KVGraphicMathML::setInfo(KVGraphicCheckBuff& buffer, KVGraphicLoader* loader) {
     // The rendering reads the source by itself.
     buffer.close();
-    const KvoCommon::KVPtr<KVGraphicWinGDI> rendered = KVGraphicWinGDI::convertFrom(
-        loader, this, 0, 0, KvoCommon::KVColor(KVName(KvoCommon::KV_NAME_WHITE)));
-    IPicture* picture = rendered->getIPicture();
+    const PictureBridge::Rendered rendered =
+        PictureBridge::render(loader, this, 0, 0, KvoCommon::KVColor(KVName(KvoCommon::KV_NAME_WHITE)));
+    IPicture* picture = rendered.picture.get();
     if (!picture)
         throw KvoWin::_com_error(E_POINTER);
     OLE_XSIZE_HIMETRIC width = 0;

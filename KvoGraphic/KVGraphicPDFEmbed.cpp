@@ -5,7 +5,7 @@
 
 #include "KvoGraphic/KVGraphicBMP.h"
 #include "KvoGraphic/KVGraphicFileInfo.h"
-#include "KvoGraphic/windows/KVGraphicWinGDI.h"
+#include "KvoGraphic/KVGraphicPictureBridge.h"
 #include "common/KVName.h"
 #include "common/KVTempFile.h"
 #include "win/WinBytes.h"
@@ -102,15 +102,15 @@ KvoCommon::KVPtr<KVGraphicPDFEmbed> KVGraphicPDFEmbed::convertFrom(KVGraphicLoad
     KvoCommon::KVPtr<KVGraphicFileInfo> info(new KVGraphicFileInfo(source->getOrgFileName()));
     info->setBaseUri(source->getBaseUri());
 
-    const KvoCommon::KVPtr<KVGraphicWinGDI> rendered = KVGraphicWinGDI::convertFrom(
+    const PictureBridge::Rendered rendered = PictureBridge::render(
         loader, source, 0, 0, KvoCommon::KVColor(KvoCommon::KVName(KvoCommon::KV_NAME_WHITE)));
-    image->setError(rendered->getError());
+    image->setError(rendered.warning);
 
     // The bitmap goes through the descriptor of the file just made, never through its name again.
     int fd = -1;
     const KVCStr path(KvoCommon::KVTempFile::createTempFile(UnicodeString(), UNICODE_STRING_SIMPLE("grad"),
                                                             KVGraphicBMP::tellExt(), fd));
-    bool written = !path.isEmpty() && renderPictureToBmpFile(rendered->getIPicture(), fd, dpiX, dpiY);
+    bool written = !path.isEmpty() && renderPictureToBmpFile(rendered.picture.get(), fd, dpiX, dpiY);
     if (fd >= 0)
         written = ::close(fd) == 0 && written;
     if (!written) {

@@ -1,8 +1,54 @@
+# Layers. Every folder of the library is a target of its own whose headers only the targets that
+# link it can see: kvo_stage_headers puts links to the target's headers into a folder of the build
+# tree (layers/<target>/, keeping the include spelling: "common/KVUri.h", "KvoGraphic/KVGraphicImage.h"),
+# and that folder is the target's public include folder. A header that includes one of a layer it
+# does not link is not found, so an include that crosses a layer the wrong way fails to build.
+# Headers of platform/ are spelt from platform/, the others from the project root.
+
+# kvo_stage_headers(<target> <scope> <header>...)
+function(kvo_stage_headers target scope)
+  set(stage "${PROJECT_BINARY_DIR}/layers/${target}")
+  file(REMOVE_RECURSE "${stage}")
+  file(MAKE_DIRECTORY "${stage}")
+  foreach(header ${ARGN})
+    cmake_path(IS_PREFIX KVO_PLATFORM_DIR "${header}" in_platform)
+    if(in_platform)
+      file(RELATIVE_PATH spelling "${KVO_PLATFORM_DIR}" "${header}")
+    else()
+      file(RELATIVE_PATH spelling "${PROJECT_SOURCE_DIR}" "${header}")
+    endif()
+    get_filename_component(folder "${stage}/${spelling}" DIRECTORY)
+    file(MAKE_DIRECTORY "${folder}")
+    file(CREATE_LINK "${header}" "${stage}/${spelling}" SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} ${scope} $<BUILD_INTERFACE:${stage}>)
+endfunction()
+set(KVO_PLATFORM_DIR "${PROJECT_SOURCE_DIR}/platform")
+
+# kvo_add_layer(<target> <file>...)
+# An object library of the .cpp files among <file> (an INTERFACE library when there are none), its
+# .h files staged as above. Its objects go into libkvographic.so and the tests' static library.
+function(kvo_add_layer target)
+  set(sources ${ARGN})
+  set(headers ${ARGN})
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(FILTER headers INCLUDE REGEX "\\.h$")
+  if(sources)
+    add_library(${target} OBJECT ${sources})
+    kvo_stage_headers(${target} PUBLIC ${headers})
+  else()
+    add_library(${target} INTERFACE)
+    kvo_stage_headers(${target} INTERFACE ${headers})
+  endif()
+endfunction()
+
 # kvo_add_folder_library(<target> <folder>)
-# A static library of every .cpp in <folder> (not recursive); an INTERFACE library while the folder
-# has no sources yet, so that every folder of the layout can be linked from the start.
+# A static library of every .cpp in <folder> (not recursive) with the folder's headers staged as
+# above; an INTERFACE library while the folder has no sources yet, so that every folder of the
+# layout can be linked from the start. KVO_FOLDER_SCOPE tells the caller which scope to link with.
 function(kvo_add_folder_library target folder)
   file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.cpp")
+  file(GLOB headers CONFIGURE_DEPENDS "${folder}/*.h")
   if(sources)
     add_library(${target} STATIC ${sources})
     set(scope PUBLIC)
@@ -10,9 +56,7 @@ function(kvo_add_folder_library target folder)
     add_library(${target} INTERFACE)
     set(scope INTERFACE)
   endif()
-  target_include_directories(${target} ${scope}
-    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
-    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/platform>)
+  kvo_stage_headers(${target} ${scope} ${headers})
   set(KVO_FOLDER_SCOPE ${scope} PARENT_SCOPE)
 endfunction()
 
