@@ -6,12 +6,12 @@
 #include "KvoGraphic/KVGraphicCheckBuff.h"
 #include "KvoGraphic/KVGraphicDecompressedCopy.h"
 #include "KvoGraphic/LengthUnitConstants.h"
+#include "win/WinMetaFile.h"
 
 namespace KvoGraphic {
 
 namespace {
 
-constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr uint64_t kPlaceableSize = 22;
 constexpr uint64_t kStandardHeaderSize = 18;
 constexpr uint64_t kFormatTestBytes = 30;

@@ -18,7 +18,6 @@ namespace KvoWin {
 namespace {
 
 constexpr LONG kHimetricPerInch = 2540;
-constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr LONG kLargestPlaceableExtent = 32767;
 
 LONG himetric(int pixels, int dpi) { return MulDiv(pixels, kHimetricPerInch, dpi); }

@@ -23,7 +23,6 @@ namespace KvoWin {
 
 namespace {
 
-constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr uint64_t kPlaceableHeaderBytes = 22;
 constexpr int kHimetricPerInch = 2540;
 constexpr ULONG kReadChunk = 64 * 1024;

@@ -1,6 +1,11 @@
 #pragma once
 // Windows metafiles (the 16-bit format) as OLE pictures hold them.
+#include <cstdint>
+
 #include "win/WinTypes.h"
+
+// The key that starts a placeable metafile: its 22-byte header comes before the standard one.
+inline constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 
 // A metafile of the bytes, which start with the standard header (memory or disk metafile,
 // header of 9 words, version 0x100 or 0x300); bytes beyond the size it states are dropped. Null
