@@ -3,22 +3,19 @@
 // and whose sizes can be asked for, or a KVError with a documented error code; nothing crashes.
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <iterator>
 
 #include "KvoGraphic/KVGraphicLoader.h"
 #include "common/KVCommonErrors.h"
 #include "common/KVError.h"
+#include "fuzz/FuzzContract.h"
 #include "win/BrowserBackend.h"
 
 using namespace KvoGraphic;
 
 namespace {
 
-void require(bool condition) {
-    if (!condition)
-        std::abort();
-}
+using kvofuzz::require;
 
 // The error codes a load may raise: the library's own, the spreadsheet reader's, and those of the
 // common library's XML parser, which the XML readers pass on.

@@ -4,7 +4,6 @@
 // are 16-bit), or, for TIFF only, raises the documented 0x4E05; nothing crashes.
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "KvoGraphic/KVGraphicAutoShape.h"
@@ -16,18 +15,14 @@
 #include "KvoGraphic/KVGraphicPNG.h"
 #include "KvoGraphic/KVGraphicTIFF.h"
 #include "common/KVError.h"
+#include "fuzz/FuzzContract.h"
 #include "tests/support/HeaderReader.h"
 
 using namespace KvoGraphic;
 
 namespace {
 
-void require(bool condition) {
-    if (!condition)
-        std::abort();
-}
-
-bool isResolution(float dpi) { return std::isfinite(dpi) && dpi >= 0; }
+using kvofuzz::require;
 
 // Runs the class's test and header reader; returns the image, or null after the documented error.
 template <class T>
@@ -46,7 +41,7 @@ template <class T>
 void checkRaster(const KvoCommon::KVPtr<T>& image, int maxSize = -1) {
     if (!image)
         return;
-    require(isResolution(image->getXDpi()) && isResolution(image->getYDpi()));
+    require(kvofuzz::isSize(image->getXDpi()) && kvofuzz::isSize(image->getYDpi()));
     if (maxSize >= 0)
         require(image->getPixelX() >= 0 && image->getPixelX() <= maxSize && image->getPixelY() >= 0 &&
                 image->getPixelY() <= maxSize);

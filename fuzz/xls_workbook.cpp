@@ -4,23 +4,20 @@
 // is a whole chain of records from a BOF to an EOF record, every stored cell lies where it says,
 // inside its sheet's used range, and every print area has its sheet range; nothing crashes.
 #include <cstdint>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "KvoGraphic/Vexum/biff/BiffRecord.h"
 #include "common/KVError.h"
+#include "fuzz/FuzzContract.h"
 #include "support/CompoundFile.h"
 
 using KvoGraphicVexum::BiffRecord;
 
 namespace {
 
-void require(bool condition) {
-    if (!condition)
-        std::abort();
-}
+using kvofuzz::require;
 
 // The chart's bytes are records, header and data, ending exactly with an EOF record.
 void requireRecordChain(const uint8_t* bytes, unsigned size) {
