@@ -1,19 +1,13 @@
 #!/usr/bin/env python3
-# Writes the seeds of convert_vexum/: copies of the workbooks with charts in tests/data/xls/
-# (compound files), and bare "Workbook" streams (the harness stores them in a compound file) with
+# Writes the seeds of convert_vexum/ (the workbooks with charts in tests/data/xls/ are named in
+# convert_vexum.list): bare "Workbook" streams (the harness stores them in a compound file) with
 # chart sheets whose charts hold the layout records, short payloads and no CHART record.
 import os
-import shutil
 import struct
 
 here = os.path.dirname(os.path.abspath(__file__))
 out = os.path.join(here, "convert_vexum")
-samples = os.path.join(here, "..", "..", "tests", "data", "xls")
 os.makedirs(out, exist_ok=True)
-
-for name in ("chart-one.xls", "charts-two-sheets.xls", "drawings.xls"):
-    shutil.copy(os.path.join(samples, name), os.path.join(out, name))
-
 
 def record(number, data=b""):
     return struct.pack("<HH", number, len(data)) + data

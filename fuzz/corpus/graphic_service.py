@@ -1,25 +1,21 @@
 #!/usr/bin/env python3
-# Writes the seeds of graphic_service/ and ole_picture/: the pixel samples of tests/data/pixel/,
-# the bare codestream of sample.jp2, the bitmaps of tests/data/graphic/, the library's icons, a
+# Writes the seeds of graphic_service/ and ole_picture/ (the pixel samples of tests/data/pixel/ and
+# the bitmaps of tests/data/graphic/ are named in graphic_service.list and ole_picture.list): the
+# bare codestream of sample.jp2, the library's icons, a
 # placeable and an enhanced metafile, and a few small pictures of the kinds the samples lack.
 import importlib.util
 import os
-import shutil
 import struct
 import zlib
 
 here = os.path.dirname(os.path.abspath(__file__))
 root = os.path.join(here, "..", "..")
 pixel = os.path.join(root, "tests", "data", "pixel")
-bitmaps = os.path.join(root, "tests", "data", "graphic")
 service = os.path.join(here, "graphic_service")
 ole = os.path.join(here, "ole_picture")
 for folder in (service, ole):
     os.makedirs(folder, exist_ok=True)
 
-for name in sorted(os.listdir(pixel)):
-    if name.split(".")[-1] in ("png", "jpg", "gif", "tiff", "jp2"):
-        shutil.copy(os.path.join(pixel, name), os.path.join(service, name))
 jp2 = open(os.path.join(pixel, "sample.jp2"), "rb").read()
 open(os.path.join(service, "sample.j2c"), "wb").write(jp2[jp2.find(b"jp2c") + 4:])
 
@@ -43,12 +39,6 @@ seeds = {
 }
 for name, data in seeds.items():
     open(os.path.join(service, name), "wb").write(data)
-
-for name in ("sample.jpg", "sample.gif"):
-    shutil.copy(os.path.join(pixel, name), os.path.join(ole, name))
-for name in sorted(os.listdir(bitmaps)):
-    if name.endswith(".bmp"):
-        shutil.copy(os.path.join(bitmaps, name), os.path.join(ole, name))
 
 module_spec = importlib.util.spec_from_file_location("icons", os.path.join(root, "scripts", "make-placeholder-icons.py"))
 icons = importlib.util.module_from_spec(module_spec)

@@ -1,11 +1,10 @@
 #!/usr/bin/env python3
-# Writes the seeds of pdf_explorer/ and cff_charset/: copies of the committed font fixtures, a
-# document with a bare CFF program (the symbol font of the installed URW set) as a simple Type1C
-# font and as a CID font sharing one program, that CFF program, and small hand-made CFF programs of
-# the three charset formats. Run by hand (it needs qpdf's command line tool); the replay reads the
-# committed outputs.
+# Writes the seeds of pdf_explorer/ and cff_charset/ (the committed font fixtures are named in
+# pdf_explorer.list): a document with a bare CFF program (the symbol font of the installed URW
+# set) as a simple Type1C font and as a CID font sharing one program, that CFF program, and small
+# hand-made CFF programs of the three charset formats. Run by hand (it needs qpdf's command line
+# tool); the replay reads the committed outputs.
 import os
-import shutil
 import struct
 import subprocess
 import tempfile
@@ -46,9 +45,6 @@ def write(folder, name, data):
     with open(os.path.join(folder, name), "wb") as f:
         f.write(data)
 
-
-for name in ("fonts.pdf", "fonts-locked.pdf", "fonts-owner-only.pdf"):
-    shutil.copy(os.path.join(root, "tests", "data", "pdf", name), os.path.join(explorer, name))
 
 cff = sfnt_table("/usr/share/fonts/opentype/urw-base35/StandardSymbolsPS.otf", b"CFF ")
 packed = zlib.compress(cff, 9)

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-# Writes the hand-made PDF seeds of pdf_toolpage/, pdf_image/ and loader/ (two-sizes.pdf in the
-# first two is a copy of tests/data/pdf/).
+# Writes the hand-made PDF seeds of pdf_toolpage/, pdf_image/ and loader/ (tests/data/pdf/two-sizes.pdf
+# is named in the first two's .list).
 import os
 
 corpus = os.path.dirname(os.path.abspath(__file__))

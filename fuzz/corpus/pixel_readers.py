@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-# Writes the seeds of pixel_readers/: copies of the samples in tests/data/pixel/, the bare
+# Writes the seeds of pixel_readers/ (the samples in tests/data/pixel/ are named in
+# pixel_readers.list): the bare
 # codestream of sample.jp2, and a few damaged headers (wrapped lengths, segments past the data).
 import os
-import shutil
 import struct
 import zlib
 
@@ -10,10 +10,6 @@ here = os.path.dirname(os.path.abspath(__file__))
 out = os.path.join(here, "pixel_readers")
 samples = os.path.join(here, "..", "..", "tests", "data", "pixel")
 os.makedirs(out, exist_ok=True)
-
-for name in sorted(os.listdir(samples)):
-    if not name.startswith("generate"):
-        shutil.copy(os.path.join(samples, name), os.path.join(out, name))
 
 jp2 = open(os.path.join(samples, "sample.jp2"), "rb").read()
 open(os.path.join(out, "sample.j2c"), "wb").write(jp2[jp2.find(b"jp2c") + 4:])

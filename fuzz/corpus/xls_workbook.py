@@ -1,22 +1,15 @@
 #!/usr/bin/env python3
-# Writes the seeds of xls_workbook/: copies of the workbooks in tests/data/xls/ (compound files),
-# and bare "Workbook" streams (the harness stores them in a compound file) with chart sheets,
+# Writes the seeds of xls_workbook/ (the workbooks in tests/data/xls/ are named in
+# xls_workbook.list): bare "Workbook" streams (the harness stores them in a compound file) with chart sheets,
 # embedded charts, text boxes, shape bodies continued across records, user views and a FILEPASS;
 # fonts, cell formats, shared strings continued across records, every kind of cell, page setup,
 # external sheets and a print area.
 import os
-import shutil
 import struct
 
 here = os.path.dirname(os.path.abspath(__file__))
 out = os.path.join(here, "xls_workbook")
-samples = os.path.join(here, "..", "..", "tests", "data", "xls")
 os.makedirs(out, exist_ok=True)
-
-for name in sorted(os.listdir(samples)):
-    if name.endswith(".xls"):
-        shutil.copy(os.path.join(samples, name), os.path.join(out, name))
-
 
 def record(number, data=b""):
     return struct.pack("<HH", number, len(data)) + data
