@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -72,6 +73,9 @@ constexpr const char* kFirstBodyElementScript = R"((() => {
            content: !!(doc && doc.documentElement) };
 })())";
 
+// How often the end of the engine's helper processes is looked for.
+constexpr auto kGroupPoll = std::chrono::milliseconds(5);
+
 std::string makeProfileFolder() {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kvo-browser-XXXXXX";
@@ -80,6 +84,25 @@ std::string makeProfileFolder() {
 }
 
 }  // namespace
+
+int liveProcessesInGroup(pid_t group) {
+    int live = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
+            continue;
+        // After "(name)": state, parent, process group.
+        std::istringstream fields(line.substr(line.rfind(')') + 1));
+        char state = 0;
+        long parent = 0;
+        long pgid = 0;
+        if (fields >> state >> parent >> pgid && pgid == group && state != 'Z' && state != 'X')
+            ++live;
+    }
+    return live;
+}
 
 std::unique_ptr<BrowserEngine> BrowserEngine::start() {
     if (::access(kProgram, X_OK) != 0)
@@ -350,6 +373,11 @@ void BrowserEngine::stop() {
             std::this_thread::sleep_for(kClosePoll);
         }
         ::kill(-pid_, SIGKILL);
+        // A killed process ends a moment later: wait (bounded) until none of the group runs,
+        // while the unreaped engine still holds the group's number.
+        const Clock::time_point killed = Clock::now() + std::chrono::milliseconds(kBrowserCloseTimeoutMs);
+        while (liveProcessesInGroup(pid_) > 0 && Clock::now() < killed)
+            std::this_thread::sleep_for(kGroupPoll);
         while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
         }
         pid_ = -1;

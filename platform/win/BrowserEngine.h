@@ -15,6 +15,10 @@
 
 namespace KvoWin {
 
+// The processes of process group `group` that still run (ended ones that wait to be reaped do
+// not count).
+int liveProcessesInGroup(pid_t group);
+
 class BrowserEngine final : public BrowserBackend {
 public:
     // The engine program of Debian's chromium-headless-shell package.

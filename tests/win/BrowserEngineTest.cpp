@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <thread>
 
-#include "BrowserTestSupport.h"
 #include "common/KVByteView.h"
 #include "support/ByteBuilder.h"
 #include "win/BrowserEngine.h"
@@ -82,6 +81,6 @@ TEST_F(RealEngine, ShowsAPageAndLeavesNothingBehind) {
     EXPECT_EQ(header.be32(20), 20u);
 
     engine.reset();
-    EXPECT_EQ(wintest::liveProcessesInGroup(pid), 0);
+    EXPECT_EQ(KvoWin::liveProcessesInGroup(pid), 0);
     EXPECT_FALSE(std::filesystem::exists(profile));
 }

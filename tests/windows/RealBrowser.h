@@ -9,7 +9,6 @@
 
 #include "WindowsTestSupport.h"
 #include "win/BrowserEngine.h"
-#include "win/BrowserTestSupport.h"
 #include "win/WinEnhMetaFile.h"
 
 namespace windowstest {
@@ -31,7 +30,7 @@ protected:
         PictureFolder::TearDown();
         KvoWin::resetBrowserBackendFactory();
         for (const auto& [pid, profile] : *engines) {
-            EXPECT_EQ(wintest::liveProcessesInGroup(pid), 0) << "engine " << pid << " still runs";
+            EXPECT_EQ(KvoWin::liveProcessesInGroup(pid), 0) << "engine " << pid << " still runs";
             EXPECT_FALSE(std::filesystem::exists(profile)) << profile;
         }
     }
