@@ -4,6 +4,8 @@
 #include <string>
 
 #include "KvoGraphic/KVGraphicMathML.h"
+#include "KvoGraphic/windows/KVGraphicModule.h"
+#include "KvoGraphic/windows/KVGraphicWinGDI.h"
 #include "graphic/GraphicTestSupport.h"
 #include "win/BrowserBackend.h"
 #include "win/WinGdi.h"
@@ -67,18 +69,24 @@ TEST(KVGraphicMathML, LoaderChoosesMathML) {
     }
 }
 
-// With nothing that renders MathML (no browser engine) the placeholder icon (32 x 32 pixels at the display's
-// resolution when it is first made) gives the formula its size, in millimetres; the box stays
-// empty. The icon is made once per process, so each resolution is a test of its own.
-void expectPlaceholderSize(int dpi, float millimetres) {
-    setDisplayForTesting(dpi, dpi);
+// With nothing that renders MathML (no browser engine) the placeholder icon gives the formula its
+// size, in millimetres; the box stays empty. The icon is made once per process, at the display's
+// resolution of that moment, so the size is the one of the icon as it was made.
+TEST(KVGraphicMathML, PlaceholderGivesTheSize) {
+    setDisplayForTesting(32, 32);
     KvoWin::setBrowserBackendFactoryForTesting({});
     const KVPtr<KVGraphicMathML> formula = load(kvotest::toBytes(kFormula));
     KvoWin::resetBrowserBackendFactory();
     setDisplayForTesting(0, 0);
     ASSERT_TRUE(formula);
-    EXPECT_FLOAT_EQ(formula->getOrgSizeX(), millimetres);
-    EXPECT_FLOAT_EQ(formula->getOrgSizeY(), millimetres);
+    const KVGraphicWinGDI::PicturePtr icon = KVGraphicWinGDI::defaultPlaceholderPicture();
+    ASSERT_TRUE(icon);
+    OLE_XSIZE_HIMETRIC width = 0;
+    OLE_YSIZE_HIMETRIC height = 0;
+    icon->get_Width(&width);
+    icon->get_Height(&height);
+    EXPECT_FLOAT_EQ(formula->getOrgSizeX(), float(width) * 0.01f);
+    EXPECT_FLOAT_EQ(formula->getOrgSizeY(), float(height) * 0.01f);
     EXPECT_EQ(formula->getOrgUnitX(), KV_UNIT_MM);
     EXPECT_EQ(formula->getOrgUnitY(), KV_UNIT_MM);
     const KVRectT<KVLength>& box = formula->getOrgRect();
@@ -86,8 +94,19 @@ void expectPlaceholderSize(int dpi, float millimetres) {
         EXPECT_EQ(edge.pt(), 0.0f);
 }
 
-// 847 HIMETRIC.
-TEST(KVGraphicMathML, PlaceholderSizeAt96Dpi) { expectPlaceholderSize(96, 8.47f); }
-
-// 2540 HIMETRIC.
-TEST(KVGraphicMathML, PlaceholderSizeAt32Dpi) { expectPlaceholderSize(32, 25.4f); }
+// The icon is 32 x 32 pixels at the display's resolution: 847 HIMETRIC at 96 dots per inch,
+// 2540 at 32.
+TEST(KVGraphicMathML, PlaceholderIconFollowsTheDisplayResolution) {
+    for (const auto& [dpi, himetric] : {std::pair{96, 847}, std::pair{32, 2540}}) {
+        setDisplayForTesting(dpi, dpi);
+        const KVGraphicWinGDI::PicturePtr icon = KVGraphicWinGDI::iconPicture(kPlaceholderIcon);
+        setDisplayForTesting(0, 0);
+        ASSERT_TRUE(icon) << dpi;
+        OLE_XSIZE_HIMETRIC width = 0;
+        OLE_YSIZE_HIMETRIC height = 0;
+        icon->get_Width(&width);
+        icon->get_Height(&height);
+        EXPECT_EQ(width, himetric) << dpi;
+        EXPECT_EQ(height, himetric) << dpi;
+    }
+}

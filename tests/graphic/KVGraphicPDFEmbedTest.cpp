@@ -5,6 +5,7 @@
 #include <string>
 
 #include "KvoGraphic/KVGraphicPDFEmbed.h"
+#include "KvoGraphic/windows/KVGraphicWinGDI.h"
 #include "graphic/GraphicTestSupport.h"
 #include "win/BrowserBackend.h"
 #include "win/WinBytes.h"
@@ -18,9 +19,9 @@ namespace {
 
 const std::string kFormula = "<math xmlns=\"http://www.w3.org/1998/Math/MathML\"><mi>x</mi></math>";
 
-// A formula that nothing renders (no browser engine), so its picture is the placeholder icon,
-// made at 32 dots per inch: 2540 by 2540 HIMETRIC. Temporary files go to a folder of the test's
-// own.
+// A formula that nothing renders (no browser engine), so its picture is the placeholder icon
+// (32 x 32 pixels at the display's resolution when the process first made it). Temporary files
+// go to a folder of the test's own.
 class PDFEmbedTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -49,6 +50,16 @@ protected:
     KVGraphicLoader::ImagePtr formula;
 };
 
+// Pixels of the placeholder icon's extent at a resolution, rounded to the nearest pixel.
+uint32_t placeholderPixels(bool horizontal, int dpi) {
+    const KVGraphicWinGDI::PicturePtr icon = KVGraphicWinGDI::defaultPlaceholderPicture();
+    OLE_XSIZE_HIMETRIC width = 0;
+    OLE_YSIZE_HIMETRIC height = 0;
+    icon->get_Width(&width);
+    icon->get_Height(&height);
+    return uint32_t((int64_t(horizontal ? width : height) * dpi + 1270) / 2540);
+}
+
 }  // namespace
 
 // The bitmap file: header, 32-bit BITMAPINFO with its three masks, rows of the window colour
@@ -57,8 +68,10 @@ TEST_F(PDFEmbedTest, WritesTheBitmapAtTheWantedResolution) {
     struct Case {
         int dpiX, dpiY;
         uint32_t width, height;
-    } cases[] = {{300, 300, 300, 300}, {300, 150, 300, 150}, {96, 96, 96, 96}};
-    for (const Case& c : cases) {
+    } cases[] = {{300, 300}, {300, 150}, {96, 96}};
+    for (Case& c : cases) {
+        c.width = placeholderPixels(true, c.dpiX);
+        c.height = placeholderPixels(false, c.dpiY);
         const KVPtr<KVGraphicPDFEmbed> embed = KVGraphicPDFEmbed::convertFrom(loader.get(), formula.get(), c.dpiX, c.dpiY);
         const std::string path = embed->getTempFileName().c_str();
         const std::vector<uint8_t> file = kvotest::readFile(path);
