@@ -1,6 +1,7 @@
 // Feeds arbitrary text to the data-URI reader and the base64 decoder. Contract: a data URI gives
-// an offset inside the text, and decoding writes at most three bytes per four characters; the
-// encoder's output reads back to the same bytes; nothing crashes.
+// an offset inside the text and a short form of bounded length, and decoding writes at most
+// three bytes per four characters; the encoder's output reads back to the same bytes; nothing
+// crashes.
 #include <cstdint>
 #include <memory>
 #include <sstream>
@@ -24,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::ostringstream decoded;
         uri.decode(decoded);
         std::unique_ptr<std::istream> stream(KVUri(text).getStream());
+        // Messages name it by its media type and length, never by its whole text.
+        require(KVDataUri::shortForm(text).length() <= uri.getMediaType().length() + 40);
     } else {
         require(uri.getDataOffset() == -1);
     }

@@ -9,6 +9,7 @@ printf 'data:application/pdf;page=3;base64,JVBERi0xLjQK' > data_uri/pdf_page
 printf 'data:,a%%20b%%zz' > data_uri/percent_bad
 printf 'aGVsbG8gd29ybGQ=\r\n' > data_uri/plain_base64
 printf 'DATA:;base64,@@' > data_uri/bad_char
+printf 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAoAAAAHCAIAAAB@@@@@' > data_uri/png_bad_tail
 
 printf '<?xml version="1.0"?>\n<svg xmlns="http://www.w3.org/2000/svg" width="10cm" height="5cm" viewBox="0 0 10 5"><g/></svg>' > xml/svg
 printf '<math xmlns="http://www.w3.org/1998/Math/MathML"><mi>x</mi></math>' > xml/mathml
