@@ -7,6 +7,7 @@
 #include "KvoGraphic/Vexum/chart/FormatDouble.h"
 #include "KvoGraphic/Vexum/chart/Utf8String.h"
 #include "common/KVNameTable.h"
+#include "common/KVValueUnitType.h"
 
 namespace Vexum {
 
@@ -39,8 +40,16 @@ std::string attributeText(const std::string& v) { return v; }
 std::string attributeText(const KvoCommon::KVColor& v) { return utf8(KVValue(v).toString()); }
 std::string attributeText(const icu::UnicodeString& v) { return utf8(v); }
 // The length's number in points; a unit it was made with is not consulted.
-std::string attributeText(const KvoCommon::KVLength& v) { return utf8(KVValue(v.getValue(), KvoCommon::KV_UNIT_PT).toString()); }
-std::string attributeText(const KVValue& v) { return utf8(v.toString()); }
+std::string attributeText(const KvoCommon::KVLength& v) { return digits(v.getValue()) + "pt"; }
+// A real number is written as KVValue::toString writes it: its digits, then its unit's suffix.
+std::string attributeText(const KVValue& v) {
+    if (v.getKind() != KvoCommon::KV_VALUE_REAL)
+        return utf8(v.toString());
+    std::string text = digits(v.getRealValue());
+    for (const char16_t* suffix = KvoCommon::getUnitSuffix(v.getUnit()); *suffix; ++suffix)
+        text += static_cast<char>(*suffix);
+    return text;
+}
 
 template <class T>
 std::string heldText(const T& v) {
@@ -60,15 +69,31 @@ KvoCommon::KVPtr<KvoCommon::KVNode>& CMultiTypeContainers::writeAttributes(
 }
 
 void CMultiTypeContainers::writeAttributes(KvoCommon::KVNode& element) const {
+    sort();
     for (const Entry& entry : entries_)
-        element.setAttributeUtf8(sharedName(entry.name), std::visit([](const auto& v) { return heldText(v); }, entry.value));
+        element.setAttributeUtf8(entry.name->shared, std::visit([](const auto& v) { return heldText(v); }, entry.value));
 }
 
-KvoCommon::KVName CMultiTypeContainers::sharedName(const std::string& name) {
-    thread_local std::unordered_map<std::string, KvoCommon::KVName> names;
-    auto [found, added] = names.try_emplace(name);
-    if (added)
-        found->second = KvoCommon::KVNameTable::getSharedNameEnum(Utf8String(name));
+void CMultiTypeContainers::sort() const {
+    if (sorted_)
+        return;
+    std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+        return a.tag() != b.tag() ? a.tag() < b.tag() : a.name->text < b.name->text;
+    });
+    sorted_ = true;
+}
+
+const CMultiTypeContainers::Name& CMultiTypeContainers::intern(std::string_view text) {
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    thread_local std::unordered_map<std::string, Name, Hash, std::equal_to<>> names;
+    auto found = names.find(text);
+    if (found == names.end()) {
+        const std::string key(text);
+        found = names.emplace(key, Name{key, KvoCommon::KVNameTable::getSharedNameEnum(Utf8String(key))}).first;
+    }
     return found->second;
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <unicode/unistr.h>
@@ -21,12 +22,21 @@ namespace Vexum {
 // the attribute writer goes through the tags in ascending order and, within a tag, through the
 // names in byte order. A name may be held under several types at once.
 //
-// The values sit in one vector of entries kept sorted by (tag, name), so a store with few values
-// costs little; the two large value types are held through a pointer, so an entry stays small.
+// The values sit in one small vector of entries in the order set, each with its interned name;
+// the entries are put in (tag, name) order when they are walked. The two large value types are
+// held through a pointer, so an entry stays small.
 class CMultiTypeContainers {
 public:
     using Types = std::tuple<int, unsigned int, short, unsigned short, double, float, bool, std::string,
                              KvoCommon::KVColor, icu::UnicodeString, KvoCommon::KVLength, KvoCommon::KVValue>;
+
+    // A narrow name with its shared name; one per distinct text and thread, never freed.
+    struct Name {
+        std::string text;
+        KvoCommon::KVName shared;
+    };
+    // The interned name of a text.
+    static const Name& intern(std::string_view text);
 
     // The tag of a value type.
     template <class T>
@@ -36,40 +46,41 @@ public:
 
     // Stores value under name unless the name is held already (then false, the first value stays).
     template <class T>
-    bool set(const T& value, const std::string& name) {
-        const auto at = position(tagOf<T>(), name);
-        if (at != entries_.end() && at->tag() == tagOf<T>() && at->name == name)
+    bool set(const T& value, std::string_view name) {
+        const Name& key = intern(name);
+        if (find(tagOf<T>(), key) != entries_.end())
             return false;
-        entries_.insert(at, Entry{name, held(value)});
+        entries_.push_back(Entry{&key, held(value)});
+        sorted_ = entries_.size() < 2;
         return true;
     }
-    bool set(const char* value, const std::string& name) { return set(std::string(value), name); }
+    bool set(const char* value, std::string_view name) { return set(std::string(value), name); }
 
     // Stores value under name, over a value held already; the type must hold a value ("not found").
     template <class T>
-    void replace(const T& value, const std::string& name) {
+    void replace(const T& value, std::string_view name) {
         if (!holdsType(tagOf<T>()))
             notFound();
-        const auto at = position(tagOf<T>(), name);
-        if (at != entries_.end() && at->tag() == tagOf<T>() && at->name == name)
-            at->value = held(value);
+        const Name& key = intern(name);
+        if (const auto at = find(tagOf<T>(), key); at != entries_.end())
+            entries_[size_t(at - entries_.begin())].value = held(value);
         else
-            entries_.insert(at, Entry{name, held(value)});
+            set(value, name);
     }
-    void replace(const char* value, const std::string& name) { replace(std::string(value), name); }
+    void replace(const char* value, std::string_view name) { replace(std::string(value), name); }
 
     // Copies the value held under name into out; "not found" when the type or the name is absent.
     template <class T>
-    void get(T& out, const std::string& name) const {
+    void get(T& out, std::string_view name) const {
         if (!tryGet(out, name))
             notFound();
     }
 
     // Copies the value held under name into out when there is one; false (out unchanged) otherwise.
     template <class T>
-    bool tryGet(T& out, const std::string& name) const {
-        const auto at = position(tagOf<T>(), name);
-        if (at == entries_.end() || at->tag() != tagOf<T>() || at->name != name)
+    bool tryGet(T& out, std::string_view name) const {
+        const auto at = find(tagOf<T>(), intern(name));
+        if (at == entries_.end())
             return false;
         out = valueOf<T>(*at);
         return true;
@@ -83,13 +94,13 @@ public:
     Iterator<T> begin() const {
         if (!holdsType(tagOf<T>()))
             notFound();
-        return Iterator<T>(position(tagOf<T>(), std::string()));
+        return Iterator<T>(firstOfTag(tagOf<T>()));
     }
     template <class T>
     Iterator<T> end() const {
         if (!holdsType(tagOf<T>()))
             notFound();
-        return Iterator<T>(position(tagOf<T>() + 1, std::string()));
+        return Iterator<T>(firstOfTag(tagOf<T>() + 1));
     }
 
     // Sets every held value as an attribute of the element, tag by tag, name by name.
@@ -98,7 +109,7 @@ public:
 
     // The shared name of a narrow element or attribute name; the names are few, so each is
     // looked up in the name table once per thread.
-    static KvoCommon::KVName sharedName(const std::string& name);
+    static KvoCommon::KVName sharedName(std::string_view name) { return intern(name).shared; }
 
 private:
     template <class... Ts>
@@ -112,7 +123,7 @@ private:
     using Held = VariantOf<Types>::type;
 
     struct Entry {
-        std::string name;
+        const Name* name;
         Held value;
         int tag() const { return static_cast<int>(value.index()); }
     };
@@ -145,23 +156,23 @@ private:
             return *slot;
     }
 
-    // The first entry at or after (tag, name).
-    Entries::const_iterator position(int tag, const std::string& name) const {
-        return std::lower_bound(entries_.begin(), entries_.end(), std::pair<int, const std::string&>(tag, name),
-                                [](const Entry& e, const std::pair<int, const std::string&>& key) {
-                                    return e.tag() != key.first ? e.tag() < key.first : e.name < key.second;
-                                });
-    }
-    Entries::iterator position(int tag, const std::string& name) {
-        return entries_.begin() + (std::as_const(*this).position(tag, name) - entries_.cbegin());
+    Entries::const_iterator find(int tag, const Name& name) const {
+        return std::find_if(entries_.begin(), entries_.end(),
+                            [tag, &name](const Entry& e) { return e.name == &name && e.tag() == tag; });
     }
     bool holdsType(int tag) const {
-        const auto at = position(tag, std::string());
-        return at != entries_.end() && at->tag() == tag;
+        return std::any_of(entries_.begin(), entries_.end(), [tag](const Entry& e) { return e.tag() == tag; });
+    }
+    // Puts the entries in (tag, name) order; the first entry of a tag or a later one, after that.
+    void sort() const;
+    Entries::const_iterator firstOfTag(int tag) const {
+        sort();
+        return std::find_if(entries_.begin(), entries_.end(), [tag](const Entry& e) { return e.tag() >= tag; });
     }
     [[noreturn]] static void notFound();
 
-    Entries entries_;
+    mutable Entries entries_;
+    mutable bool sorted_ = true;
 };
 
 // Walks the entries of one type as (name, value) pairs.
@@ -170,7 +181,7 @@ class CMultiTypeContainers::Iterator {
 public:
     using value_type = std::pair<const std::string&, const T&>;
 
-    value_type operator*() const { return {at_->name, valueOf<T>(*at_)}; }
+    value_type operator*() const { return {at_->name->text, valueOf<T>(*at_)}; }
     struct Arrow {
         value_type pair;
         const value_type* operator->() const { return &pair; }
