@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ChartFixtures.h"
+#include "KvoGraphic/Vexum/chart/ChartRecordIds.h"
 #include "KvoGraphic/Vexum/chart/handlers/axes/CAxis.h"
 #include "KvoGraphic/Vexum/chart/CVexumConvertException.h"
 #include "WorkbookFixtures.h"
@@ -12,12 +13,10 @@ using kvotest::ByteBuilder;
 using testing::HasSubstr;
 using testing::Not;
 using vexumtest::rec;
+using namespace Vexum::ChartRecord;
 
 namespace {
 
-constexpr uint16_t kAxisParent = 0x1041, kAxis = 0x101D, kTick = 0x101E, kValueRange = 0x101F,
-                   kCatSerRange = 0x1020, kAxisLineFormat = 0x1021, kAxcExt = 0x1062, kIfmt = 0x104E,
-                   kText = 0x1025;
 
 // The chart root as far as number formats go: the target of the format resolver.
 class FormatRoot : public CVexumBase {

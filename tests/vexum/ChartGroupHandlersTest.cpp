@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ChartFixtures.h"
+#include "KvoGraphic/Vexum/chart/ChartRecordIds.h"
 #include "KvoGraphic/Vexum/chart/CVexumBase.h"
 
 using namespace Vexum;
@@ -13,10 +14,6 @@ using vexumtest::rec;
 
 namespace {
 
-constexpr uint16_t kChartFormat = 0x1014, kBar = 0x1017, kLine = 0x1018, kPie = 0x1019, kArea = 0x101A,
-                   kScatter = 0x101B, kChartLine = 0x101C, k3D = 0x103A, kDropBar = 0x103D, kRadar = 0x103E,
-                   kSurface = 0x103F, kRadarArea = 0x1040, kAxisParent = 0x1041, kDataFormat = 0x1006,
-                   k3DBarShape = 0x105F, kBopPop = 0x1061, kBopPopCustom = 0x1067;
 
 class Root : public CVexumBase {
 public:
@@ -26,6 +23,7 @@ public:
     }
 };
 using Conversion = vexumtest::Conversion<Root>;
+using namespace Vexum::ChartRecord;
 
 std::string bytesOf(const std::vector<BiffBuilder>& children) { return kvotest::toString(rec(0x1002, children).data()); }
 

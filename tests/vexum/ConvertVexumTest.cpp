@@ -4,6 +4,7 @@
 
 #include "ChartFixtures.h"
 #include "HeapPeak.h"
+#include "KvoGraphic/Vexum/chart/ChartRecordIds.h"
 #include "KvoGraphic/Vexum/chart/VexumLimits.h"
 #include "KvoGraphic/Vexum/chart/ConvertVexum.h"
 #include "ModelFixtures.h"
@@ -13,6 +14,7 @@ using namespace vexumtest;
 using testing::EndsWith;
 using testing::HasSubstr;
 using testing::StartsWith;
+using namespace Vexum::ChartRecord;
 
 namespace {
 
@@ -158,9 +160,6 @@ std::string chartDocument(const std::vector<uint8_t>& chart, const std::vector<B
     return convert(chartSheet(BiffBuilder(), rec(0x1002, chart, children), globalRecords));
 }
 
-constexpr uint16_t kFrame = 0x1032, kLineFormat = 0x1007, kAreaFormat = 0x100A, kPlotGrowth = 0x1064,
-                   kShtProps = 0x1044, kAxesUsed = 0x1046, kAxisParent = 0x1041, kPlotArea = 0x1035, kPos = 0x104F,
-                   kSIIndex = 0x1065;
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ElementFixtures.h"
+#include "KvoGraphic/Vexum/chart/ChartRecordIds.h"
 #include "KvoGraphic/Vexum/chart/handlers/series/CSeries.h"
 #include "KvoGraphic/Vexum/chart/PieGroupResolver.h"
 #include "KvoGraphic/Vexum/chart/SecondaryAxisResolver.h"
@@ -8,13 +9,10 @@
 using kvotest::BiffBuilder;
 using kvotest::ByteBuilder;
 using vexumtest::rec;
+using namespace Vexum::ChartRecord;
 
 namespace {
 
-constexpr uint16_t kDataFormat = 0x1006, kLineFormat = 0x1007, kMarkerFormat = 0x1009, kAreaFormat = 0x100A,
-                   kPieFormat = 0x100B, kAttachedLabel = 0x100C, kChartFormat = 0x1014, kPie = 0x1019,
-                   kLegendXn = 0x1043, kSerToCrt = 0x1045, kSerParent = 0x104A, kSerAuxTrend = 0x104B,
-                   kSerAuxErrBar = 0x105B, kSerFmt = 0x105D, kText = 0x1025;
 
 struct Case {
     const char* what;

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "ChartFixtures.h"
+#include "KvoGraphic/Vexum/chart/ChartRecordIds.h"
 #include "KvoGraphic/Vexum/chart/CVexumBase.h"
 #include "KvoGraphic/Vexum/chart/CVexumConvertException.h"
 #include "KvoGraphic/Vexum/chart/ConversionContext.h"
@@ -38,14 +39,13 @@ public:
 };
 
 using Conversion = vexumtest::Conversion<TestChart>;
+using namespace Vexum::ChartRecord;
 
 std::string convert(const std::vector<BiffBuilder>& children) {
     return Conversion(kvotest::toString(rec(0x1002, children).data()), vexumtest::emptyWorkbook()).xml();
 }
 
-constexpr uint16_t kUnits = 0x1001, kSeries = 0x1003, kDataFormat = 0x1006, kLineFormat = 0x1007, kText = 0x1025,
-                   kFrame = 0x1032, k3D = 0x103A, kAxisParent = 0x1041, kAxis = 0x101D, kValueRange = 0x101F,
-                   kAI = 0x1051, kPlotGrowth = 0x1064, kUnnamed = 0x1052, kPlotArea = 0x1035, kPos = 0x104F;
+constexpr uint16_t kUnnamed = 0x1052;  // an id without a record name
 
 // A handler that notes the state of the document when it is written.
 class Probe : public CVexumBase {

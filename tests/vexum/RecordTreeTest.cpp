@@ -2,17 +2,17 @@
 #include <gtest/gtest.h>
 
 #include "ChartFixtures.h"
+#include "KvoGraphic/Vexum/chart/ChartRecordIds.h"
 #include "KvoGraphic/Vexum/chart/VexumLimits.h"
 
 using namespace Vexum;
 using kvotest::BiffBuilder;
 using kvotest::ByteBuilder;
 using testing::ElementsAre;
+using namespace Vexum::ChartRecord;
 
 namespace {
 
-constexpr uint16_t kFrame = 0x1032, kLineFormat = 0x1007, kAreaFormat = 0x100A, kSeries = 0x1003,
-                   kPlotArea = 0x1035, kSIIndex = 0x1065, kBegin = 0x1033, kEnd = 0x1034;
 
 RecordReader readerOf(const BiffBuilder& b) { return RecordReader(kvotest::toString(b.data())); }
 

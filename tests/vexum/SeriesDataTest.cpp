@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "KvoGraphic/Vexum/chart/ChartRecordIds.h"
 #include "KvoGraphic/Vexum/biff/BiffRecord.h"
 #include "KvoGraphic/Vexum/chart/handlers/series/CCategory.h"
 #include "KvoGraphic/Vexum/chart/handlers/series/CCreateSeriesData.h"
@@ -18,10 +19,10 @@ using namespace Vexum;
 using KvoGraphicVexum::XlsCell;
 using kvotest::BiffBuilder;
 using kvotest::ByteBuilder;
+using namespace Vexum::ChartRecord;
 
 namespace {
 
-constexpr uint16_t kSIIndex = 0x1065, kBlank = 0x0201, kNumber = 0x0203, kLabel = 0x0204, kBoolErr = 0x0205;
 
 // A workbook model with number formats on some XF records (XF i has the format kFormats[i]).
 class Workbook : public KvoGraphicVexum::BiffRecord {

@@ -2,15 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "ElementFixtures.h"
+#include "KvoGraphic/Vexum/chart/ChartRecordIds.h"
 
 using kvotest::BiffBuilder;
 using kvotest::ByteBuilder;
 using vexumtest::rec;
+using namespace Vexum::ChartRecord;
 
 namespace {
 
-constexpr uint16_t kLegend = 0x1015, kDefaultText = 0x1024, kText = 0x1025, kFontX = 0x1026, kObjectLink = 0x1027,
-                   kAlRuns = 0x1050, kAI = 0x1051;
 
 // A TEXT payload: alignments, background mode, position, flags, colour index, label byte, rotation.
 ByteBuilder text(uint8_t at, uint8_t vat, uint16_t mode, const std::vector<uint32_t>& xywh, uint16_t grbit,

@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "KvoGraphic/Vexum/chart/ChartRecordIds.h"
+
 namespace Vexum {
 
 // Reads the records of a chart substream one at a time: a 2-byte id, a 2-byte payload length and

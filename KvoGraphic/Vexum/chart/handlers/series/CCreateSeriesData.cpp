@@ -12,7 +12,7 @@ using KvoGraphicVexum::XlsCell;
 
 namespace {
 
-constexpr uint32_t kBlank = 0x0201, kNumber = 0x0203, kLabel = 0x0204, kBoolErr = 0x0205;
+using ChartRecord::kBlank, ChartRecord::kNumber, ChartRecord::kLabel, ChartRecord::kBoolErr;
 
 // The text of a BOOLERR cell: a boolean when the error flag is 0, else an error code.
 icu::UnicodeString boolErrText(uint8_t value, uint8_t isError) {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "KvoGraphic/Vexum/chart/ChartRecordIds.h"
 #include "KvoGraphic/Vexum/chart/CVexumBase.h"
 #include "KvoGraphic/Vexum/chart/RecordReader.h"
 #include "KvoGraphic/Vexum/chart/handlers/series/SeriesDataEntry.h"
@@ -16,8 +17,8 @@ namespace Vexum {
 // is per series, with one entry per row, that is per data point. Never written.
 class CCreateSeriesData final : public CVexumBase {
 public:
-    static constexpr uint32_t kSIIndex = 0x1065;
-    static constexpr uint32_t kEof = 0x000A;
+    static constexpr uint32_t kSIIndex = ChartRecord::kSIIndex;
+    static constexpr uint32_t kEof = ChartRecord::kEof;
 
     explicit CCreateSeriesData(ConversionContext* context);
 
