@@ -13,6 +13,14 @@ namespace KvoGraphicVexum {
 class BiffRecord;
 }
 
+// Defines the constructor of a record handler that does nothing else: the base with the record
+// node, the workbook, the context and the element name, then initHandler.
+#define VEXUM_RECORD_HANDLER_CONSTRUCTOR(Class, element)                                                        \
+    Class::Class(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context) \
+        : CVexumBase(&record, workbook, context, element) {                                                     \
+        initHandler();                                                                                          \
+    }
+
 namespace Vexum {
 
 class ConversionContext;

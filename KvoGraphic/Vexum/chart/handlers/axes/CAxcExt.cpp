@@ -4,10 +4,7 @@
 
 namespace Vexum {
 
-CAxcExt::CAxcExt(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "axcext") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CAxcExt, "axcext")
 
 bool CAxcExt::parse(const RecordNode::Record& record) {
     PayloadFields fields(record, *this);

@@ -7,10 +7,7 @@
 
 namespace Vexum {
 
-CAxis::CAxis(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "axis") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CAxis, "axis")
 
 std::unique_ptr<CVexumBase> CAxis::trigger() { return CFormat::forFormatIndexOf(*this); }
 

@@ -4,10 +4,7 @@
 
 namespace Vexum {
 
-CAxisLineFormat::CAxisLineFormat(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "axislineformat") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CAxisLineFormat, "axislineformat")
 
 bool CAxisLineFormat::parse(const RecordNode::Record& record) {
     PayloadFields fields(record, *this);

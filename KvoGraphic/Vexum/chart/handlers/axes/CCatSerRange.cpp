@@ -4,10 +4,7 @@
 
 namespace Vexum {
 
-CCatSerRange::CCatSerRange(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "catserrange") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CCatSerRange, "catserrange")
 
 bool CCatSerRange::parse(const RecordNode::Record& record) {
     PayloadFields fields(record, *this);

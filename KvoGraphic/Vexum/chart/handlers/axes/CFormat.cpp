@@ -5,10 +5,7 @@
 
 namespace Vexum {
 
-CFormat::CFormat(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "format") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CFormat, "format")
 
 CFormat::CFormat(KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
     : CVexumBase(nullptr, workbook, context, "format") {}

@@ -17,10 +17,7 @@ int rotationDegrees(int16_t rotation) {
 
 }  // namespace
 
-CTick::CTick(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "tick") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CTick, "tick")
 
 bool CTick::parse(const RecordNode::Record& record) {
     PayloadFields fields(record, *this);

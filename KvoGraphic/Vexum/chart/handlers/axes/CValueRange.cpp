@@ -4,10 +4,7 @@
 
 namespace Vexum {
 
-CValueRange::CValueRange(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "valuerange") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CValueRange, "valuerange")
 
 bool CValueRange::parse(const RecordNode::Record& record) {
     PayloadFields fields(record, *this);

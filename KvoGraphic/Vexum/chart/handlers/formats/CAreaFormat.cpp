@@ -16,10 +16,7 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-CAreaFormat::CAreaFormat(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "areaformat") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CAreaFormat, "areaformat")
 
 bool CAreaFormat::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 16, kFields); }
 

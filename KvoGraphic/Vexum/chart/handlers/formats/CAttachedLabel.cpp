@@ -15,11 +15,7 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-CAttachedLabel::CAttachedLabel(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook,
-                               ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "attachedlabel") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CAttachedLabel, "attachedlabel")
 
 bool CAttachedLabel::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 2, kFields); }
 

@@ -16,10 +16,7 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-CDataFormat::CDataFormat(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "dataformat") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CDataFormat, "dataformat")
 
 bool CDataFormat::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 8, kFields); }
 

@@ -17,10 +17,7 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-CLegendXn::CLegendXn(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "legendxn") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CLegendXn, "legendxn")
 
 bool CLegendXn::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 4, kFields); }
 

@@ -16,10 +16,7 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-CLineFormat::CLineFormat(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "lineformat") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CLineFormat, "lineformat")
 
 bool CLineFormat::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 12, kFields); }
 

@@ -17,11 +17,7 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-CMarkerFormat::CMarkerFormat(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook,
-                             ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "markerformat") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CMarkerFormat, "markerformat")
 
 bool CMarkerFormat::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 20, kFields); }
 

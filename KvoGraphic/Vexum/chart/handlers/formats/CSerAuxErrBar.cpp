@@ -15,11 +15,7 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-CSerAuxErrBar::CSerAuxErrBar(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook,
-                             ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "serauxerrbar") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CSerAuxErrBar, "serauxerrbar")
 
 bool CSerAuxErrBar::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 14, kFields); }
 

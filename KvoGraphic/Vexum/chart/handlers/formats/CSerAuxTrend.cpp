@@ -16,10 +16,7 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-CSerAuxTrend::CSerAuxTrend(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "serauxtrend") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CSerAuxTrend, "serauxtrend")
 
 bool CSerAuxTrend::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 28, kFields); }
 

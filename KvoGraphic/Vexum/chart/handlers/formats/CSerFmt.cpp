@@ -16,10 +16,7 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-CSerFmt::CSerFmt(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "serfmt") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CSerFmt, "serfmt")
 
 bool CSerFmt::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 2, kFields); }
 

@@ -14,10 +14,7 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-CSerParent::CSerParent(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "serparent") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CSerParent, "serparent")
 
 bool CSerParent::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 2, kFields); }
 

@@ -14,10 +14,7 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-CSerToCrt::CSerToCrt(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "sertocrt") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CSerToCrt, "sertocrt")
 
 bool CSerToCrt::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 2, kFields); }
 

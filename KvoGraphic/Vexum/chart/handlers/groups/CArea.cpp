@@ -4,10 +4,7 @@
 
 namespace Vexum {
 
-CArea::CArea(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "area") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CArea, "area")
 
 bool CArea::parse(const RecordNode::Record& record) {
     PayloadFields fields(record, *this);

@@ -4,10 +4,7 @@
 
 namespace Vexum {
 
-CBar::CBar(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "bar") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CBar, "bar")
 
 bool CBar::parse(const RecordNode::Record& record) {
     PayloadFields fields(record, *this);

@@ -23,10 +23,7 @@ std::string upperHex(std::string_view bytes) {
 
 }  // namespace
 
-CBopPopCustom::CBopPopCustom(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "boppopcustom") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CBopPopCustom, "boppopcustom")
 
 bool CBopPopCustom::parse(const RecordNode::Record& record) {
     PayloadFields fields(record, *this);

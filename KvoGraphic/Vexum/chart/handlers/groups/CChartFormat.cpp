@@ -4,10 +4,7 @@
 
 namespace Vexum {
 
-CChartFormat::CChartFormat(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "chartformat") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CChartFormat, "chartformat")
 
 bool CChartFormat::parse(const RecordNode::Record& record) {
     PayloadFields fields(record, *this);

@@ -4,10 +4,7 @@
 
 namespace Vexum {
 
-CChartLine::CChartLine(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "chartline") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CChartLine, "chartline")
 
 bool CChartLine::parse(const RecordNode::Record& record) {
     PayloadFields fields(record, *this);

@@ -4,10 +4,7 @@
 
 namespace Vexum {
 
-CDropBar::CDropBar(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "dropbar") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CDropBar, "dropbar")
 
 bool CDropBar::parse(const RecordNode::Record& record) {
     PayloadFields fields(record, *this);

@@ -4,10 +4,7 @@
 
 namespace Vexum {
 
-CLine::CLine(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "line") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CLine, "line")
 
 bool CLine::parse(const RecordNode::Record& record) {
     PayloadFields fields(record, *this);

@@ -4,10 +4,7 @@
 
 namespace Vexum {
 
-CRadar::CRadar(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "radar") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CRadar, "radar")
 
 bool CRadar::parse(const RecordNode::Record& record) {
     PayloadFields fields(record, *this);

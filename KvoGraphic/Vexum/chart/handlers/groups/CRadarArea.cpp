@@ -4,10 +4,7 @@
 
 namespace Vexum {
 
-CRadarArea::CRadarArea(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "radararea") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CRadarArea, "radararea")
 
 bool CRadarArea::parse(const RecordNode::Record& record) {
     PayloadFields fields(record, *this);

@@ -4,10 +4,7 @@
 
 namespace Vexum {
 
-CScatter::CScatter(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "scatter") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CScatter, "scatter")
 
 bool CScatter::parse(const RecordNode::Record& record) {
     PayloadFields fields(record, *this);

@@ -4,10 +4,7 @@
 
 namespace Vexum {
 
-CSurface::CSurface(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "surface") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CSurface, "surface")
 
 bool CSurface::parse(const RecordNode::Record& record) {
     PayloadFields fields(record, *this);

@@ -11,10 +11,7 @@ constexpr size_t kMinPayload = 2;
 
 }  // namespace
 
-CAxesUsed::CAxesUsed(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "axesused") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CAxesUsed, "axesused")
 
 bool CAxesUsed::parse(const RecordNode::Record& record) {
     const std::string& payload = record.payload;

@@ -13,10 +13,7 @@ constexpr uint16_t kAutoPosition = 1 << 1;
 
 }  // namespace
 
-CFrame::CFrame(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "frame") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CFrame, "frame")
 
 bool CFrame::parse(const RecordNode::Record& record) {
     const std::string& payload = record.payload;

@@ -2,9 +2,6 @@
 
 namespace Vexum {
 
-CPlotArea::CPlotArea(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "plotarea") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CPlotArea, "plotarea")
 
 }  // namespace Vexum

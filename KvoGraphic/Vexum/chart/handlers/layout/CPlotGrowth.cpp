@@ -10,10 +10,7 @@ constexpr size_t kMinPayload = 8;
 
 }  // namespace
 
-CPlotGrowth::CPlotGrowth(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "plotgrowth") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CPlotGrowth, "plotgrowth")
 
 bool CPlotGrowth::parse(const RecordNode::Record& record) {
     const std::string& payload = record.payload;

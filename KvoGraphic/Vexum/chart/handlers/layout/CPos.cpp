@@ -11,10 +11,7 @@ constexpr size_t kMinPayload = 20;
 
 }  // namespace
 
-CPos::CPos(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "pos") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CPos, "pos")
 
 bool CPos::parse(const RecordNode::Record& record) {
     const std::string& payload = record.payload;

@@ -12,10 +12,7 @@ constexpr uint16_t kAlwaysAutoPlotArea = 1 << 4;
 
 }  // namespace
 
-CShtProps::CShtProps(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "shtprops") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CShtProps, "shtprops")
 
 bool CShtProps::parse(const RecordNode::Record& record) {
     const std::string& payload = record.payload;

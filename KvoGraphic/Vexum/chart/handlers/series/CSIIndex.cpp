@@ -10,10 +10,7 @@ constexpr size_t kMinPayload = 4;
 
 }  // namespace
 
-CSIIndex::CSIIndex(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "siindex") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CSIIndex, "siindex")
 
 bool CSIIndex::parse(const RecordNode::Record& record) {
     const std::string& payload = record.payload;

@@ -9,10 +9,7 @@
 
 namespace Vexum {
 
-CAlRuns::CAlRuns(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "alruns") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CAlRuns, "alruns")
 
 bool CAlRuns::parse(const RecordNode::Record& record) {
     const std::string& payload = record.payload;

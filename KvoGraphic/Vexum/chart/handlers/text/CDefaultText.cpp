@@ -14,10 +14,7 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-CDefaultText::CDefaultText(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "defaulttext") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CDefaultText, "defaulttext")
 
 bool CDefaultText::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 2, kFields); }
 

@@ -24,10 +24,7 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-CLegend::CLegend(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "legend") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CLegend, "legend")
 
 bool CLegend::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 20, kFields); }
 

@@ -16,10 +16,7 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-CObjectLink::CObjectLink(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "objectlink") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CObjectLink, "objectlink")
 
 bool CObjectLink::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 6, kFields); }
 

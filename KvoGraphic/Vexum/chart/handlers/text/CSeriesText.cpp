@@ -5,10 +5,7 @@
 
 namespace Vexum {
 
-CSeriesText::CSeriesText(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "seriestext") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CSeriesText, "seriestext")
 
 bool CSeriesText::parse(const RecordNode::Record& record) {
     if (record.payload.size() < 3)

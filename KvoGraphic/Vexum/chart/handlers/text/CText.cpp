@@ -44,10 +44,7 @@ constexpr size_t kAiFormatEnd = 6;
 
 }  // namespace
 
-CText::CText(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
-    : CVexumBase(&record, workbook, context, "text") {
-    initHandler();
-}
+VEXUM_RECORD_HANDLER_CONSTRUCTOR(CText, "text")
 
 std::unique_ptr<CVexumBase> CText::trigger() { return CFormat::forFormatIndexOf(*this); }
 
