@@ -75,6 +75,8 @@ void store(CVexumBase& handler, PayloadFields& in, const RecordFields::Field& fi
 
 }  // namespace
 
+const RecordFields::Field RecordFields::kLineId[1] = {{"id", RecordFields::kMapU16, 0}};
+
 bool RecordFields::read(CVexumBase& handler, const RecordNode::Record& record, size_t minimum,
                         std::span<const Field> fields) {
     PayloadFields in(record, handler);

@@ -39,6 +39,10 @@ public:
         uint8_t bits = 0;   // the width of a MapValue bit field; 0 for the whole field
     };
 
+    // The one field of the records that say which line the line format after them draws
+    // (AXISLINEFORMAT, CHARTLINE): "id", the MapValue of the u16 at 0.
+    static const Field kLineId[1];
+
     // Stores the fields of the record's payload in the handler's attributes, MapValue under the
     // handler's element name. False, with nothing stored, when the payload is shorter than minimum.
     static bool read(CVexumBase& handler, const RecordNode::Record& record, size_t minimum,

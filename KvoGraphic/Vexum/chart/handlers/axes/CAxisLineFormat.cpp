@@ -1,17 +1,11 @@
 #include "KvoGraphic/Vexum/chart/handlers/axes/CAxisLineFormat.h"
 
-#include "KvoGraphic/Vexum/chart/PayloadFields.h"
+#include "KvoGraphic/Vexum/chart/RecordFields.h"
 
 namespace Vexum {
 
 VEXUM_RECORD_HANDLER_CONSTRUCTOR(CAxisLineFormat, "axislineformat")
 
-bool CAxisLineFormat::parse(const RecordNode::Record& record) {
-    PayloadFields fields(record, *this);
-    if (!fields.holds(2))
-        return false;
-    fields.setMapped("id", fields.u16(0));
-    return true;
-}
+bool CAxisLineFormat::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 2, RecordFields::kLineId); }
 
 }  // namespace Vexum

@@ -1,17 +1,11 @@
 #include "KvoGraphic/Vexum/chart/handlers/groups/CChartLine.h"
 
-#include "KvoGraphic/Vexum/chart/PayloadFields.h"
+#include "KvoGraphic/Vexum/chart/RecordFields.h"
 
 namespace Vexum {
 
 VEXUM_RECORD_HANDLER_CONSTRUCTOR(CChartLine, "chartline")
 
-bool CChartLine::parse(const RecordNode::Record& record) {
-    PayloadFields fields(record, *this);
-    if (!fields.holds(2))
-        return false;
-    fields.setMapped("id", fields.u16(0));
-    return true;
-}
+bool CChartLine::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 2, RecordFields::kLineId); }
 
 }  // namespace Vexum
