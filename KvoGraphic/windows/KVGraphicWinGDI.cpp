@@ -235,6 +235,8 @@ PicturePtr KVGraphicWinGDI::bitmapPictureToEmf(PicturePtr bitmap) {
     const int pxW = MulDiv(hmW, lx, kHimetricPerInch);
     const int pxH = std::abs(MulDiv(hmH, ly, kHimetricPerInch));
     bitmap->Render(dc, 0, 0, pxW, pxH, 0, hmH, hmW, -hmH, nullptr);
+    // The bitmap's pixels are in the recording now; dropping it early keeps one copy fewer.
+    bitmap = nullptr;
     HENHMETAFILE recorded = CloseEnhMetaFile(dc);
     if (!recorded)
         return nullptr;
@@ -246,7 +248,7 @@ PicturePtr KVGraphicWinGDI::bitmapPictureToEmf(PicturePtr bitmap) {
     PICTDESC desc{};
     desc.cbSizeofstruct = sizeof desc;
     desc.picType = PICTYPE_ENHMETAFILE;
-    desc.emf.hemf = SetEnhMetaFileBits(UINT(bytes.size()), bytes.data());
+    desc.emf.hemf = KvoWin::setEnhMetaFileBits(std::move(bytes));
     PicturePtr picture;
     if (FAILED(OleCreatePictureIndirect(&desc, IID_IPicture, TRUE, picture.putVoid()))) {
         DeleteEnhMetaFile(desc.emf.hemf);

@@ -12,11 +12,13 @@ namespace kwgs {
 
 using ByteSpan = std::span<const uint8_t>;
 
-// Bilevel, grey or palette pictures keep their kind; others become GS_RGB.
+// Bilevel, grey or palette pictures keep their kind; others become GS_RGB, with an alpha plane
+// when the picture has transparency.
 std::unique_ptr<GS_RasterImage> decodePng(ByteSpan data);
 // Grey, RGB (from YCbCr) or CMYK.
 std::unique_ptr<GS_RasterImage> decodeJpeg(ByteSpan data);
-// The first image on the logical screen, as GS_PALETTE; the transparent colour shows white.
+// The first image on the logical screen, as GS_PALETTE; the transparent colour shows white, and
+// an alpha plane marks it transparent.
 std::unique_ptr<GS_RasterImage> decodeGif(ByteSpan data);
 // The first directory, as GS_RGB.
 std::unique_ptr<GS_RasterImage> decodeTiff(ByteSpan data);

@@ -57,6 +57,8 @@ std::unique_ptr<GS_RasterImage> readFirstImage(GifFileType* gif, int transparent
     const uint8_t fill = uint8_t(transparent >= 0 ? transparent : gif->SBackGroundColor);
     for (uint32_t y = 0; y < height; ++y)
         std::memset(image->row(y), fill, image->rowBytes());
+    if (transparent >= 0)
+        image->addAlpha();
 
     std::vector<GifPixelType> line(size_t(frame.Width));
     const auto store = [&](int frameRow) {
@@ -66,6 +68,14 @@ std::unique_ptr<GS_RasterImage> readFirstImage(GifFileType* gif, int transparent
         for (int x = 0; x < frame.Width; ++x)
             if (uint32_t(frame.Left) + uint32_t(x) < width)
                 image->row(y)[frame.Left + x] = line[size_t(x)];
+    };
+    // Pixels of the transparent colour, and the screen the frame leaves uncovered, are transparent.
+    const auto markTransparent = [&]() {
+        if (!image->hasAlpha())
+            return;
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x)
+                image->alphaRow(y)[x] = image->row(y)[x] == transparent ? 0 : 255;
     };
     const int passes = frame.Interlace ? 4 : 1;
     for (int pass = 0; pass < passes; ++pass) {
@@ -77,6 +87,7 @@ std::unique_ptr<GS_RasterImage> readFirstImage(GifFileType* gif, int transparent
             store(row);
         }
     }
+    markTransparent();
     return image;
 }
 

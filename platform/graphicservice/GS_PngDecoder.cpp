@@ -15,8 +15,8 @@ struct PngImage {
 }  // namespace
 
 // Through libpng's simplified reader, which reports damage as a failed call. Palette pictures
-// without transparency keep their palette, grey pictures without alpha stay grey; everything else
-// is composited over white into true colour.
+// without transparency keep their palette, grey pictures without alpha stay grey; pictures with
+// transparency become true colour with an alpha plane; the rest true colour.
 std::unique_ptr<GS_RasterImage> decodePng(ByteSpan data) {
     PngImage png;
     png_image& image = png.image;
@@ -26,21 +26,24 @@ std::unique_ptr<GS_RasterImage> decodePng(ByteSpan data) {
         return nullptr;
     const bool alpha = image.format & PNG_FORMAT_FLAG_ALPHA;
     GS_GraphicType kind = GS_RGB;
-    if (!alpha && (image.format & PNG_FORMAT_FLAG_COLORMAP)) {
+    if (alpha) {
+        image.format = PNG_FORMAT_RGBA;
+    } else if (image.format & PNG_FORMAT_FLAG_COLORMAP) {
         kind = GS_PALETTE;
         image.format = PNG_FORMAT_RGB_COLORMAP;
-    } else if (!alpha && !(image.format & PNG_FORMAT_FLAG_COLOR)) {
+    } else if (!(image.format & PNG_FORMAT_FLAG_COLOR)) {
         kind = GS_GRAY;
         image.format = PNG_FORMAT_GRAY;
     } else {
         image.format = PNG_FORMAT_RGB;
     }
-    auto out = std::make_unique<GS_RasterImage>(kind, image.width, image.height);
+    auto out = std::make_unique<GS_RasterImage>(kind, image.width, image.height, alpha);
     std::vector<png_byte> colormap(kind == GS_PALETTE ? PNG_IMAGE_COLORMAP_SIZE(image) : 0);
-    const png_color white{255, 255, 255};
-    if (!png_image_finish_read(&image, &white, out->row(0), png_int_32(out->rowBytes()),
+    if (!png_image_finish_read(&image, nullptr, out->row(0), png_int_32(PNG_IMAGE_ROW_STRIDE(image)),
                                colormap.empty() ? nullptr : colormap.data()))
         return nullptr;
+    if (alpha)
+        out->splitInterleavedAlpha();
     if (kind == GS_PALETTE) {
         const size_t entries = std::min<size_t>(image.colormap_entries, colormap.size() / 3);
         for (size_t i = 0; i < entries; ++i)

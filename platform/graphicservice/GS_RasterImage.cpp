@@ -29,10 +29,13 @@ void putColor(std::vector<uint8_t>& out, GS_Color c) {
 
 uint8_t cmykChannel(uint8_t ink, uint8_t black) { return uint8_t((255 - ink) * (255 - black) / 255); }
 
+uint8_t whiteBehind(uint8_t value, uint8_t alpha) { return uint8_t((value * alpha + 255 * (255 - alpha) + 127) / 255); }
+
 }  // namespace
 
-GS_RasterImage::GS_RasterImage(GS_GraphicType kind, uint32_t width, uint32_t height)
-    : kind_(kind), width_(width), height_(height), samples_(size_t(width) * height * samplesPerPixel(kind)) {}
+GS_RasterImage::GS_RasterImage(GS_GraphicType kind, uint32_t width, uint32_t height, bool interleavedAlpha)
+    : kind_(kind), width_(width), height_(height),
+      samples_(size_t(width) * height * (samplesPerPixel(kind) + (interleavedAlpha ? 1 : 0))) {}
 
 int GS_RasterImage::samplesPerPixel(GS_GraphicType kind) {
     switch (kind) {
@@ -45,23 +48,48 @@ int GS_RasterImage::samplesPerPixel(GS_GraphicType kind) {
     }
 }
 
-GS_Color GS_RasterImage::colorAt(const uint8_t* r, uint32_t x) const {
-    const uint8_t* p = r + size_t(x) * getSamplesPerPixel();
+void GS_RasterImage::addAlpha() { alpha_.assign(size_t(width_) * height_, 255); }
+
+void GS_RasterImage::splitInterleavedAlpha() {
+    const size_t pixels = size_t(width_) * height_;
+    const int samples = getSamplesPerPixel();
+    alpha_.resize(pixels);
+    // Moving forward in place: pixel i's samples go to a place no later than where they were read.
+    for (size_t i = 0; i < pixels; ++i) {
+        const uint8_t* from = samples_.data() + i * (samples + 1);
+        alpha_[i] = from[samples];
+        std::copy_n(from, samples, samples_.data() + i * samples);
+    }
+    samples_.resize(pixels * samples);
+}
+
+GS_Color GS_RasterImage::colorAt(uint32_t y, uint32_t x, bool overWhite) const {
+    const uint8_t* p = row(y) + size_t(x) * getSamplesPerPixel();
+    GS_Color c;
     switch (kind_) {
     case GS_BILEVEL: {
         const uint8_t v = p[0] ? 255 : 0;
-        return {v, v, v};
+        c = {v, v, v};
+        break;
     }
     case GS_GRAY:
-        return {p[0], p[0], p[0]};
+        c = {p[0], p[0], p[0]};
+        break;
     case GS_PALETTE:
-        return p[0] < palette_.size() ? palette_[p[0]] : GS_Color{};
+        c = p[0] < palette_.size() ? palette_[p[0]] : GS_Color{};
+        break;
     case GS_RGB:
-        return {p[0], p[1], p[2]};
+        c = {p[0], p[1], p[2]};
+        break;
     case GS_CMYK:
-        return {cmykChannel(p[0], p[3]), cmykChannel(p[1], p[3]), cmykChannel(p[2], p[3])};
+        c = {cmykChannel(p[0], p[3]), cmykChannel(p[1], p[3]), cmykChannel(p[2], p[3])};
+        break;
     }
-    return {};
+    if (overWhite && hasAlpha()) {
+        const uint8_t a = alphaRow(y)[x];
+        c = {whiteBehind(c.red, a), whiteBehind(c.green, a), whiteBehind(c.blue, a)};
+    }
+    return c;
 }
 
 bool GS_RasterImage::Write(std::ostream& out, int format, int) const {
@@ -74,6 +102,8 @@ bool GS_RasterImage::Write(std::ostream& out, int format, int) const {
         return kind_ == GS_PALETTE && writeBitmap(out, 8);
     case GS_OUT_BMP_RGB:
         return writeBitmap(out, 24);
+    case GS_OUT_BMP_ALPHA:
+        return writeBitmap(out, 32);
     default:
         return false;
     }
@@ -81,7 +111,7 @@ bool GS_RasterImage::Write(std::ostream& out, int format, int) const {
 
 // A bottom-up Windows bitmap file: file header, information header, colour table (1 and 8 bits:
 // black and white, the grey ramp or the palette padded with black to 256 entries), then the rows,
-// each padded to four bytes.
+// each padded to four bytes. 8-bit output of a picture with alpha leaves the alpha out.
 bool GS_RasterImage::writeBitmap(std::ostream& out, int bitCount) const {
     const uint32_t colors = bitCount == 1 ? 2 : bitCount == 8 ? kMaxPaletteEntries : 0;
     const uint64_t stride = (uint64_t(width_) * bitCount + 31) / 32 * 4;
@@ -128,10 +158,13 @@ bool GS_RasterImage::writeBitmap(std::ostream& out, int bitCount) const {
             } else if (bitCount == 8) {
                 line[x] = kind_ == GS_BILEVEL ? (r[x] ? 255 : 0) : r[x];
             } else {
-                const GS_Color c = colorAt(r, x);
-                line[size_t(x) * 3] = c.blue;
-                line[size_t(x) * 3 + 1] = c.green;
-                line[size_t(x) * 3 + 2] = c.red;
+                const size_t bytes = size_t(bitCount / 8);
+                const GS_Color c = colorAt(y, x, bitCount == 24);
+                line[size_t(x) * bytes] = c.blue;
+                line[size_t(x) * bytes + 1] = c.green;
+                line[size_t(x) * bytes + 2] = c.red;
+                if (bitCount == 32)
+                    line[size_t(x) * bytes + 3] = hasAlpha() ? alphaRow(y)[x] : 255;
             }
         }
         out.write(reinterpret_cast<const char*>(line.data()), std::streamsize(line.size()));

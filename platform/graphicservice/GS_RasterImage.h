@@ -6,8 +6,8 @@
 namespace kwgs {
 
 // The kind of a decoded picture, that is how its samples are stored. The numbers are those the
-// library's callers know; pictures with an alpha channel are composited over white when they are
-// decoded, so no kind carries alpha.
+// library's callers know. A picture with transparency keeps its alpha in a plane of its own
+// beside the samples (GS_RasterImage::hasAlpha).
 enum GS_GraphicType : int {
     GS_BILEVEL = 0,  // one byte per pixel: 0 black, 1 white
     GS_GRAY = 1,     // one byte per pixel, 0 black to 255 white
@@ -16,10 +16,12 @@ enum GS_GraphicType : int {
     GS_CMYK = 6,     // four bytes per pixel: cyan, magenta, yellow, black; 255 is full ink
 };
 
-// Output formats of GS_RasterImage::Write: Windows bitmap files of four depths.
+// Output formats of GS_RasterImage::Write: Windows bitmap files of five depths. Except for
+// GS_OUT_BMP_ALPHA, pixels with alpha are put over white.
 enum GS_OutputFormat : int {
     GS_OUT_BMP_PALETTE = 13,  // 8 bits per pixel with the picture's palette (GS_PALETTE only)
     GS_OUT_BMP_RGB = 15,      // 24 bits per pixel, from a picture of any kind
+    GS_OUT_BMP_ALPHA = 21,    // 32 bits per pixel: blue, green, red, alpha (255 without an alpha plane)
     GS_OUT_BMP_BILEVEL = 18,  // 1 bit per pixel, black and white (GS_BILEVEL only)
     GS_OUT_BMP_GRAY = 22,     // 8 bits per pixel with a grey ramp (GS_GRAY or GS_BILEVEL)
 };
@@ -34,8 +36,10 @@ struct GS_Color {
 // palette of a GS_PALETTE picture.
 class GS_RasterImage {
 public:
-    // Samples are zero. The caller keeps width times height within kMaxPixels.
-    GS_RasterImage(GS_GraphicType kind, uint32_t width, uint32_t height);
+    // Samples are zero. The caller keeps width times height within kMaxPixels. With
+    // `interleavedAlpha` the samples have room for one alpha byte more per pixel, for a decoder
+    // that writes them so (then splitInterleavedAlpha).
+    GS_RasterImage(GS_GraphicType kind, uint32_t width, uint32_t height, bool interleavedAlpha = false);
     virtual ~GS_RasterImage() = default;
     GS_RasterImage(const GS_RasterImage&) = delete;
     GS_RasterImage& operator=(const GS_RasterImage&) = delete;
@@ -51,6 +55,16 @@ public:
     const uint8_t* row(uint32_t y) const { return samples_.data() + size_t(y) * rowBytes(); }
     size_t rowBytes() const { return size_t(width_) * getSamplesPerPixel(); }
 
+    // The alpha plane, one byte per pixel row by row (0 transparent, 255 opaque); empty for an
+    // opaque picture. addAlpha makes it, all opaque.
+    bool hasAlpha() const { return !alpha_.empty(); }
+    void addAlpha();
+    uint8_t* alphaRow(uint32_t y) { return alpha_.data() + size_t(y) * width_; }
+    const uint8_t* alphaRow(uint32_t y) const { return alpha_.data() + size_t(y) * width_; }
+    // Moves samples written with an alpha byte after each pixel (rows of width x
+    // (samplesPerPixel + 1) bytes from row(0) on) into the samples and the alpha plane.
+    void splitInterleavedAlpha();
+
     // At most kMaxPaletteEntries colours; indexes beyond the palette show black.
     std::vector<GS_Color>& palette() { return palette_; }
     const std::vector<GS_Color>& palette() const { return palette_; }
@@ -65,8 +79,9 @@ public:
     virtual bool Write(std::ostream& out, int format, int option) const;
 
 private:
-    // The colour of pixel x of a row, for output in true colour.
-    GS_Color colorAt(const uint8_t* row, uint32_t x) const;
+    // The colour of pixel x of row y, for output in true colour; with `overWhite` an alpha plane
+    // puts it over white.
+    GS_Color colorAt(uint32_t y, uint32_t x, bool overWhite) const;
     bool writeBitmap(std::ostream& out, int bitCount) const;
 
     GS_GraphicType kind_;
@@ -74,6 +89,7 @@ private:
     uint32_t height_;
     float resolution_ = 0.0f;
     std::vector<uint8_t> samples_;
+    std::vector<uint8_t> alpha_;
     std::vector<GS_Color> palette_;
 };
 

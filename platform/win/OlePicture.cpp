@@ -1,6 +1,7 @@
 #include "win/OlePicture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "win/ComObject.h"
@@ -21,6 +22,12 @@ constexpr LONG kHimetricPerInch = 2540;
 constexpr LONG kLargestPlaceableExtent = 32767;
 
 LONG himetric(int pixels, int dpi) { return MulDiv(pixels, kHimetricPerInch, dpi); }
+
+// The extent between two frame edges; 0 when it does not fit in 32 bits.
+LONG extent(LONG from, LONG to) {
+    const int64_t size = int64_t(to) - from;
+    return size < INT32_MIN || size > INT32_MAX ? 0 : LONG(size);
+}
 
 class OlePictureObject final : public ComObject<IPicture, IID_IPicture> {
 public:
@@ -47,8 +54,8 @@ public:
         case PICTYPE_ENHMETAFILE: {
             ENHMETAHEADER header{};
             GetEnhMetaFileHeader(desc.emf.hemf, sizeof header, &header);
-            width_ = header.rclFrame.right - header.rclFrame.left;
-            height_ = header.rclFrame.bottom - header.rclFrame.top;
+            width_ = extent(header.rclFrame.left, header.rclFrame.right);
+            height_ = extent(header.rclFrame.top, header.rclFrame.bottom);
             break;
         }
         }
@@ -99,25 +106,28 @@ public:
 
     HRESULT Render(HDC dc, LONG x, LONG y, LONG cx, LONG cy, OLE_XPOS_HIMETRIC xSrc, OLE_YPOS_HIMETRIC ySrc,
                    OLE_XSIZE_HIMETRIC cxSrc, OLE_YSIZE_HIMETRIC cySrc, const RECT*) override {
-        if (!dc)
-            return E_INVALIDARG;
-        if (desc_.picType != PICTYPE_BITMAP)
-            return E_NOTIMPL;
-        const PackedDib& dib = *bitmapDib(desc_.bmp.hbitmap);
         const int64_t bottom = int64_t(ySrc) + cySrc;
-        if (cySrc >= 0 || width_ <= 0 || height_ <= 0 || bottom < 0 || bottom > INT32_MAX)
+        if (!dc || cySrc >= 0 || cxSrc <= 0 || width_ <= 0 || height_ <= 0 || bottom < 0 || bottom > INT32_MAX)
             return E_INVALIDARG;
-        // The HIMETRIC rectangle in the bitmap's pixels, whose rows also count up from the bottom.
-        const int left = MulDiv(xSrc, dib.width(), width_);
-        const int width = MulDiv(cxSrc, dib.width(), width_);
-        const int lower = MulDiv(int(bottom), dib.height(), height_);
-        const int rows = MulDiv(-cySrc, dib.height(), height_);
-        if (left < 0 || width < 0 || lower < 0 || rows < 0)
-            return E_INVALIDARG;
-        return StretchDIBits(dc, x, y, cx, cy, left, lower, width, rows, dib.bits().data(), dib.info(), DIB_RGB_COLORS,
-                             SRCCOPY)
-                   ? S_OK
-                   : E_FAIL;
+        switch (desc_.picType) {
+        case PICTYPE_BITMAP:
+            return drawPixels(dc, x, y, cx, cy, xSrc, int(bottom), cxSrc, cySrc, *bitmapDib(desc_.bmp.hbitmap), {});
+        case PICTYPE_ICON:
+            return drawPixels(dc, x, y, cx, cy, xSrc, int(bottom), cxSrc, cySrc, *iconImage(desc_.icon.hicon),
+                              *iconMask(desc_.icon.hicon));
+        case PICTYPE_ENHMETAFILE: {
+            // Where the whole picture lands when the source rectangle lands on the destination.
+            const double perX = double(cx) / cxSrc;
+            const double perY = double(cy) / -cySrc;
+            const double left = x - xSrc * perX;
+            const double top = y - (double(height_) - ySrc) * perY;
+            const auto edge = [](double v) { return LONG(std::clamp(std::round(v), double(INT32_MIN), double(INT32_MAX))); };
+            const RECT whole{edge(left), edge(top), edge(left + width_ * perX), edge(top + height_ * perY)};
+            return PlayEnhMetaFile(dc, desc_.emf.hemf, &whole) ? S_OK : E_FAIL;
+        }
+        default:
+            return E_NOTIMPL;
+        }
     }
 
     HRESULT SaveAsFile(IStream* stream, BOOL saveMemCopy, LONG* written) override {
@@ -134,6 +144,21 @@ public:
     }
 
 private:
+    // The HIMETRIC rectangle in the image's pixels, whose rows also count up from the bottom.
+    HRESULT drawPixels(HDC dc, LONG x, LONG y, LONG cx, LONG cy, LONG xSrc, int bottom, LONG cxSrc, LONG cySrc,
+                       const PackedDib& dib, ByteSpan mask) const {
+        const int left = MulDiv(xSrc, dib.width(), width_);
+        const int width = MulDiv(cxSrc, dib.width(), width_);
+        const int lower = MulDiv(bottom, dib.height(), height_);
+        const int rows = MulDiv(-cySrc, dib.height(), height_);
+        RECT dest;
+        RECT source;
+        if (left < 0 || width < 0 || lower < 0 || rows < 0 || !makeRect(x, y, cx, cy, dest) ||
+            !makeRect(left, lower, width, rows, source))
+            return E_INVALIDARG;
+        return dc->stretchDib(dest, source, dib.view(), mask) ? S_OK : E_FAIL;
+    }
+
     ~OlePictureObject() override {
         if (own_)
             deletePictureHandle(desc_);

@@ -58,14 +58,16 @@ struct IPicture : IUnknown {
     virtual HRESULT get_Width(OLE_XSIZE_HIMETRIC* width) = 0;
     virtual HRESULT get_Height(OLE_YSIZE_HIMETRIC* height) = 0;
     // Draws the source rectangle (HIMETRIC; the y axis runs up from the picture's bottom edge) into
-    // the destination rectangle of `dc`. Bitmap pictures are drawn, in the upright form where the
-    // source height is negative (ySrc at the top edge); E_INVALIDARG for other source rectangles,
-    // E_NOTIMPL for pictures of other types.
+    // the destination rectangle of `dc`, in the upright form where the source height is negative
+    // (ySrc at the top edge); E_INVALIDARG for other source rectangles. Bitmaps are drawn, icons
+    // through their mask, enhanced metafiles by their bitmap records (the whole metafile, scaled
+    // so that the source rectangle lands on the destination); E_NOTIMPL for metafiles.
     virtual HRESULT Render(HDC dc, LONG x, LONG y, LONG cx, LONG cy, OLE_XPOS_HIMETRIC xSrc, OLE_YPOS_HIMETRIC ySrc,
                            OLE_XSIZE_HIMETRIC cxSrc, OLE_YSIZE_HIMETRIC cySrc, const RECT* wBounds) = 0;
-    // Writes the picture as a file: with `saveMemCopy`, the data it was loaded from when it was
-    // loaded; otherwise, and for pictures made from a handle, a Windows bitmap, a placeable
-    // metafile, an icon or an enhanced metafile. `written` receives the byte count.
+    // Writes the picture as a file: with `saveMemCopy`, the data that a JPEG or GIF picture was
+    // loaded from; otherwise, and for pictures of other data or made from a handle, a Windows
+    // bitmap, a placeable metafile, an icon or an enhanced metafile. `written` receives the byte
+    // count.
     virtual HRESULT SaveAsFile(IStream* stream, BOOL saveMemCopy, LONG* written) = 0;
 };
 

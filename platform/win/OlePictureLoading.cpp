@@ -72,34 +72,38 @@ bool metafileDesc(const KVByteView& r, PICTDESC& desc) {
     return desc.wmf.hmeta != nullptr;
 }
 
-// The picture of `data`, which it keeps for saving; CTL_E_INVALIDPICTURE for data of no format
-// it reads, and for damaged data.
+// The picture of `data`; CTL_E_INVALIDPICTURE for data of no format it reads, and for damaged
+// data. Bitmaps and enhanced metafiles take the memory of `data` over; JPEG and GIF pictures,
+// which become bitmaps, keep their data for saving; the other handles hold a copy of what they
+// were made from.
 HRESULT loadPictureData(std::vector<uint8_t> data, REFIID riid, void** picture) {
-    const ByteSpan bytes(data);
-    const KVByteView r(bytes);
+    const KVByteView r(data);
     PICTDESC desc{};
     desc.cbSizeofstruct = sizeof(PICTDESC);
     bool made = false;
+    std::vector<uint8_t> original;
     if (r.u8(0) == 'B' && r.u8(1) == 'M') {
-        made = bitmapDesc(PackedDib::fromBitmapFile(bytes), desc);
+        made = bitmapDesc(PackedDib::fromBitmapFile(std::move(data)), desc);
     } else if (r.le32(0) == kPlaceableKey) {
         made = metafileDesc(r, desc);
     } else if (r.le32(0) == EMR_HEADER) {
         desc.picType = PICTYPE_ENHMETAFILE;
-        desc.emf.hemf = SetEnhMetaFileBits(UINT(std::min<uint64_t>(bytes.size(), UINT32_MAX)), bytes.data());
+        desc.emf.hemf = setEnhMetaFileBits(std::move(data));
         made = desc.emf.hemf != nullptr;
     } else if (r.le16(0) == 0 && r.le16(2) == 1) {
         desc.picType = PICTYPE_ICON;
-        desc.icon.hicon = createIconFromFile(bytes);
+        desc.icon.hicon = createIconFromFile(data);
         made = desc.icon.hicon != nullptr;
     } else if (r.u8(0) == 0xFF && r.u8(1) == 0xD8 && r.u8(2) == 0xFF) {
-        made = bitmapDesc(rasterToDib(kwgs::decodeJpeg(bytes).get()), desc);
+        made = bitmapDesc(rasterToDib(kwgs::decodeJpeg(data).get()), desc);
+        original = std::move(data);
     } else if (r.u8(0) == 'G' && r.u8(1) == 'I' && r.u8(2) == 'F' && r.u8(3) == '8') {
-        made = bitmapDesc(rasterToDib(kwgs::decodeGif(bytes).get()), desc);
+        made = bitmapDesc(rasterToDib(kwgs::decodeGif(data).get()), desc);
+        original = std::move(data);
     }
     if (!made)
         return CTL_E_INVALIDPICTURE;
-    const HRESULT hr = createPicture(desc, true, std::move(data), riid, picture);
+    const HRESULT hr = createPicture(desc, true, std::move(original), riid, picture);
     if (FAILED(hr))
         deletePictureHandle(desc);
     return hr;

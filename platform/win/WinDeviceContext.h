@@ -1,10 +1,9 @@
 #pragma once
 // What a device context is inside the stand-ins (the interface users see only HDC).
+#include "win/WinDib.h"
 #include "win/WinTypes.h"
 
 namespace KvoWin {
-
-class PackedDib;
 
 // The capabilities of a device.
 struct DeviceCaps {
@@ -31,8 +30,10 @@ struct HDC__ {
     HDC__& operator=(const HDC__&) = delete;
 
     // Draws the source rectangle of a bitmap (pixels, origin at the bitmap's lower left) into the
-    // destination rectangle; false where the device cannot draw.
-    virtual bool stretchDib(const RECT&, const RECT&, const KvoWin::PackedDib&) { return false; }
+    // destination rectangle; false where the device cannot draw. With a `mask` (1 bit per pixel,
+    // rows as the bitmap's, each padded to four bytes), pixels whose mask bit is set are left
+    // as they were: the transparent part of an icon.
+    virtual bool stretchDib(const RECT&, const RECT&, const KvoWin::DibView&, KvoWin::ByteSpan) { return false; }
 
     KvoWin::DeviceCaps caps;
 };

@@ -50,30 +50,85 @@ std::optional<DibLayout> dibLayout(const BITMAPINFOHEADER& h) {
     return DibLayout{h.biSize + maskBytes + entries * 4, stride * rows};
 }
 
-std::optional<PackedDib> PackedDib::fromParts(ByteSpan info, ByteSpan bits) {
+std::optional<DibView> DibView::of(ByteSpan info, ByteSpan bits) {
     if (info.size() < sizeof(BITMAPINFOHEADER))
         return std::nullopt;
-    const auto layout = dibLayout(readHeader(info));
+    const BITMAPINFOHEADER header = readHeader(info);
+    const auto layout = dibLayout(header);
     if (!layout || info.size() < layout->infoBytes || bits.size() < layout->imageBytes)
         return std::nullopt;
-    std::vector<uint8_t> bytes;
-    bytes.reserve(layout->infoBytes + layout->imageBytes);
-    bytes.insert(bytes.end(), info.begin(), info.begin() + std::ptrdiff_t(layout->infoBytes));
-    bytes.insert(bytes.end(), bits.begin(), bits.begin() + std::ptrdiff_t(layout->imageBytes));
-    return PackedDib(std::move(bytes), layout->infoBytes);
+    return DibView{header, info.first(layout->infoBytes), bits.first(layout->imageBytes)};
 }
 
-std::optional<PackedDib> PackedDib::fromBitmapFile(ByteSpan file) {
-    const KVByteView r(file);
-    if (r.u8(0) != 'B' || r.u8(1) != 'M' || !r.has(kFileHeaderBytes, sizeof(BITMAPINFOHEADER)))
-        return std::nullopt;
-    const ByteSpan info = r.sub(kFileHeaderBytes);
-    const auto layout = dibLayout(readHeader(info));
+std::optional<DibView> DibView::of(const BITMAPINFO* info, const void* bits) {
+    const auto layout = info && bits ? dibLayout(info->bmiHeader) : std::nullopt;
     if (!layout)
         return std::nullopt;
+    return of(ByteSpan(reinterpret_cast<const uint8_t*>(info), layout->infoBytes),
+              ByteSpan(static_cast<const uint8_t*>(bits), layout->imageBytes));
+}
+
+std::optional<PackedDib> PackedDib::fromParts(ByteSpan info, ByteSpan bits) {
+    const auto view = DibView::of(info, bits);
+    if (!view)
+        return std::nullopt;
+    std::vector<uint8_t> bytes;
+    bytes.reserve(view->info.size() + view->bits.size());
+    bytes.insert(bytes.end(), view->info.begin(), view->info.end());
+    bytes.insert(bytes.end(), view->bits.begin(), view->bits.end());
+    return PackedDib(std::move(bytes), view->info.size());
+}
+
+namespace {
+
+bool isRle(const BITMAPINFOHEADER& h) {
+    return (h.biCompression == BI_RLE8 && h.biBitCount == 8) || (h.biCompression == BI_RLE4 && h.biBitCount == 4);
+}
+
+// Where the rows of a bitmap file begin: at the file header's offset when that lies behind the
+// colour table, else right after it; 0 when the file has no header the stand-ins read.
+uint64_t rowsOffset(ByteSpan file) {
+    const KVByteView r(file);
+    if (r.u8(0) != 'B' || r.u8(1) != 'M' || !r.has(kFileHeaderBytes, sizeof(BITMAPINFOHEADER)))
+        return 0;
+    BITMAPINFOHEADER h = readHeader(r.sub(kFileHeaderBytes));
+    if (isRle(h))
+        h.biCompression = BI_RGB;
+    const auto layout = dibLayout(h);
+    if (!layout)
+        return 0;
     const uint64_t tableEnd = kFileHeaderBytes + layout->infoBytes;
     const uint64_t offset = r.le32(10);
-    return fromParts(info, r.sub(offset >= tableEnd ? offset : tableEnd));
+    return offset >= tableEnd ? offset : tableEnd;
+}
+
+}  // namespace
+
+std::optional<PackedDib> PackedDib::fromBitmapFile(ByteSpan file) {
+    const uint64_t rows = rowsOffset(file);
+    if (rows == 0)
+        return std::nullopt;
+    const KVByteView r(file);
+    const ByteSpan info = r.sub(kFileHeaderBytes);
+    if (isRle(readHeader(info)))
+        return expandRle(info, r.sub(rows));
+    return fromParts(info, r.sub(rows));
+}
+
+std::optional<PackedDib> PackedDib::fromBitmapFile(std::vector<uint8_t>&& file) {
+    const uint64_t rows = rowsOffset(file);
+    if (rows == 0 || isRle(readHeader(ByteSpan(file).subspan(kFileHeaderBytes))))
+        return fromBitmapFile(ByteSpan(file));
+    const auto view = DibView::of(ByteSpan(file).subspan(kFileHeaderBytes), KVByteView(file).sub(rows));
+    if (!view)
+        return std::nullopt;
+    // The header and table move to the front, then the rows behind them; the rest is dropped.
+    const size_t infoSize = view->info.size();
+    const size_t imageSize = view->bits.size();
+    std::memmove(file.data(), file.data() + kFileHeaderBytes, infoSize);
+    std::memmove(file.data() + infoSize, file.data() + rows, imageSize);
+    file.resize(infoSize + imageSize);
+    return PackedDib(std::move(file), infoSize);
 }
 
 BITMAPINFOHEADER PackedDib::header() const { return readHeader(bytes_); }
@@ -105,23 +160,15 @@ HBITMAP createBitmap(PackedDib dib) { return new (std::nothrow) HBITMAP__{std::m
 
 const PackedDib* bitmapDib(HBITMAP bitmap) { return bitmap ? &bitmap->dib : nullptr; }
 
-void setBitmapDib(HBITMAP bitmap, PackedDib dib) {
-    if (bitmap)
-        bitmap->dib = std::move(dib);
-}
+PackedDib* mutableBitmapDib(HBITMAP bitmap) { return bitmap ? &bitmap->dib : nullptr; }
 
 }  // namespace KvoWin
 
 int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
                   int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD) {
-    if (!dc || !bits || !info || usage != DIB_RGB_COLORS)
+    if (!dc || usage != DIB_RGB_COLORS)
         return 0;
-    const auto layout = KvoWin::dibLayout(info->bmiHeader);
-    if (!layout)
-        return 0;
-    const auto dib = KvoWin::PackedDib::fromParts(
-        KvoWin::ByteSpan(reinterpret_cast<const uint8_t*>(info), layout->infoBytes),
-        KvoWin::ByteSpan(static_cast<const uint8_t*>(bits), layout->imageBytes));
+    const auto dib = KvoWin::DibView::of(info, bits);
     if (!dib)
         return 0;
     RECT dest;
@@ -129,7 +176,7 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, i
     if (!KvoWin::makeRect(xDest, yDest, destWidth, destHeight, dest) ||
         !KvoWin::makeRect(xSrc, ySrc, srcWidth, srcHeight, source))
         return 0;
-    return dc->stretchDib(dest, source, *dib) ? destHeight : 0;
+    return dc->stretchDib(dest, source, *dib, {}) ? destHeight : 0;
 }
 
 BOOL DeleteObject(HBITMAP bitmap) { return KvoWin::deleteHandle(bitmap); }

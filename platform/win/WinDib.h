@@ -34,8 +34,11 @@ struct BITMAPINFO {
 };
 
 inline constexpr DWORD BI_RGB = 0;
+inline constexpr DWORD BI_RLE8 = 1;
+inline constexpr DWORD BI_RLE4 = 2;
 inline constexpr DWORD BI_BITFIELDS = 3;
 inline constexpr UINT DIB_RGB_COLORS = 0;
+inline constexpr UINT DIB_PAL_COLORS = 1;
 inline constexpr DWORD SRCCOPY = 0x00CC0020;
 
 // Draws the source rectangle of a DIB (pixels; ySrc counts from the bitmap's lower left) into the
@@ -46,6 +49,7 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, i
 
 // Frees a bitmap made by createBitmap.
 BOOL DeleteObject(HBITMAP bitmap);
+
 
 namespace KvoWin {
 
@@ -60,6 +64,22 @@ struct DibLayout {
 // masks), a colour table no longer than the bit count allows and at most kMaxDibPixels pixels.
 std::optional<DibLayout> dibLayout(const BITMAPINFOHEADER& header);
 
+// A DIB's header, masks or colour table, and rows, in memory that someone else owns.
+struct DibView {
+    BITMAPINFOHEADER header;
+    ByteSpan info;  // the header with its masks or colour table
+    ByteSpan bits;
+
+    // The view of a header the stand-ins accept, with `info` and `bits` cut to what it says;
+    // nothing when either is shorter.
+    static std::optional<DibView> of(ByteSpan info, ByteSpan bits);
+    // The same for a BITMAPINFO and rows that are as long as its header says (the form of the
+    // Windows calls); nothing for a null pointer.
+    static std::optional<DibView> of(const BITMAPINFO* info, const void* bits);
+    int32_t width() const { return header.biWidth; }
+    int32_t height() const { return header.biHeight < 0 ? -header.biHeight : header.biHeight; }
+};
+
 // A device-independent bitmap in one block: header, masks or colour table, rows.
 class PackedDib {
 public:
@@ -67,13 +87,18 @@ public:
     // header says; nothing when the header is not accepted or the data is short.
     static std::optional<PackedDib> fromParts(ByteSpan info, ByteSpan bits);
     // From a Windows bitmap file ("BM", file header, then as fromParts; the rows at the file
-    // header's offset when that lies behind the colour table, else right after it).
+    // header's offset when that lies behind the colour table, else right after it). Run-length
+    // encoded rows of 8 bits (BI_RLE8) and 4 bits (BI_RLE4) are expanded.
     static std::optional<PackedDib> fromBitmapFile(ByteSpan file);
+    // As fromBitmapFile, reusing the file's own memory for the DIB when its rows are uncompressed.
+    static std::optional<PackedDib> fromBitmapFile(std::vector<uint8_t>&& file);
 
     BITMAPINFOHEADER header() const;
     const BITMAPINFO* info() const { return reinterpret_cast<const BITMAPINFO*>(bytes_.data()); }
     ByteSpan infoBytes() const { return ByteSpan(bytes_).first(infoSize_); }
     ByteSpan bits() const { return ByteSpan(bytes_).subspan(infoSize_); }
+    std::span<uint8_t> mutableBits() { return std::span<uint8_t>(bytes_).subspan(infoSize_); }
+    DibView view() const { return DibView{header(), infoBytes(), bits()}; }
     int32_t width() const { return header().biWidth; }
     int32_t height() const;  // the number of rows, top-down or not
 
@@ -82,6 +107,7 @@ public:
 
 private:
     PackedDib(std::vector<uint8_t> bytes, size_t infoSize) : bytes_(std::move(bytes)), infoSize_(infoSize) {}
+    friend std::optional<PackedDib> expandRle(ByteSpan info, ByteSpan data);
 
     std::vector<uint8_t> bytes_;
     size_t infoSize_;
@@ -90,10 +116,15 @@ private:
 // The rectangle at (x, y) of that size; false when its far edges do not fit in 32 bits.
 bool makeRect(int x, int y, int width, int height, RECT& out);
 
+// The DIB of a run-length encoded header (BI_RLE8 with 8 bits, BI_RLE4 with 4 bits, rows from
+// the bottom) and its data, expanded into uncompressed rows; pixels the data leaves out keep
+// index 0, drawing past the edges is dropped. Nothing for other headers.
+std::optional<PackedDib> expandRle(ByteSpan info, ByteSpan data);
+
 HBITMAP createBitmap(PackedDib dib);
-// The DIB of a bitmap made by createBitmap; null for a null handle.
+// The DIB of a bitmap made by createBitmap; null for a null handle. A memory device context
+// draws into its rows.
 const PackedDib* bitmapDib(HBITMAP bitmap);
-// Gives the bitmap new contents (a memory device context draws so into its bitmap).
-void setBitmapDib(HBITMAP bitmap, PackedDib dib);
+PackedDib* mutableBitmapDib(HBITMAP bitmap);
 
 }  // namespace KvoWin

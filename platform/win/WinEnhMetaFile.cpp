@@ -37,6 +37,14 @@ void putRect(std::vector<uint8_t>& out, const RECT& r) {
         putLE32(out, uint32_t(v));
 }
 
+// A header record of at least 88 bytes with the signature, and a total size the data holds.
+bool isEnhMetaFile(const KVByteView& r) {
+    const uint32_t headerSize = r.le32(kSizeField);
+    const uint32_t total = r.le32(kBytesField);
+    return r.le32(0) == EMR_HEADER && headerSize >= kMinHeaderBytes && total >= headerSize && r.has(0, total) &&
+           r.le32(kSignatureField) == ENHMETA_SIGNATURE;
+}
+
 class RecordingDC final : public HDC__ {
 public:
     RecordingDC(const KvoWin::DeviceCaps& reference, const RECT* frame) : HDC__(reference) {
@@ -44,11 +52,12 @@ public:
             frame_ = *frame;
     }
 
-    bool stretchDib(const RECT& dest, const RECT& source, const KvoWin::PackedDib& dib) override {
-        const KvoWin::ByteSpan info = dib.infoBytes();
-        const KvoWin::ByteSpan bits = dib.bits();
+    // Records the drawing; an icon's mask is not recorded, so masked drawing fails.
+    bool stretchDib(const RECT& dest, const RECT& source, const KvoWin::DibView& dib, KvoWin::ByteSpan mask) override {
+        const KvoWin::ByteSpan info = dib.info;
+        const KvoWin::ByteSpan bits = dib.bits;
         const uint64_t size = kStretchDibFixedBytes + info.size() + bits.size();
-        if (records_.size() + size > KvoWin::kMaxMetafileBytes)
+        if (!mask.empty() || records_.size() + size > sizeof(ENHMETAHEADER) + KvoWin::kMaxMetafileBytes)
             return false;
         const RECT box{std::min(dest.left, dest.right), std::min(dest.top, dest.bottom),
                        std::max(dest.left, dest.right) - 1, std::max(dest.top, dest.bottom) - 1};
@@ -74,8 +83,9 @@ public:
         return true;
     }
 
-    // The header record, the drawing and the end record.
-    std::vector<uint8_t> finish() const {
+    // The header record, the drawing and the end record, in the memory the drawing was recorded
+    // into (the header's place was kept free at its front).
+    std::vector<uint8_t> finish() {
         const RECT bounds = bounds_.value_or(RECT{0, 0, -1, -1});
         RECT frame;
         if (frame_)
@@ -88,14 +98,14 @@ public:
         else
             frame = {0, 0, 0, 0};
         std::vector<uint8_t> out;
-        out.reserve(sizeof(ENHMETAHEADER) + records_.size() + kEofBytes);
+        out.reserve(sizeof(ENHMETAHEADER));
         putLE32(out, EMR_HEADER);
         putLE32(out, sizeof(ENHMETAHEADER));
         putRect(out, bounds);
         putRect(out, frame);
         putLE32(out, ENHMETA_SIGNATURE);
         putLE32(out, kVersion);
-        putLE32(out, uint32_t(sizeof(ENHMETAHEADER) + records_.size() + kEofBytes));
+        putLE32(out, uint32_t(records_.size() + kEofBytes));
         putLE32(out, recordCount_ + 2);
         putLE32(out, 1);  // one handle, the metafile's own; no reserved word, description or palette
         putLE32(out, 0);
@@ -108,10 +118,10 @@ public:
         putLE32(out, 0);
         putLE32(out, uint32_t(caps.widthMm * 1000));
         putLE32(out, uint32_t(caps.heightMm * 1000));
-        out.insert(out.end(), records_.begin(), records_.end());
+        std::copy(out.begin(), out.end(), records_.begin());
         for (uint32_t v : {EMR_EOF, kEofBytes, 0u, 16u, kEofBytes})
-            putLE32(out, v);
-        return out;
+            putLE32(records_, v);
+        return std::move(records_);
     }
 
 private:
@@ -128,7 +138,7 @@ private:
 
     std::optional<RECT> frame_;
     std::optional<RECT> bounds_;
-    std::vector<uint8_t> records_;
+    std::vector<uint8_t> records_ = std::vector<uint8_t>(sizeof(ENHMETAHEADER));
     uint32_t recordCount_ = 0;
 };
 
@@ -170,12 +180,26 @@ HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data) {
     if (!data)
         return nullptr;
     const KVByteView r(KvoWin::ByteSpan(data, size));
-    const uint32_t headerSize = r.le32(kSizeField);
-    const uint32_t total = r.le32(kBytesField);
-    if (r.le32(0) != EMR_HEADER || headerSize < kMinHeaderBytes || total < headerSize || !r.has(0, total) ||
-        r.le32(kSignatureField) != ENHMETA_SIGNATURE)
+    if (!isEnhMetaFile(r))
         return nullptr;
-    return new (std::nothrow) HENHMETAFILE__{std::vector<uint8_t>(data, data + total)};
+    return new (std::nothrow) HENHMETAFILE__{std::vector<uint8_t>(data, data + r.le32(kBytesField))};
 }
 
 BOOL DeleteEnhMetaFile(HENHMETAFILE metafile) { return KvoWin::deleteHandle(metafile); }
+
+namespace KvoWin {
+
+HENHMETAFILE setEnhMetaFileBits(std::vector<uint8_t>&& bytes) {
+    const KVByteView r(bytes);
+    const uint32_t total = r.le32(kBytesField);
+    if (!isEnhMetaFile(r))
+        return nullptr;
+    bytes.resize(total);
+    return new (std::nothrow) HENHMETAFILE__{std::move(bytes)};
+}
+
+std::span<const uint8_t> enhMetaFileData(HENHMETAFILE metafile) {
+    return metafile ? std::span<const uint8_t>(metafile->bytes) : std::span<const uint8_t>();
+}
+
+}  // namespace KvoWin

@@ -1,5 +1,8 @@
 #pragma once
-// Enhanced metafiles: recording drawing into one, and its bytes.
+// Enhanced metafiles: recording drawing into one, its bytes, and playing it back.
+#include <span>
+#include <vector>
+
 #include "win/WinTypes.h"
 
 // The header record of an enhanced metafile, with both extensions (108 bytes; older files have
@@ -48,3 +51,17 @@ UINT GetEnhMetaFileHeader(HENHMETAFILE metafile, UINT size, ENHMETAHEADER* heade
 // size (nBytes) that the data holds; bytes after it are dropped. Null for other data.
 HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data);
 BOOL DeleteEnhMetaFile(HENHMETAFILE metafile);
+// Draws the metafile's bitmap records (EMR_STRETCHDIBITS) into `rect` of the device, the frame
+// mapped onto the rectangle; records of other kinds are passed over. FALSE for a null metafile
+// or device, or a frame of no size.
+BOOL PlayEnhMetaFile(HDC dc, HENHMETAFILE metafile, const RECT* rect);
+
+namespace KvoWin {
+
+// As SetEnhMetaFileBits, keeping the memory of `bytes`; null (and `bytes` as it was) for data
+// that is no metafile.
+HENHMETAFILE setEnhMetaFileBits(std::vector<uint8_t>&& bytes);
+// The metafile's bytes, without a copy; empty for a null metafile.
+std::span<const uint8_t> enhMetaFileData(HENHMETAFILE metafile);
+
+}  // namespace KvoWin

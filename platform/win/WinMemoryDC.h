@@ -36,3 +36,9 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 // and size; otherwise copies `lines` rows from `start` into `bits` and the header with its
 // colour masks (16 and 32 bits, BI_BITFIELDS) into `info`. The rows copied, 0 on failure.
 int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage);
+// Sets `lines` rows of a bitmap from `start` (rows counted from the bottom) to the DIB rows
+// `bits` that `info` describes, converted to the bitmap's format (a DIB of the bitmap's own
+// format and width is copied as it stands, its fourth byte included). The rows set; 0 when the
+// DIB is not one of PackedDib's, its width is not the bitmap's, or `usage` is not DIB_RGB_COLORS.
+// The device context is not used.
+int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "KvoGraphic/KVGraphicPDFEmbed.h"
@@ -62,8 +63,8 @@ uint32_t placeholderPixels(bool horizontal, int dpi) {
 
 }  // namespace
 
-// The bitmap file: header, 32-bit BITMAPINFO with its three masks, rows of the window colour
-// (the placeholder icon itself draws nothing on a memory bitmap).
+// The bitmap file: header, 32-bit BITMAPINFO with its three masks, then the rows: the placeholder
+// icon drawn over the whole bitmap.
 TEST_F(PDFEmbedTest, WritesTheBitmapAtTheWantedResolution) {
     struct Case {
         int dpiX, dpiY;
@@ -90,8 +91,12 @@ TEST_F(PDFEmbedTest, WritesTheBitmapAtTheWantedResolution) {
         EXPECT_EQ(r.le32(54), 0xFF0000u);
         EXPECT_EQ(r.le32(58), 0xFF00u);
         EXPECT_EQ(r.le32(62), 0xFFu);
-        EXPECT_EQ(r.le32(66) & 0xFFFFFF, 0xFFFFFFu);
-        EXPECT_EQ(r.le32(file.size() - 4) & 0xFFFFFF, 0xFFFFFFu);
+        // The icon's colours: more than the window colour, and its black stair-step line.
+        std::set<uint32_t> colours;
+        for (uint64_t at = 66; at < file.size(); at += 4)
+            colours.insert(r.le32(at) & 0xFFFFFF);
+        EXPECT_GE(colours.size(), 3u);
+        EXPECT_TRUE(colours.count(0));
     }
 }
 
@@ -140,5 +145,86 @@ TEST_F(PDFEmbedTest, BitmapThatCannotBeWrittenRaises) {
         ADD_FAILURE() << "a bitmap in a missing folder";
     } catch (const KVError& e) {
         EXPECT_EQ(e.getCode(), 0x4E01);
+    }
+}
+
+namespace {
+
+// A binary PPM file's size and its pixels as 0x00RRGGBB, rows from the top.
+struct Pixmap {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+Pixmap readPpm(const std::string& path) {
+    const std::vector<uint8_t> bytes = kvotest::readFile(path);
+    Pixmap p;
+    unsigned maxValue = 0;
+    int header = 0;
+    EXPECT_EQ(std::sscanf(reinterpret_cast<const char*>(bytes.data()), "P6 %u %u %u%n", &p.width, &p.height, &maxValue, &header), 3);
+    const uint8_t* rgb = bytes.data() + header + 1;
+    for (uint64_t i = 0; i < uint64_t(p.width) * p.height; ++i)
+        p.pixels.push_back(uint32_t(rgb[3 * i]) << 16 | uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2]);
+    return p;
+}
+
+int channelDistance(uint32_t a, uint32_t b) {
+    int most = 0;
+    for (int shift : {0, 8, 16})
+        most = std::max(most, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
+    return most;
+}
+
+class PDFEmbedPixels : public PDFEmbedTest {
+protected:
+    void SetUp() override {
+        PDFEmbedTest::SetUp();
+        setDisplayForTesting(0, 0);
+    }
+};
+
+}  // namespace
+
+// Each sample picture drawn at 192 dots per inch on a display of 96: twice its pixel size, one
+// pixel more each way for the frame of the recorded metafile (window colour there), and the
+// picture's pixels as ImageMagick scales them, within rounding of the decoders.
+TEST_F(PDFEmbedPixels, GivesThePicturesPixelsAtTheWantedResolution) {
+    const struct {
+        const char* picture;
+        const char* expected;
+        int tolerance;
+    } cases[] = {
+        {"pixel/sample.png", "pixel/embed/sample-png-2x.ppm", 1},
+        {"pixel/sample.gif", "pixel/embed/sample-gif-2x.ppm", 0},
+        {"pixel/sample.jpg", "pixel/embed/sample-jpg-2x.ppm", 2},
+        {"pixel/sample-lzw-le.tiff", "pixel/embed/sample-lzw-le-tiff-2x.ppm", 1},
+        {"graphic/rgb-40x30-96dpi.bmp", "pixel/embed/rgb-40x30-96dpi-bmp-2x.ppm", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        const Pixmap expected = readPpm(kvotest::dataPath(c.expected));
+        const KVGraphicLoader::ImagePtr picture = graphictest::loadBytes(*loader, kvotest::readFile(kvotest::dataPath(c.picture)));
+        ASSERT_TRUE(picture);
+        const KVPtr<KVGraphicPDFEmbed> embed = KVGraphicPDFEmbed::convertFrom(loader.get(), picture.get(), 192, 192);
+        EXPECT_EQ(embed->getError().getCode(), 0);
+        const std::vector<uint8_t> file = kvotest::readFile(embed->getTempFileName().c_str());
+        const KvoCommon::KVByteView r(file);
+        const uint32_t width = r.le32(18);
+        const uint32_t height = r.le32(22);
+        ASSERT_EQ(width, expected.width + 2);
+        ASSERT_EQ(height, expected.height + 2);
+        int worst = 0;
+        bool marginWhite = true;
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x) {
+                const uint32_t drawn = r.le32(r.le32(10) + 4 * (uint64_t(height - 1 - y) * width + x)) & 0xFFFFFF;
+                if (x >= expected.width || y >= expected.height)
+                    marginWhite = marginWhite && drawn == 0xFFFFFF;
+                else
+                    worst = std::max(worst, channelDistance(drawn, expected.pixels[y * expected.width + x]));
+            }
+        EXPECT_LE(worst, c.tolerance);
+        EXPECT_TRUE(marginWhite);
     }
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <sstream>
 
+#include "common/KVByteView.h"
 #include "graphicservice/GS_Graphic.h"
 #include "support/ByteBuilder.h"
 #include "support/PictureBuilder.h"
@@ -56,25 +57,30 @@ std::vector<uint8_t> pngHeaderOnly(uint32_t width, uint32_t height) {
 
 TEST(GraphicService, SamplesDecodeToTheirKindAndPixels) {
     const GS_Color white{255, 255, 255};
+    const GS_Color any{};
+    constexpr int kOpaque = -1;  // no alpha plane
     const struct {
         const char* file;
         GS_GraphicType kind;
         uint32_t x, y;
         GS_Color expected;
         int tolerance;
+        int alpha;
     } cases[] = {
-        // Alpha 0 in the first column: composited over white.
-        {"sample.png", GS_RGB, 0, 7, white, 0},
-        // The transparent palette entry shows white, the other its colour.
-        {"stencil.png", GS_RGB, 0, 0, white, 0},
-        {"stencil.png", GS_RGB, 4, 0, {200, 30, 30}, 0},
-        {"sample.jpg", GS_RGB, 20, 10, gradient(20, 10), 12},
-        // Index (x / 4 + y / 4) % 16 of a table (16 i, 255 - 16 i, 128); index 3 is transparent.
-        {"sample.gif", GS_PALETTE, 9, 2, {32, 223, 128}, 0},
-        {"sample.gif", GS_PALETTE, 12, 0, white, 0},
-        {"sample-lzw-le.tiff", GS_RGB, 17, 9, gradient(17, 9), 0},
-        {"sample-packbits-be.tiff", GS_RGB, 63, 47, gradient(63, 47), 0},
-        {"sample.jp2", GS_RGB, 33, 21, gradient(33, 21), 0},
+        // Alpha 4 x: 0 in the first column, whatever the colour there.
+        {"sample.png", GS_RGB, 0, 7, any, 255, 0},
+        {"sample.png", GS_RGB, 63, 7, gradient(63, 7), 0, 252},
+        // The transparent palette entry has alpha 0, the other its colour.
+        {"stencil.png", GS_RGB, 0, 0, any, 255, 0},
+        {"stencil.png", GS_RGB, 4, 0, {200, 30, 30}, 0, 255},
+        {"sample.jpg", GS_RGB, 20, 10, gradient(20, 10), 12, kOpaque},
+        // Index (x / 4 + y / 4) % 16 of a table (16 i, 255 - 16 i, 128); index 3 is transparent
+        // and shows white.
+        {"sample.gif", GS_PALETTE, 9, 2, {32, 223, 128}, 0, 255},
+        {"sample.gif", GS_PALETTE, 12, 0, white, 0, 0},
+        {"sample-lzw-le.tiff", GS_RGB, 17, 9, gradient(17, 9), 0, kOpaque},
+        {"sample-packbits-be.tiff", GS_RGB, 63, 47, gradient(63, 47), 0, kOpaque},
+        {"sample.jp2", GS_RGB, 33, 21, gradient(33, 21), 0, kOpaque},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.x) + "," + std::to_string(c.y));
@@ -88,6 +94,34 @@ TEST(GraphicService, SamplesDecodeToTheirKindAndPixels) {
         const GS_Color got = pixel(image, c.x, c.y);
         EXPECT_TRUE(near(got, c.expected, c.tolerance))
             << int(got.red) << " " << int(got.green) << " " << int(got.blue);
+        ASSERT_EQ(image.hasAlpha(), c.alpha != kOpaque);
+        if (image.hasAlpha()) {
+            EXPECT_EQ(image.alphaRow(c.y)[c.x], c.alpha);
+        }
+    }
+}
+
+// The alpha output keeps the alpha plane in each pixel's fourth byte and the colour as it
+// stands; true colour puts it over white.
+TEST(GraphicService, AlphaOutputKeepsTheAlphaPlane) {
+    const auto graphic = decode(sample("sample.png"));
+    const GS_RasterImage& image = *graphic->getRasterImage();
+    for (const auto& [format, bitCount] : {std::pair{GS_OUT_BMP_ALPHA, 32}, std::pair{GS_OUT_BMP_RGB, 24}}) {
+        std::ostringstream out;
+        ASSERT_TRUE(image.Write(out, format, 80));
+        const std::string bmp = out.str();
+        const KvoCommon::KVByteView r(std::span(reinterpret_cast<const uint8_t*>(bmp.data()), bmp.size()));
+        ASSERT_EQ(r.le16(28), bitCount);
+        const uint32_t stride = (64u * uint32_t(bitCount) / 8 + 3) / 4 * 4;
+        // Pixel (0, 7) from the top, in the bottom-up rows.
+        const uint64_t at = r.le32(10) + uint64_t(47 - 7) * stride;
+        const GS_Color raw = pixel(image, 0, 7);
+        if (bitCount == 32) {
+            EXPECT_EQ(r.u8(at + 3), 0);
+            EXPECT_EQ(r.u8(at + 2), raw.red);
+        } else {
+            EXPECT_EQ(r.le16(at) | r.u8(at + 2) << 16, 0xFFFFFF);
+        }
     }
 }
 
@@ -123,6 +157,7 @@ TEST(GraphicService, WritesBitmapsOfTheFormatThatFitsTheKind) {
         {GS_PALETTE, GS_OUT_BMP_PALETTE, true, 8, 256}, {GS_RGB, GS_OUT_BMP_PALETTE, false, 0, 0},
         {GS_RGB, GS_OUT_BMP_RGB, true, 24, 0},          {GS_CMYK, GS_OUT_BMP_RGB, true, 24, 0},
         {GS_PALETTE, GS_OUT_BMP_RGB, true, 24, 0},      {GS_RGB, 7, false, 0, 0},
+        {GS_RGB, GS_OUT_BMP_ALPHA, true, 32, 0},        {GS_GRAY, GS_OUT_BMP_ALPHA, true, 32, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.kind) + " as " + std::to_string(c.format));

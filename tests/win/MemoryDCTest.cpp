@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "win/WinEnhMetaFile.h"
 #include "win/WinGdi.h"
 #include "win/WinMemoryDC.h"
 #include "win/WinTestSupport.h"
@@ -62,4 +63,107 @@ TEST(MemoryDC, DrawsPicturesIntoTheSelectedBitmap) {
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
+}
+
+namespace {
+
+// A 32-bit memory bitmap of the window colour, drawn into by `draw`, read back as rows.
+template <class Draw>
+std::vector<uint8_t> drawnRows(int width, int height, Draw draw) {
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(width, height, 1, 32, nullptr);
+    SelectObject(memory, bitmap);
+    const RECT whole{0, 0, width, height};
+    FillRect(memory, &whole, reinterpret_cast<HBRUSH>(uintptr_t(COLOR_WINDOW + 1)));
+    draw(memory);
+    std::vector<uint8_t> info(52);
+    auto* header = reinterpret_cast<BITMAPINFO*>(info.data());
+    header->bmiHeader.biSize = 40;
+    GetDIBits(memory, bitmap, 0, 0, nullptr, header, DIB_RGB_COLORS);
+    std::vector<uint8_t> rows(header->bmiHeader.biSizeImage);
+    GetDIBits(memory, bitmap, 0, UINT(height), rows.data(), header, DIB_RGB_COLORS);
+    SelectObject(memory, nullptr);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    return rows;
+}
+
+// A 2 x 2 true-colour icon: bottom row red, blue; top row green, black; the mask makes the
+// bottom right pixel transparent.
+std::vector<uint8_t> twoByTwoIcon() {
+    std::vector<uint8_t> file;
+    for (uint16_t v : {0, 1, 1})
+        KvoWin::putLE16(file, v);
+    file.insert(file.end(), {2, 2, 0, 0});
+    KvoWin::putLE16(file, 1);
+    KvoWin::putLE16(file, 24);
+    KvoWin::putLE32(file, 40 + 16 + 8);
+    KvoWin::putLE32(file, 22);
+    for (uint32_t v : {40u, 2u, 4u})
+        KvoWin::putLE32(file, v);
+    KvoWin::putLE16(file, 1);
+    KvoWin::putLE16(file, 24);
+    for (int i = 0; i < 6; ++i)
+        KvoWin::putLE32(file, 0);
+    file.insert(file.end(), {0, 0, 0xFF, 0xFF, 0, 0, 0, 0});    // red, blue
+    file.insert(file.end(), {0, 0xFF, 0, 0, 0, 0, 0, 0});       // green, black
+    file.insert(file.end(), {0x40, 0, 0, 0, 0x00, 0, 0, 0});    // mask rows
+    return file;
+}
+
+}  // namespace
+
+// Icons draw through their mask; an enhanced metafile plays its bitmap records scaled from its
+// frame onto the destination.
+TEST(MemoryDC, IconsAndEnhancedMetafilesDrawWhatTheyHold) {
+    const wintest::PicturePtr icon = wintest::loadPicture(twoByTwoIcon());
+    ASSERT_TRUE(icon);
+    const wintest::PictureFacts f = wintest::factsOf(icon.get());
+    const std::vector<uint8_t> iconRows =
+        drawnRows(2, 2, [&](HDC dc) { EXPECT_EQ(icon->Render(dc, 0, 0, 2, 2, 0, f.height, f.width, -f.height, nullptr), S_OK); });
+    EXPECT_EQ(pixelAt(iconRows, 2, 0, 0), 0xFF0000u);
+    EXPECT_EQ(pixelAt(iconRows, 2, 1, 0), 0xFFFFFFu);  // transparent: the window colour stays
+    EXPECT_EQ(pixelAt(iconRows, 2, 0, 1), 0x00FF00u);
+    EXPECT_EQ(pixelAt(iconRows, 2, 1, 1), 0x000000u);
+
+    std::vector<uint8_t> file = wintest::bitmapFile(4, 2);
+    file[54] = 0xAA;
+    const wintest::PicturePtr bitmap = wintest::loadPicture(file);
+    const wintest::PictureFacts b = wintest::factsOf(bitmap.get());
+    const RECT frame{0, 0, b.width, b.height};
+    HDC recording = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
+    ASSERT_EQ(bitmap->Render(recording, 0, 0, 4, 2, 0, b.height, b.width, -b.height, nullptr), S_OK);
+    PICTDESC desc{};
+    desc.cbSizeofstruct = sizeof desc;
+    desc.picType = PICTYPE_ENHMETAFILE;
+    desc.emf.hemf = CloseEnhMetaFile(recording);
+    wintest::PicturePtr metafile;
+    ASSERT_EQ(OleCreatePictureIndirect(&desc, IID_IPicture, TRUE, metafile.putVoid()), S_OK);
+    const wintest::PictureFacts m = wintest::factsOf(metafile.get());
+    const std::vector<uint8_t> rows =
+        drawnRows(8, 4, [&](HDC dc) { EXPECT_EQ(metafile->Render(dc, 0, 0, 8, 4, 0, m.height, m.width, -m.height, nullptr), S_OK); });
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(pixelAt(rows, 8, x, y), x < 2 && y < 2 ? 0x3020AAu : 0x302010u) << x << "," << y;
+}
+
+// SetDIBits copies rows of the bitmap's own format as they stand (alpha byte included) and
+// converts others.
+TEST(MemoryDC, SetDIBitsCopiesOrConvertsRows) {
+    HBITMAP bitmap = CreateBitmap(2, 2, 1, 32, nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader = {40, 2, 2, 1, 32, BI_RGB, 16, 0, 0, 0, 0};
+    const uint8_t rows32[16] = {1, 2, 3, 0x80, 4, 5, 6, 0, 7, 8, 9, 0xFF, 10, 11, 12, 13};
+    EXPECT_EQ(SetDIBits(nullptr, bitmap, 0, 2, rows32, &info, DIB_RGB_COLORS), 2);
+    EXPECT_TRUE(std::equal(rows32, rows32 + 16, KvoWin::bitmapDib(bitmap)->bits().begin()));
+
+    const auto bmp = KvoWin::PackedDib::fromBitmapFile(wintest::bitmapFile(2, 2, 0xA0B0C0));
+    EXPECT_EQ(SetDIBits(nullptr, bitmap, 1, 5, bmp->bits().data(), bmp->info(), DIB_RGB_COLORS), 1);
+    const KvoCommon::KVByteView set(KvoWin::bitmapDib(bitmap)->bits());
+    EXPECT_EQ(set.le32(0), 0x80030201u);  // row 0 kept
+    EXPECT_EQ(set.le32(8) & 0xFFFFFF, 0xC0B0A0u);
+    EXPECT_EQ(SetDIBits(nullptr, bitmap, 0, 2, rows32, &info, DIB_PAL_COLORS), 0);
+    info.bmiHeader.biWidth = 3;
+    EXPECT_EQ(SetDIBits(nullptr, bitmap, 0, 2, rows32, &info, DIB_RGB_COLORS), 0);
+    DeleteObject(bitmap);
 }

@@ -129,13 +129,16 @@ TEST(OlePicture, SizesFollowTheDisplayResolution) {
     EXPECT_EQ(facts.height, 847);   // 48 px at 144 dpi
 }
 
+// The memory copy is the data only where the picture decoded it into a bitmap (JPEG, GIF); the
+// other handles hold what they were made from, and keep no second copy.
 TEST(OlePicture, SavedFileLoadsAsTheSamePictureAndTheMemoryCopyIsTheData) {
     for (const Format& f : readableFormats()) {
         SCOPED_TRACE(f.name);
         const PicturePtr picture = loadPicture(f.data);
         ASSERT_TRUE(picture);
-        EXPECT_EQ(savedBytes(picture.get(), TRUE), f.data);
         const std::vector<uint8_t> own = savedBytes(picture.get(), FALSE);
+        const bool decoded = std::string(f.name) == "JPEG" || std::string(f.name) == "GIF";
+        EXPECT_EQ(savedBytes(picture.get(), TRUE), decoded ? f.data : own);
         const PictureFacts again = factsOf(loadPicture(own).get());
         EXPECT_EQ(again.type, f.type);
         EXPECT_EQ(again.width, f.width);
@@ -202,8 +205,81 @@ TEST(OlePicture, RendersBitmapsUprightIntoARecording) {
     EXPECT_EQ(record.sle32(72), 64);  // destination size
     EXPECT_EQ(record.sle32(76), 48);
 
+    // An icon's mask cannot be recorded; metafile records are not drawn.
     const PicturePtr icon = loadPicture(iconFile());
     HDC other = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
-    EXPECT_EQ(icon->Render(other, 0, 0, 32, 32, 0, 847, 847, -847, nullptr), E_NOTIMPL);
+    EXPECT_EQ(icon->Render(other, 0, 0, 32, 32, 0, 847, 847, -847, nullptr), E_FAIL);
+    const PicturePtr metafile = loadPicture(placeable());
+    EXPECT_EQ(metafile->Render(other, 0, 0, 96, 48, 0, 1270, 2540, -1270, nullptr), E_NOTIMPL);
     DeleteEnhMetaFile(CloseEnhMetaFile(other));
+}
+
+namespace {
+
+// A bottom-up 4-bit (8 x 2) or 8-bit (4 x 2) bitmap file whose rows are the run-length encoded
+// `data`, with a grey colour table.
+std::vector<uint8_t> rleFile(int bits, const std::vector<uint8_t>& data) {
+    const uint32_t colours = 1u << bits;
+    const uint32_t offset = 54 + 4 * colours;
+    kvotest::ByteBuilder b;
+    b.text("BM").le32(offset + uint32_t(data.size())).le32(0).le32(offset);
+    b.le32(40).le32(bits == 4 ? 8 : 4).le32(2).le16(1).le16(uint16_t(bits)).le32(bits == 4 ? 2 : 1);
+    b.le32(uint32_t(data.size())).le32(0).le32(0).le32(0).le32(0);
+    for (uint32_t i = 0; i < colours; ++i)
+        b.le32(i * 0x010101u);
+    b.bytes(data);
+    return b.data();
+}
+
+std::vector<uint8_t> rowsOf(IPicture* picture) {
+    OLE_HANDLE handle = 0;
+    picture->get_Handle(&handle);
+    const KvoWin::PackedDib* dib = KvoWin::bitmapDib(reinterpret_cast<HBITMAP>(handle));
+    return std::vector<uint8_t>(dib->bits().begin(), dib->bits().end());
+}
+
+}  // namespace
+
+// Run-length encoded rows expand to the pixels of the same picture uncompressed: the RLE8 file of
+// ImageMagick, and hand-made RLE4 and RLE8 data with deltas, absolute runs, runs past the row's
+// end, a delta out of the picture and data that stops short.
+TEST(OlePicture, RunLengthEncodedBitmapsExpandToTheirPixels) {
+    const PicturePtr encoded = loadPicture(kvotest::readFile(kvotest::dataPath("graphic/rle8-64x48.bmp")));
+    const PicturePtr plain = loadPicture(kvotest::readFile(kvotest::dataPath("graphic/plain8-64x48.bmp")));
+    ASSERT_TRUE(encoded);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(factsOf(encoded.get()).type, PICTYPE_BITMAP);
+    EXPECT_EQ(rowsOf(encoded.get()), rowsOf(plain.get()));
+
+    const struct {
+        const char* name;
+        int bits;
+        std::vector<uint8_t> data;
+        std::vector<uint8_t> rows;  // 4 bytes per row, bottom row first
+    } cases[] = {
+        {"RLE8 runs and an absolute run", 8, {2, 7, 0, 3, 1, 2, 3, 0, 0, 0, 1, 9, 0, 1}, {7, 7, 1, 2, 9, 0, 0, 0}},
+        {"RLE8 run past the row's end", 8, {9, 5, 0, 0, 1, 6}, {5, 5, 5, 5, 6, 0, 0, 0}},
+        {"RLE8 delta", 8, {0, 2, 1, 1, 2, 4}, {0, 0, 0, 0, 0, 4, 4, 0}},
+        {"RLE8 delta out of the picture", 8, {1, 3, 0, 2, 0, 200, 5, 5}, {3, 0, 0, 0, 0, 0, 0, 0}},
+        {"RLE8 data that stops short", 8, {3, 8, 0, 3, 1}, {8, 8, 8, 1, 0, 0, 0, 0}},
+        {"RLE4 runs and an absolute run", 4, {3, 0x12, 0, 3, 0x45, 0x60, 0, 0, 8, 0xAB}, {0x12, 0x14, 0x56, 0, 0xAB, 0xAB, 0xAB, 0xAB}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PicturePtr picture = loadPicture(rleFile(c.bits, c.data));
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(rowsOf(picture.get()), c.rows);
+    }
+}
+
+// A frame whose extent does not fit in 32 bits gives a picture of no size, which draws nothing.
+TEST(OlePicture, FrameBeyondThirtyTwoBitsGivesNoSize) {
+    const PicturePtr picture = loadPicture(kvotest::emfFile({INT32_MIN, INT32_MIN, 1270, 1270}));
+    ASSERT_TRUE(picture);
+    const PictureFacts f = factsOf(picture.get());
+    EXPECT_EQ(f.width, 0);
+    EXPECT_EQ(f.height, 0);
+    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(picture->Render(dc, 0, 0, 10, 10, 0, 0, 1, -1, nullptr), E_INVALIDARG);
+    DeleteEnhMetaFile(CloseEnhMetaFile(dc));
 }

@@ -56,6 +56,7 @@ TEST_F(PictureConversion, EverySampleFormatGivesAPictureOrAPlaceholderWithItsWar
         LONG width;  // HIMETRIC, 0: not checked
     } cases[] = {
         {"bitmap.bmp", sample("graphic/rgb-40x30-96dpi.bmp"), PICTYPE_ENHMETAFILE, nullptr, kNone, recordedHimetric(40)},
+        {"rle8.bmp", sample("graphic/rle8-64x48.bmp"), PICTYPE_ENHMETAFILE, nullptr, kNone, recordedHimetric(64)},
         {"sample.png", sample("pixel/sample.png"), PICTYPE_ENHMETAFILE, nullptr, kNone, recordedHimetric(64)},
         {"stencil.png", sample("pixel/stencil.png"), PICTYPE_ENHMETAFILE, nullptr, kNone, recordedHimetric(64)},
         {"sample.gif", sample("pixel/sample.gif"), PICTYPE_ENHMETAFILE, nullptr, kNone, recordedHimetric(64)},
