@@ -1,7 +1,16 @@
 #include "KvoGraphic/KVGraphicPNG.h"
 
+#include <vector>
+
 #include "KvoGraphic/KVGraphicCheckBuff.h"
+#include "KvoGraphic/KVGraphicLimits.h"
 #include "KvoGraphic/LengthUnitConstants.h"
+#include "KvoGraphic/StreamState.h"
+#include "KvoGraphic/windows/GdiplusDecoding.h"
+#include "common/KVMemStream.h"
+#include "graphicservice/GS_Graphic.h"
+#include "win/WinGdi.h"
+#include "win/WinMemoryDC.h"
 
 namespace KvoGraphic {
 
@@ -16,6 +25,55 @@ constexpr uint32_t kTrnsPaletteBytes = 2;
 constexpr uint64_t kWidthOffset = 16;
 constexpr uint64_t kHeightOffset = 20;
 constexpr uint32_t kMaxDimension = 0x7FFFFFFF;  // the largest size that a signed 32-bit field holds
+
+// The handle value of a failed attempt; never handed out or deleted.
+const HBITMAP kFailedBitmap = reinterpret_cast<HBITMAP>(~uintptr_t(0));
+
+constexpr float kGraphicServiceDpi = 72.0f;
+constexpr int kGraphicServiceOption = 80;
+constexpr uint64_t kFirstPixel = 54;
+
+bool valid(HBITMAP bitmap) { return bitmap && bitmap != kFailedBitmap; }
+
+// The picture through the graphic service's alpha output: a 32-bit bitmap file whose pixels
+// with alpha 0 turn black before they fill a new bitmap. Null when any step fails.
+HBITMAP graphicServiceBitmap(std::istream& data) {
+    const kwgs::GS_Graphic graphic(data, kGraphicServiceDpi);
+    if (!graphic.Loaded())
+        return nullptr;
+    std::vector<uint8_t> file;
+    {
+        KvoCommon::KVMemStream out(nullptr, kMemStreamBlockSize, false);
+        if (!graphic.getRasterImage()->Write(out, kwgs::GS_OUT_BMP_ALPHA, kGraphicServiceOption) || !out.good())
+            return nullptr;
+        file.resize(size_t(out.length()));
+        rewindStream(out);
+        out.read(reinterpret_cast<char*>(file.data()), std::streamsize(file.size()));
+    }
+    const KvoCommon::KVByteView r(file);
+    const BITMAPINFOHEADER* header = r.has(14, sizeof(BITMAPINFOHEADER))
+                                         ? reinterpret_cast<const BITMAPINFOHEADER*>(file.data() + 14)
+                                         : nullptr;
+    const uint64_t imageSize = r.le32(34);
+    if (!header || imageSize > file.size() - kFirstPixel)
+        return nullptr;
+    HBITMAP bitmap = CreateBitmap(header->biWidth, header->biHeight, header->biPlanes, header->biBitCount, nullptr);
+    if (!bitmap)
+        return nullptr;
+    for (uint64_t at = kFirstPixel; at + 4 <= kFirstPixel + imageSize; at += 4)
+        if (file[at + 3] == 0)
+            file[at] = file[at + 1] = file[at + 2] = 0;
+    HDC screen = GetDC(nullptr);
+    const int rows = SetDIBits(screen, bitmap, 0, UINT(header->biHeight), file.data() + file.size() - imageSize,
+                               reinterpret_cast<const BITMAPINFO*>(header),
+                               header->biBitCount <= 8 ? DIB_PAL_COLORS : DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    if (rows == 0) {
+        DeleteObject(bitmap);
+        return nullptr;
+    }
+    return bitmap;
+}
 
 constexpr uint32_t chunkType(const char (&name)[5]) {
     return uint32_t(uint8_t(name[0])) << 24 | uint32_t(uint8_t(name[1])) << 16 |
@@ -86,6 +144,42 @@ void KVGraphicPNG::setInfo(KVGraphicCheckBuff& buf, KVGraphicLoader*) {
     // Exactly one of two palette entries fully transparent; a tRNS of another length keeps both
     // bytes at 0xFF and so never makes a stencil mask.
     stencilMask_ = trnsSeen && plteSeen && ((trns[0] == 0) != (trns[1] == 0));
+}
+
+KVGraphicPNG::~KVGraphicPNG() {
+    if (valid(alphaBitmap_))
+        DeleteObject(alphaBitmap_);
+}
+
+HBITMAP KVGraphicPNG::getBitmapAlpha(int width, int height) {
+    if (valid(alphaBitmap_) && bitmapWidth_ != 0 && bitmapHeight_ != 0 &&
+        (bitmapWidth_ != width || bitmapHeight_ != height))
+        releaseBitmapAlpha();
+    if (!alphaBitmap_ && (alpha_ || transparent_)) {
+        if ((alphaBitmap_ = gdiplusBitmapWithAlpha(this, width, height))) {
+            bitmapWidth_ = width;
+            bitmapHeight_ = height;
+        } else if (!alpha_) {
+            alphaBitmap_ = kFailedBitmap;
+        }
+    }
+    if (alpha_ && !alphaBitmap_) {
+        std::istream* data = getLocalStream();
+        alphaBitmap_ = data ? graphicServiceBitmap(*data) : nullptr;
+        if (!alphaBitmap_)
+            alphaBitmap_ = kFailedBitmap;
+        releaseLocalStream();
+    }
+    return valid(alphaBitmap_) ? alphaBitmap_ : nullptr;
+}
+
+void KVGraphicPNG::releaseBitmapAlpha() {
+    if (!valid(alphaBitmap_))
+        return;
+    DeleteObject(alphaBitmap_);
+    alphaBitmap_ = nullptr;
+    bitmapWidth_ = 0;
+    bitmapHeight_ = 0;
 }
 
 }  // namespace KvoGraphic

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the graphic service. Contract: the data is decoded or not; a decoded
 // picture has a size within the decoders' limit and one of the five kinds, writes itself as a
-// true-colour bitmap, and every bitmap it writes is one that OLE picture loading reads at its
+// true-colour bitmap and as a bitmap with alpha, and every bitmap it writes is one that OLE picture loading reads at its
 // size (checked for pictures of up to a million pixels, so that a few bytes announcing a large
 // canvas keep the run fast); nothing crashes.
 #include <cstdint>
@@ -30,10 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(kind == GS_BILEVEL || kind == GS_GRAY || kind == GS_PALETTE || kind == GS_RGB || kind == GS_CMYK);
     if (uint64_t(image.getWidth()) * image.getHeight() > kCheckedPixels)
         return 0;
-    for (const int format : {GS_OUT_BMP_PALETTE, GS_OUT_BMP_RGB, GS_OUT_BMP_BILEVEL, GS_OUT_BMP_GRAY}) {
+    for (const int format : {GS_OUT_BMP_PALETTE, GS_OUT_BMP_RGB, GS_OUT_BMP_BILEVEL, GS_OUT_BMP_GRAY, GS_OUT_BMP_ALPHA}) {
         std::ostringstream out;
         const bool written = image.Write(out, format, 80);
-        require(written || format != GS_OUT_BMP_RGB);
+        require(written || (format != GS_OUT_BMP_RGB && format != GS_OUT_BMP_ALPHA));
         if (!written)
             continue;
         const std::string bmp = out.str();

@@ -1,6 +1,7 @@
 // kvgraphic: runs the picture-loading library from the command line.
 #include <array>
 #include <charconv>
+#include <dlfcn.h>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "KvoGraphic/pdf/PdfExplorer.h"
 #include "KvoGraphic/windows/KVGraphicWinGDI.h"
 #include "common/KVError.h"
+#include "win/GdiplusFlat.h"
 
 namespace {
 
@@ -318,7 +320,33 @@ std::string conversionLine(const ordered_json& info) {
     return line;
 }
 
+// The GDI+ module, loaded and started as a host starts it before it converts pictures, and shut
+// down afterwards; without the module the conversion goes on without it.
+class GdiplusSession {
+public:
+    GdiplusSession() : module_(dlopen(kGdiplusModuleName, RTLD_NOW)) {
+        const auto startup = module_ ? reinterpret_cast<Gdiplus::GdiplusStartupFn>(dlsym(module_, "GdiplusStartup")) : nullptr;
+        started_ = startup && startup(&token_, nullptr, nullptr) == Gdiplus::Ok;
+    }
+    ~GdiplusSession() {
+        KVGraphicWinGDI::terminateGdiplus();
+        if (started_)
+            if (const auto shutdown = reinterpret_cast<Gdiplus::GdiplusShutdownFn>(dlsym(module_, "GdiplusShutdown")))
+                shutdown(token_);
+        if (module_)
+            dlclose(module_);
+    }
+    GdiplusSession(const GdiplusSession&) = delete;
+    GdiplusSession& operator=(const GdiplusSession&) = delete;
+
+private:
+    void* module_;
+    uintptr_t token_ = 0;
+    bool started_ = false;
+};
+
 int runConvert(const InfoOptions& options) {
+    const GdiplusSession gdiplus;
     const KvoCommon::KVColor white{KvoCommon::KVName(KvoCommon::KV_NAME_WHITE)};
     return forEachPicture(options, [&](KVGraphicLoader& loader, const UnicodeString& name, const KVGraphicImage& image) {
         const KvoCommon::KVPtr<KVGraphicWinGDI> converted = KVGraphicWinGDI::convertFrom(&loader, &image, 0, 0, white);

@@ -8,7 +8,7 @@
 #include "KvoGraphic/KVGraphicImage.h"
 #include "KvoGraphic/KVGraphicLimits.h"
 #include "KvoGraphic/StreamState.h"
-#include "KvoGraphic/windows/GdiplusBinding.h"
+#include "KvoGraphic/windows/GdiplusDecoding.h"
 #include "common/KVMemStream.h"
 #include "common/KVUri.h"
 #include "graphicservice/GS_Graphic.h"
@@ -181,14 +181,24 @@ R::PicturePtr ExternalLoaderRegistry::graphicServiceLoader(const KVGraphicImage*
     }
 }
 
-// Decoding through the module (thumbnail, bitmap encoding, transparency) comes with the GDI+
-// module; until then a bound module gives no picture either.
+namespace {
+
+R::TestLoader& installedTestLoader() {
+    static R::TestLoader loader;
+    return loader;
+}
+
+}  // namespace
+
+void ExternalLoaderRegistry::setTestLoader(TestLoader loader) { installedTestLoader() = std::move(loader); }
+
+R::PicturePtr ExternalLoaderRegistry::testLoader(const KVGraphicImage* source) {
+    return installedTestLoader() ? installedTestLoader()(source) : nullptr;
+}
+
 R::PicturePtr ExternalLoaderRegistry::gdiplusLoader(const KVGraphicImage* source, int width, int height,
-                                                    const KvoCommon::KVColor&) {
-    if ((width == 0 || height == 0) && source->getGraphicType() == KVGRAPHIC_BMP)
-        return nullptr;
-    bindGdiplus();
-    return nullptr;
+                                                    const KvoCommon::KVColor& background) {
+    return gdiplusPicture(source, width, height, background);
 }
 
 }  // namespace KvoGraphic

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -87,6 +88,12 @@ public:
     // `background`; null unless the host has loaded the GDI+ module. A BMP without a wanted size
     // is left to the loaders.
     PicturePtr gdiplusLoader(const KVGraphicImage* source, int width, int height, const KvoCommon::KVColor& background);
+
+    // Test seam: testLoader, put into a list like any loader, calls the function a test has set
+    // (none: no picture).
+    using TestLoader = std::function<PicturePtr(const KVGraphicImage* source)>;
+    static void setTestLoader(TestLoader loader);
+    PicturePtr testLoader(const KVGraphicImage* source);
 
 private:
     // Shows `url` and, once it has loaded, gives its first body element; null when either fails.

@@ -234,6 +234,11 @@ PicturePtr KVGraphicWinGDI::bitmapPictureToEmf(PicturePtr bitmap) {
     const int ly = GetDeviceCaps(dc, LOGPIXELSY);
     const int pxW = MulDiv(hmW, lx, kHimetricPerInch);
     const int pxH = std::abs(MulDiv(hmH, ly, kHimetricPerInch));
+    // A bitmap of no pixels (or a size beyond 32 bits) has nothing to record.
+    if (pxW <= 0 || pxH <= 0) {
+        DeleteEnhMetaFile(CloseEnhMetaFile(dc));
+        return nullptr;
+    }
     bitmap->Render(dc, 0, 0, pxW, pxH, 0, hmH, hmW, -hmH, nullptr);
     // The bitmap's pixels are in the recording now; dropping it early keeps one copy fewer.
     bitmap = nullptr;

@@ -60,7 +60,8 @@ public:
     // An owning OLE picture of the library's icon resource `resource`, or null.
     static PicturePtr iconPicture(int resource);
     // The bitmap picture drawn upright into a new enhanced metafile, whose frame and bounds are
-    // widened to the drawn size plus one pixel; null when the recording fails.
+    // widened to the drawn size plus one pixel; null when the recording fails or the bitmap has
+    // no pixels.
     static PicturePtr bitmapPictureToEmf(PicturePtr bitmap);
 
 private:

@@ -73,15 +73,16 @@ public:
     void setResolution(float dpi) { resolution_ = dpi; }
     float getResolution() const { return resolution_; }
 
+    // The colour (any kind) of pixel x of row y, for output in true colour; with `overWhite` an alpha plane
+    // puts it over white.
+    GS_Color colorAt(uint32_t y, uint32_t x, bool overWhite) const;
+
     // Writes the picture as `format` (GS_OutputFormat) into `out`; `option` is a format-specific
     // option, which the bitmap formats take none of. False when the format is unknown or does not
     // fit the picture's kind (nothing is written then), or when the stream fails.
     virtual bool Write(std::ostream& out, int format, int option) const;
 
 private:
-    // The colour of pixel x of row y, for output in true colour; with `overWhite` an alpha plane
-    // puts it over white.
-    GS_Color colorAt(uint32_t y, uint32_t x, bool overWhite) const;
     bool writeBitmap(std::ostream& out, int bitCount) const;
 
     GS_GraphicType kind_;

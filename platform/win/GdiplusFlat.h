@@ -10,6 +10,12 @@ namespace Gdiplus {
 
 enum Status : int {
     Ok = 0,
+    GenericError = 1,
+    InvalidParameter = 2,
+    OutOfMemory = 3,
+    InsufficientBuffer = 5,
+    FileNotFound = 10,
+    UnknownImageFormat = 13,
 };
 
 // An encoder or decoder the module offers; the texts are UTF-16 and belong to the list.
@@ -45,5 +51,10 @@ using GdipGetImageThumbnailFn = Status (*)(GpImage* image, UINT width, UINT heig
                                            GetThumbnailImageAbort callback, void* data);
 using GdipGetImageEncodersSizeFn = Status (*)(UINT* count, UINT* size);
 using GdipGetImageEncodersFn = Status (*)(UINT count, UINT size, ImageCodecInfo* encoders);
+
+// What the host calls to start and stop the module (the library itself never does): `token`
+// receives the value GdiplusShutdown takes; input and output are not used here.
+using GdiplusStartupFn = Status (*)(uintptr_t* token, const void* input, void* output);
+using GdiplusShutdownFn = void (*)(uintptr_t token);
 
 }  // namespace Gdiplus

@@ -1,16 +1,23 @@
 // PNG header reader: the format test, the IHDR fields, the chunk walk for pHYs, tRNS and PLTE,
-// cross-checked against what libpng reads from files it wrote.
+// cross-checked against what libpng reads from files it wrote; the alpha bitmap against libpng's
+// decoding.
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstring>
+#include <map>
+#include <optional>
 #include <vector>
 
 #include "KvoGraphic/KVGraphicLoader.h"
 #include "KvoGraphic/KVGraphicPNG.h"
 #include "common/KVError.h"
+#include "graphic/GraphicTestSupport.h"
 #include "support/ByteBuilder.h"
+#include "support/GdiplusModule.h"
 #include "support/HeaderReader.h"
+#include "support/PictureBuilder.h"
+#include "win/WinDib.h"
 
 using KvoGraphic::KVGraphicPNG;
 using kvotest::ByteBuilder;
@@ -293,4 +300,86 @@ TEST(KVGraphicPNG, SizeBeyond31BitsFailsToLoad) {
     } catch (const KvoCommon::KVError& e) {
         EXPECT_EQ(e.getCode(), 0x4E06);
     }
+}
+
+namespace {
+
+// The alpha bitmap's pixels against libpng's own decoding: alpha as libpng gives it, the colour
+// black where alpha is 0 and libpng's colour elsewhere. The number of pixels of each alpha value
+// must agree too.
+void expectAlphaAsLibpng(HBITMAP bitmap, const std::vector<uint8_t>& png) {
+    const std::vector<uint8_t> reference = kvotest::pngBgra(png);
+    const KvoWin::PackedDib& dib = *KvoWin::bitmapDib(bitmap);
+    ASSERT_EQ(dib.header().biBitCount, 32);
+    const int width = dib.width();
+    const int height = dib.height();
+    ASSERT_EQ(reference.size(), size_t(width) * height * 4);
+    std::map<int, int> counted;
+    std::map<int, int> expected;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* want = &reference[(size_t(y) * width + x) * 4];
+            const uint8_t* got = &dib.bits()[(size_t(height - 1 - y) * width + x) * 4];
+            ++expected[want[3]];
+            ++counted[got[3]];
+            for (int c = 0; c < 3; ++c)
+                ASSERT_EQ(got[c], want[3] == 0 ? 0 : want[c]) << x << "," << y << " channel " << c;
+        }
+    EXPECT_EQ(counted, expected);
+    EXPECT_GT(expected[0], 0);
+}
+
+using KvoGraphic::KVGraphicLoader;
+
+class PngAlphaBitmap : public ::testing::Test {
+protected:
+    KvoCommon::KVPtr<KVGraphicLoader> loader{new KVGraphicLoader()};
+};
+
+}  // namespace
+
+// With the GDI+ module: RGBA, grey with alpha and palette with tRNS; without it, the graphic
+// service serves the pictures with an alpha channel, and a palette with tRNS gets none.
+TEST_F(PngAlphaBitmap, AlphaAsLibpngDecodesIt) {
+    using kvotest::AlphaPng;
+    for (const bool module : {true, false}) {
+        for (const AlphaPng kind : {AlphaPng::rgba, AlphaPng::greyAlpha, AlphaPng::paletteTrns}) {
+            SCOPED_TRACE(std::string(module ? "GDI+, " : "graphic service, ") + std::to_string(int(kind)));
+            std::optional<kvotest::GdiplusModule> gdiplus;
+            if (module)
+                gdiplus.emplace();
+            const std::vector<uint8_t> png = kvotest::alphaPng(kind, 19, 11);
+            const KVGraphicLoader::ImagePtr image = graphictest::loadBytes(*loader, png);
+            ASSERT_TRUE(image);
+            HBITMAP bitmap = image->getBitmapAlpha(19, 11);
+            if (!module && kind == AlphaPng::paletteTrns) {
+                EXPECT_EQ(bitmap, nullptr);
+                continue;
+            }
+            ASSERT_TRUE(bitmap);
+            expectAlphaAsLibpng(bitmap, png);
+        }
+    }
+}
+
+// The same handle for the same size; through GDI+ a new one for another size; none for an opaque
+// picture; releaseBitmapAlpha frees it.
+TEST_F(PngAlphaBitmap, HandlesPerSize) {
+    kvotest::GdiplusModule gdiplus;
+    const KVGraphicLoader::ImagePtr image = graphictest::loadBytes(*loader, kvotest::alphaPng(kvotest::AlphaPng::rgba, 40, 30));
+    HBITMAP first = image->getBitmapAlpha(40, 30);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(image->getBitmapAlpha(40, 30), first);
+    HBITMAP smaller = image->getBitmapAlpha(20, 10);
+    ASSERT_TRUE(smaller);
+    EXPECT_EQ(KvoWin::bitmapDib(smaller)->width(), 20);
+    EXPECT_EQ(KvoWin::bitmapDib(smaller)->height(), 10);
+    image->releaseBitmapAlpha();
+    EXPECT_TRUE(image->getBitmapAlpha(40, 30));
+
+    const KVGraphicLoader::ImagePtr opaque = graphictest::loadBytes(*loader, kvotest::readFile(kvotest::dataPath("pixel/stencil.png")));
+    const KVGraphicLoader::ImagePtr rgb = graphictest::loadBytes(*loader, kvotest::toBytes(png(ihdr(2, 2, 8, 2, 0), "")));
+    ASSERT_TRUE(rgb);
+    EXPECT_EQ(rgb->getBitmapAlpha(2, 2), nullptr);
+    EXPECT_TRUE(opaque->getBitmapAlpha(64, 48));  // its tRNS makes it transparent
 }

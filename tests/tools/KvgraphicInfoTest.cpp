@@ -301,3 +301,15 @@ TEST(KvgraphicInfo, AFormulaTakesItsRenderedSize) {
     EXPECT_EQ(picture["picture"], "enhanced metafile");
     EXPECT_NEAR(picture["width"].get<double>() * 72.0 / 2540.0, info["width"].get<double>(), 0.01);
 }
+
+// convert loads the GDI+ module, so a PNG decodes through it into a bitmap picture (the loader
+// list would have re-recorded the graphic service's bitmap as an enhanced metafile).
+TEST(KvgraphicConvert, PixelPicturesGoThroughTheGdiplusModule) {
+    const std::string png = kvotest::dataPath("pixel/sample.png");
+    const ProgramRun run = kvgraphic("convert --json " + png);
+    ASSERT_EQ(run.lines.size(), 1u);
+    const json picture = json::parse(run.lines[0]);
+    EXPECT_EQ(picture["picture"], "bitmap");
+    EXPECT_EQ(picture["width"], 1693);  // 64 pixels at 96 dpi, in 0.01 mm
+    EXPECT_FALSE(picture.contains("warning"));
+}
