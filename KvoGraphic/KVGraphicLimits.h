@@ -23,6 +23,10 @@ inline constexpr uint64_t kMaxUnpackedPictureBytes = uint64_t{256} << 20;
 // gets the parse warning for its unchecked rest.
 inline constexpr int kMaxSvgCheckBytes = 64 << 20;
 
+// Largest decompressed WMZ or EMZ data that OLE picture loading is given: a metafile that
+// decompresses to more is not loaded (the copy stops there).
+inline constexpr uint64_t kMaxDecompressedMetafileBytes = uint64_t{64} << 20;
+
 // Longest name that the loader's caches keep as it is; a longer one (a data URI, base64 text) is
 // kept by its digest.
 inline constexpr size_t kMaxPlainCacheKeyLength = 1024;

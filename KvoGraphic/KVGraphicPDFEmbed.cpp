@@ -1,5 +1,6 @@
 #include "KvoGraphic/KVGraphicPDFEmbed.h"
 
+#include <algorithm>
 #include <unistd.h>
 #include <vector>
 
@@ -21,6 +22,9 @@ constexpr uint16_t kBitmapFileType = 0x4D42;  // "BM"
 constexpr uint32_t kFileHeaderBytes = 14;
 constexpr uint32_t kInfoHeaderBytes = 40;
 constexpr uint32_t kMaskBytes = 12;
+// Rows are copied out and written a band at a time, so that no second copy of a large bitmap is
+// made.
+constexpr uint64_t kBandBytes = uint64_t{4} << 20;
 
 // Pixels of a HIMETRIC extent at a resolution, rounded to the nearest pixel.
 int64_t pixelsOf(LONG himetric, int dpi) {
@@ -46,18 +50,30 @@ bool writeBitmapFile(HDC dc, int fd) {
     if (!GetDIBits(dc, bitmap, 0, 0, nullptr, header, DIB_RGB_COLORS))
         return false;
     const uint32_t infoBytes = infoBytesFor(header->bmiHeader.biBitCount);
-    std::vector<uint8_t> rows(header->bmiHeader.biSizeImage);
+    const uint64_t imageBytes = header->bmiHeader.biSizeImage;
     const UINT lines = UINT(header->bmiHeader.biHeight < 0 ? -header->bmiHeader.biHeight : header->bmiHeader.biHeight);
+    if (lines == 0)
+        return false;
+    const uint64_t stride = imageBytes / lines;
+    const UINT bandLines = UINT(std::clamp<uint64_t>(kBandBytes / std::max<uint64_t>(stride, 1), 1, lines));
+    std::vector<uint8_t> band(stride * bandLines);
 
     std::vector<uint8_t> fileHeader;
     KvoWin::putLE16(fileHeader, kBitmapFileType);
-    KvoWin::putLE32(fileHeader, uint32_t(infoBytes + kFileHeaderBytes + rows.size()));
+    KvoWin::putLE32(fileHeader, uint32_t(infoBytes + kFileHeaderBytes + imageBytes));
     KvoWin::putLE32(fileHeader, 0);  // both reserved words
     KvoWin::putLE32(fileHeader, infoBytes + kFileHeaderBytes);
-    const bool copied = GetDIBits(dc, bitmap, 0, lines, rows.data(), header, DIB_RGB_COLORS) == int(lines);
-    return copied && KvoCommon::KVTempFile::writeAll(fd, fileHeader.data(), fileHeader.size()) &&
-           KvoCommon::KVTempFile::writeAll(fd, info.data(), infoBytes) &&
-           KvoCommon::KVTempFile::writeAll(fd, rows.data(), rows.size());
+    // The first band also fills the masks or colour table, which go ahead of the rows.
+    if (!KvoCommon::KVTempFile::writeAll(fd, fileHeader.data(), fileHeader.size()))
+        return false;
+    for (UINT start = 0; start < lines; start += bandLines) {
+        const UINT count = std::min(bandLines, lines - start);
+        if (GetDIBits(dc, bitmap, start, count, band.data(), header, DIB_RGB_COLORS) != int(count) ||
+            (start == 0 && !KvoCommon::KVTempFile::writeAll(fd, info.data(), infoBytes)) ||
+            !KvoCommon::KVTempFile::writeAll(fd, band.data(), stride * count))
+            return false;
+    }
+    return true;
 }
 
 // Draws the picture upright over a bitmap of the screen's format, on the window colour, and

@@ -10,6 +10,7 @@
 #include "KvoGraphic/windows/KVGraphicWinGDI.h"
 #include "fuzz/FuzzContract.h"
 #include "tests/win/WinTestSupport.h"
+#include "win/WinGdi.h"
 #include "win/WinMemoryDC.h"
 
 using kvofuzz::require;

@@ -31,26 +31,29 @@ constexpr int kGraphicServiceOption = 80;
 constexpr std::streamsize kCopyChunk = 64 * 1024;
 
 // The rest of `in` in a COM stream over global memory that frees the block with the stream, and
-// its length; null when the stream fails, or holds more than OLE picture loading reads (a bound
-// that also stops a decompressing stream from growing without end).
-KvoWin::ComPtr<IStream> copyToComStream(std::istream& in, LONG& length) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 0);
+// its length; null when the stream fails or holds more than `limit` bytes (a bound that also
+// stops a decompressing stream from growing without end). `expected` is the length when it is
+// known, so that the block has its size from the start.
+KvoWin::ComPtr<IStream> copyToComStream(std::istream& in, uint64_t limit, uint64_t expected, LONG& length) {
+    size_t capacity = size_t(std::clamp<uint64_t>(expected, kCopyChunk, limit + 1));
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, capacity);
     size_t size = 0;
-    size_t capacity = 0;
-    // Each round reads more data or ends at the stream's end; the block grows by doubling.
-    while (block && in.good() && size <= KvoWin::kMaxPictureBytes) {
-        if (size + kCopyChunk > capacity) {
-            capacity = std::max(2 * capacity, size_t(kCopyChunk));
+    // Each round reads more data or ends at the stream's end; a full block grows by doubling.
+    while (block && in.good() && size <= limit) {
+        if (size == capacity) {
+            if (in.peek() == std::char_traits<char>::eof())
+                break;
+            capacity *= 2;
             if (!GlobalReAlloc(block, capacity, 0)) {
                 block = GlobalFree(block);
                 break;
             }
         }
-        in.read(static_cast<char*>(GlobalLock(block)) + size, kCopyChunk);
+        in.read(static_cast<char*>(GlobalLock(block)) + size, std::streamsize(std::min<size_t>(kCopyChunk, capacity - size)));
         size += size_t(in.gcount());
         GlobalUnlock(block);
     }
-    if (!block || in.bad() || size > KvoWin::kMaxPictureBytes || !GlobalReAlloc(block, size, 0)) {
+    if (!block || in.bad() || size > limit || !GlobalReAlloc(block, size, 0)) {
         GlobalFree(block);
         return nullptr;
     }
@@ -63,9 +66,9 @@ KvoWin::ComPtr<IStream> copyToComStream(std::istream& in, LONG& length) {
     return stream;
 }
 
-R::PicturePtr loadFromStream(std::istream& in) {
+R::PicturePtr loadFromStream(std::istream& in, uint64_t limit = KvoWin::kMaxPictureBytes, uint64_t expected = 0) {
     LONG length = 0;
-    const KvoWin::ComPtr<IStream> stream = copyToComStream(in, length);
+    const KvoWin::ComPtr<IStream> stream = copyToComStream(in, limit, expected, length);
     R::PicturePtr picture;
     if (!stream || FAILED(OleLoadPicture(stream.get(), length, TRUE, IID_IPicture, picture.putVoid())))
         return nullptr;
@@ -153,28 +156,35 @@ R::PicturePtr ExternalLoaderRegistry::oleLoader(const KVGraphicImage* source) {
             return nullptr;
         return picture;
     }
-    return stream ? loadFromStream(*stream) : nullptr;
+    return stream ? loadFromStream(*stream, decompressed ? kMaxDecompressedMetafileBytes : KvoWin::kMaxPictureBytes)
+                  : nullptr;
 }
 
 R::PicturePtr ExternalLoaderRegistry::graphicServiceLoader(const KVGraphicImage* source) {
     std::istream* data = source->getLocalStream();
     if (!data)
         return nullptr;
-    const kwgs::GS_Graphic graphic(*data, kGraphicServiceDpi);
-    if (!graphic.Loaded() || !graphic.isRaster())
+    auto graphic = std::make_unique<kwgs::GS_Graphic>(*data, kGraphicServiceDpi);
+    if (!graphic->Loaded() || !graphic->isRaster())
         return nullptr;
-    const kwgs::GS_RasterImage& raster = *graphic.getRasterImage();
-    const int format = outputFormatOf(raster.Gtype());
+    const int format = outputFormatOf(graphic->getRasterImage()->Gtype());
     if (format == 0)
         return nullptr;
     try {
         KvoCommon::KVMemStream output(nullptr, kMemStreamBlockSize, false);
-        raster.Write(output, format, kGraphicServiceOption);
-        if (output.length() == 0)
+        graphic->getRasterImage()->Write(output, format, kGraphicServiceOption);
+        // The written bitmap holds the pixels now: one copy fewer while it is loaded.
+        graphic.reset();
+        const uint64_t length = output.length();
+        if (length == 0)
             return nullptr;
         rewindStream(output);
-        PicturePtr picture = loadFromStream(output);
+        LONG size = 0;
+        const KvoWin::ComPtr<IStream> stream = copyToComStream(output, KvoWin::kMaxPictureBytes, length, size);
         output.rdbuf()->remove();
+        PicturePtr picture;
+        if (!stream || FAILED(OleLoadPicture(stream.get(), size, TRUE, IID_IPicture, picture.putVoid())))
+            return nullptr;
         return picture;
     } catch (...) {
         return nullptr;

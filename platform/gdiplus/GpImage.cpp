@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include <png.h>
+
 #include "graphicservice/GS_Decoders.h"
 #include "win/WinBytes.h"
 
@@ -54,6 +56,31 @@ std::unique_ptr<GpImage> decodeBitmap(const KvoCommon::KVByteView& r) {
     return image;
 }
 
+struct PngReader {
+    png_image image{};
+    PngReader() { image.version = PNG_IMAGE_VERSION; }
+    ~PngReader() { png_image_free(&image); }
+};
+
+// A PNG picture read by libpng straight into the bitmap rows, bottom row first, so that the
+// pixels are held once.
+std::unique_ptr<GpImage> decodePng(std::span<const uint8_t> data) {
+    PngReader png;
+    png_image& info = png.image;
+    if (!png_image_begin_read_from_memory(&info, data.data(), data.size()) ||
+        !kwgs::isDecodableSize(info.width, info.height))
+        return nullptr;
+    const bool alpha = info.format & PNG_FORMAT_FLAG_ALPHA;
+    info.format = alpha ? PNG_FORMAT_BGRA : PNG_FORMAT_BGR;
+    auto image = emptyImage(info.width, info.height, alpha ? 4 : 3);
+    if (!image)
+        return nullptr;
+    // A negative stride tells libpng that the buffer begins with the bottom row.
+    if (!png_image_finish_read(&info, nullptr, image->rows.data(), -png_int_32(image->stride()), nullptr))
+        return nullptr;
+    return image;
+}
+
 }  // namespace
 
 std::unique_ptr<GpImage> decodeImage(std::span<const uint8_t> data) {
@@ -61,6 +88,8 @@ std::unique_ptr<GpImage> decodeImage(std::span<const uint8_t> data) {
         const KvoCommon::KVByteView r(data);
         if (r.u8(0) == 'B' && r.u8(1) == 'M')
             return decodeBitmap(r);
+        if (r.u8(0) == 0x89 && r.u8(1) == 'P' && r.u8(2) == 'N' && r.u8(3) == 'G')
+            return decodePng(data);
         const std::unique_ptr<kwgs::GS_RasterImage> raster = kwgs::decodeAny(data);
         if (!raster)
             return nullptr;

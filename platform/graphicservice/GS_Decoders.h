@@ -15,14 +15,15 @@ using ByteSpan = std::span<const uint8_t>;
 // Bilevel, grey or palette pictures keep their kind; others become GS_RGB, with an alpha plane
 // when the picture has transparency.
 std::unique_ptr<GS_RasterImage> decodePng(ByteSpan data);
-// Grey, RGB (from YCbCr) or CMYK.
+// Grey, RGB (from YCbCr) or CMYK; a picture of more than kMaxJpegScans scans is not decoded.
 std::unique_ptr<GS_RasterImage> decodeJpeg(ByteSpan data);
 // The first image on the logical screen, as GS_PALETTE; the transparent colour shows white, and
 // an alpha plane marks it transparent.
 std::unique_ptr<GS_RasterImage> decodeGif(ByteSpan data);
 // The first directory, as GS_RGB.
 std::unique_ptr<GS_RasterImage> decodeTiff(ByteSpan data);
-// A JP2 file or a bare JPEG 2000 codestream, as GS_GRAY or GS_RGB.
+// A JP2 file or a bare JPEG 2000 codestream, as GS_GRAY or GS_RGB; a picture larger than
+// kMaxPixelsPerJp2Sample pixels per sample of its largest component is not decoded.
 std::unique_ptr<GS_RasterImage> decodeJp2(ByteSpan data);
 
 // The decoder that the leading bytes name; null for any other data.

@@ -75,6 +75,24 @@ bool usable(const opj_image_comp_t& c) {
     return c.data && c.w > 0 && c.h > 0 && c.dx > 0 && c.dy > 0 && c.prec >= 1 && c.prec <= 31;
 }
 
+// The picture is no larger than its components' samples can cover.
+bool heldBySamples(const opj_image_t& header, uint64_t pixels) {
+    uint64_t samples = 0;
+    for (uint32_t i = 0; i < header.numcomps; ++i)
+        samples = std::max(samples, uint64_t(header.comps[i].w) * header.comps[i].h);
+    return pixels <= samples * kMaxPixelsPerJp2Sample;
+}
+
+// The component rows that output row y reads; rows that read the same ones are copies.
+bool sameSourceRows(const opj_image_t& image, uint32_t y, uint32_t previous) {
+    for (uint32_t i = 0; i < image.numcomps; ++i) {
+        const opj_image_comp_t& c = image.comps[i];
+        if (std::min(y / c.dy, c.h - 1) != std::min(previous / c.dy, c.h - 1))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 // Through OpenJPEG over the bytes in memory: one or two components become grey, three or more
@@ -102,7 +120,8 @@ std::unique_ptr<GS_RasterImage> decodeJp2(ByteSpan data) {
         return nullptr;
     const opj_image_t& header = *o.image;
     if (header.x1 <= header.x0 || header.y1 <= header.y0 || header.numcomps == 0 ||
-        !isDecodableSize(header.x1 - header.x0, header.y1 - header.y0))
+        !isDecodableSize(header.x1 - header.x0, header.y1 - header.y0) ||
+        !heldBySamples(header, uint64_t(header.x1 - header.x0) * (header.y1 - header.y0)))
         return nullptr;
     if (header.color_space != OPJ_CLRSPC_UNSPECIFIED && header.color_space != OPJ_CLRSPC_UNKNOWN &&
         header.color_space != OPJ_CLRSPC_SRGB && header.color_space != OPJ_CLRSPC_GRAY)
@@ -120,6 +139,10 @@ std::unique_ptr<GS_RasterImage> decodeJp2(ByteSpan data) {
     auto image = std::make_unique<GS_RasterImage>(colours == 3 ? GS_RGB : GS_GRAY, width, height);
     for (uint32_t y = 0; y < height; ++y) {
         uint8_t* out = image->row(y);
+        if (y > 0 && sameSourceRows(decoded, y, y - 1)) {
+            std::memcpy(out, image->row(y - 1), image->rowBytes());
+            continue;
+        }
         for (uint32_t x = 0; x < width; ++x) {
             const uint8_t a = alpha ? sampleAt(*alpha, x, y) : 255;
             for (uint32_t c = 0; c < colours; ++c)

@@ -18,11 +18,18 @@ struct JpegError {
 
 void onMessage(j_common_ptr) {}
 
+// Stops the decoding once it reaches a scan beyond the limit.
+void onProgress(j_common_ptr info) {
+    if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans)
+        std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+}
+
 // Everything the reading touches after setjmp lives here, on the heap, so that a jump back leaves
 // it in a known state.
 struct JpegContext {
     jpeg_decompress_struct info{};
     JpegError error{};
+    jpeg_progress_mgr progress{};
     std::unique_ptr<GS_RasterImage> image;
     ~JpegContext() { jpeg_destroy_decompress(&info); }
 };
@@ -34,6 +41,8 @@ bool readJpeg(JpegContext& c, ByteSpan data) {
     if (setjmp(c.error.jump))
         return false;
     jpeg_create_decompress(&c.info);
+    c.progress.progress_monitor = onProgress;
+    c.info.progress = &c.progress;
     jpeg_mem_src(&c.info, data.data(), static_cast<unsigned long>(data.size()));
     if (jpeg_read_header(&c.info, TRUE) != JPEG_HEADER_OK)
         return false;

@@ -11,6 +11,15 @@ inline constexpr uint64_t kMaxInputBytes = uint64_t{256} << 20;
 // that no allocation follows a size field beyond this.
 inline constexpr uint64_t kMaxPixels = uint64_t{1} << 26;
 
+// Scans of a JPEG picture: a progressive picture needs a few dozen at most; the decoding of one
+// with more stops (each scan costs a pass over the whole picture).
+inline constexpr int kMaxJpegScans = 1000;
+
+// Largest picture a JPEG 2000 decoding makes per sample its components hold: sub-sampled
+// components cover several pixels with one sample, but a picture that far exceeds its data is
+// not decoded.
+inline constexpr uint64_t kMaxPixelsPerJp2Sample = 16;
+
 // Entries of a colour table.
 inline constexpr int kMaxPaletteEntries = 256;
 

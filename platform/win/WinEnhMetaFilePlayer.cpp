@@ -6,6 +6,7 @@
 #include "win/WinDeviceContext.h"
 #include "win/WinDib.h"
 #include "win/WinEnhMetaFile.h"
+#include "win/WinLimits.h"
 
 namespace {
 
@@ -49,7 +50,15 @@ double himetricPerPixel(LONG pixels, LONG millimetres) {
     return pixels > 0 && millimetres > 0 ? 100.0 * millimetres / pixels : kHimetricPerInch / kDefaultDpi;
 }
 
-void drawStretchDib(HDC dc, const KVByteView& record, const FrameMapping& map) {
+// The area of the part of `r` that lies inside `within`.
+uint64_t areaInside(const RECT& r, const RECT& within) {
+    const int64_t w = int64_t(std::min(r.right, within.right)) - std::max(r.left, within.left);
+    const int64_t h = int64_t(std::min(r.bottom, within.bottom)) - std::max(r.top, within.top);
+    return w > 0 && h > 0 ? uint64_t(w) * uint64_t(h) : 0;
+}
+
+// Draws one record within what is left of the budget of painted pixels.
+void drawStretchDib(HDC dc, const KVByteView& record, const FrameMapping& map, const RECT& area, uint64_t& budget) {
     if (!record.has(0, kStretchDibFixedBytes) || record.le32(kUsage) != DIB_RGB_COLORS || record.le32(kRop) != SRCCOPY)
         return;
     const uint32_t infoOffset = record.le32(kInfoOffset);
@@ -66,6 +75,10 @@ void drawStretchDib(HDC dc, const KVByteView& record, const FrameMapping& map) {
     const RECT dest{map.x(destX), map.y(destY), map.x(destX + record.sle32(kDestWidth)),
                     map.y(destY + record.sle32(kDestHeight))};
     RECT source;
+    const uint64_t cost = areaInside(dest, area);
+    if (cost > budget)
+        return;
+    budget -= cost;
     if (dest.right <= dest.left || dest.bottom <= dest.top ||
         !KvoWin::makeRect(record.sle32(kSourceX), record.sle32(kSourceY), record.sle32(kSourceWidth),
                           record.sle32(kSourceHeight), source))
@@ -92,6 +105,7 @@ BOOL PlayEnhMetaFile(HDC dc, HENHMETAFILE metafile, const RECT* rect) {
                            rect->top - h.rclFrame.top * destHeight / frameHeight, perPixelX * destWidth / frameWidth,
                            perPixelY * destHeight / frameHeight};
     const KVByteView bytes(KvoWin::enhMetaFileData(metafile));
+    uint64_t budget = KvoWin::kMaxPlaybackCoverage * areaInside(*rect, *rect);
     // Every record is at least its 8-byte head long, so the walk moves forward and ends.
     for (uint64_t at = bytes.le32(4); bytes.has(at, kRecordHeaderBytes);) {
         const uint32_t type = bytes.le32(at);
@@ -99,7 +113,7 @@ BOOL PlayEnhMetaFile(HDC dc, HENHMETAFILE metafile, const RECT* rect) {
         if (size < kRecordHeaderBytes || !bytes.has(at, size) || type == EMR_EOF)
             break;
         if (type == EMR_STRETCHDIBITS)
-            drawStretchDib(dc, bytes.sub(at, size), map);
+            drawStretchDib(dc, bytes.sub(at, size), map, *rect, budget);
         at += size;
     }
     return TRUE;

@@ -11,6 +11,11 @@ inline constexpr uint64_t kMaxDibPixels = uint64_t{1} << 26;
 // Largest picture data OLE picture loading reads from a stream or a file.
 inline constexpr uint64_t kMaxPictureBytes = uint64_t{256} << 20;
 
+// Playing an enhanced metafile back draws its bitmap records over at most this many times the
+// area it is played into; further records are passed over, so that many small records stretched
+// over a large bitmap cannot make the drawing take without bound.
+inline constexpr uint64_t kMaxPlaybackCoverage = 16;
+
 // Largest metafile a recording grows to; further drawing fails.
 inline constexpr uint64_t kMaxMetafileBytes = uint64_t{1} << 30;
 

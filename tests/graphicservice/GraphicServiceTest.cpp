@@ -203,6 +203,10 @@ TEST(GraphicService, DeclinesDamagedUnknownAndOversizedData) {
         {"PNG beyond the pixel limit", pngHeaderOnly(10000, 10000)},
         {"JP2 cut in its codestream", cutJp2},
         {"BMP (not a format of the service)", kvotest::toBytes("BM\x36\0\0\0")},
+        // 1200 scans, more than kMaxJpegScans.
+        {"progressive JPEG of too many scans", sample("hostile/scans.jpg")},
+        // 1376306 x 48 pixels from components sub-sampled by 7 and 255: far more than its samples.
+        {"JPEG 2000 beyond what its samples cover", sample("hostile/subsampled.j2c")},
         {"empty", {}},
     };
     for (const auto& c : cases) {

@@ -167,3 +167,25 @@ TEST(MemoryDC, SetDIBitsCopiesOrConvertsRows) {
     EXPECT_EQ(SetDIBits(nullptr, bitmap, 0, 2, rows32, &info, DIB_RGB_COLORS), 0);
     DeleteObject(bitmap);
 }
+
+// Playback paints at most kMaxPlaybackCoverage times the area it is played into: of twenty
+// records that each cover the whole picture, the seventeenth and later are passed over.
+TEST(MemoryDC, PlaybackStopsPaintingBeyondItsCoverage) {
+    const RECT frame{0, 0, MulDiv(2, 2540, 96), MulDiv(2, 2540, 96)};
+    HDC recording = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
+    for (uint32_t i = 1; i <= 20; ++i) {
+        const wintest::PicturePtr bitmap = wintest::loadPicture(wintest::bitmapFile(2, 2, i));
+        const wintest::PictureFacts b = wintest::factsOf(bitmap.get());
+        ASSERT_EQ(bitmap->Render(recording, 0, 0, 2, 2, 0, b.height, b.width, -b.height, nullptr), S_OK);
+    }
+    PICTDESC desc{};
+    desc.cbSizeofstruct = sizeof desc;
+    desc.picType = PICTYPE_ENHMETAFILE;
+    desc.emf.hemf = CloseEnhMetaFile(recording);
+    wintest::PicturePtr metafile;
+    ASSERT_EQ(OleCreatePictureIndirect(&desc, IID_IPicture, TRUE, metafile.putVoid()), S_OK);
+    const wintest::PictureFacts m = wintest::factsOf(metafile.get());
+    const std::vector<uint8_t> rows =
+        drawnRows(2, 2, [&](HDC dc) { metafile->Render(dc, 0, 0, 2, 2, 0, m.height, m.width, -m.height, nullptr); });
+    EXPECT_EQ(pixelAt(rows, 2, 1, 1), 16u << 16);  // bitmapFile's blue, green, red of 16: red 16
+}

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <zlib.h>
 
+#include "KvoGraphic/KVGraphicLimits.h"
 #include "KvoGraphic/windows/ExternalLoaderRegistry.h"
 #include "WindowsTestSupport.h"
 #include "common/KVUri.h"
@@ -142,8 +143,12 @@ TEST_F(ExternalLoaders, ASourceWhoseDataIsGoneGivesNoPicture) {
     EXPECT_EQ(convert(image.get())->getError().getCode(), KVERR_BROKEN);
 }
 
-TEST_F(ExternalLoaders, ADecompressedMetafileIsReadUpToThePictureLimitOnly) {
-    const KVPtr<KVGraphicImage> image = load(write("bomb.wmz", gzipPadded(placeable(), size_t(257) << 20)));
-    ASSERT_EQ(image->getGraphicType(), KVGRAPHIC_WMF);
-    EXPECT_FALSE(registry().oleLoader(image.get()));
+// The decompressed copy stops at kMaxDecompressedMetafileBytes: a metafile padded beyond it is
+// not loaded, one padded within it is.
+TEST_F(ExternalLoaders, ADecompressedMetafileIsReadUpToTheMetafileLimitOnly) {
+    const KVPtr<KVGraphicImage> bomb = load(write("bomb.wmz", gzipPadded(placeable(), kMaxDecompressedMetafileBytes + 1)));
+    ASSERT_EQ(bomb->getGraphicType(), KVGRAPHIC_WMF);
+    EXPECT_FALSE(registry().oleLoader(bomb.get()));
+    const KVPtr<KVGraphicImage> padded = load(write("padded.wmz", gzipPadded(placeable(), size_t(1) << 20)));
+    EXPECT_TRUE(registry().oleLoader(padded.get()));
 }
