@@ -51,12 +51,11 @@ HBITMAP graphicServiceBitmap(std::istream& data) {
         out.read(reinterpret_cast<char*>(file.data()), std::streamsize(file.size()));
     }
     const KvoCommon::KVByteView r(file);
-    const BITMAPINFOHEADER* header = r.has(14, sizeof(BITMAPINFOHEADER))
-                                         ? reinterpret_cast<const BITMAPINFOHEADER*>(file.data() + 14)
-                                         : nullptr;
+    const std::vector<uint32_t> info = KvoWin::alignedBitmapInfo(file, 14);
     const uint64_t imageSize = r.le32(34);
-    if (!header || imageSize > file.size() - kFirstPixel)
+    if (info.empty() || imageSize > file.size() - kFirstPixel)
         return nullptr;
+    const BITMAPINFOHEADER* header = &KvoWin::asBitmapInfo(info)->bmiHeader;
     HBITMAP bitmap = CreateBitmap(header->biWidth, header->biHeight, header->biPlanes, header->biBitCount, nullptr);
     if (!bitmap)
         return nullptr;
@@ -65,7 +64,7 @@ HBITMAP graphicServiceBitmap(std::istream& data) {
             file[at] = file[at + 1] = file[at + 2] = 0;
     HDC screen = GetDC(nullptr);
     const int rows = SetDIBits(screen, bitmap, 0, UINT(header->biHeight), file.data() + file.size() - imageSize,
-                               reinterpret_cast<const BITMAPINFO*>(header),
+                               KvoWin::asBitmapInfo(info),
                                header->biBitCount <= 8 ? DIB_PAL_COLORS : DIB_RGB_COLORS);
     ReleaseDC(nullptr, screen);
     if (rows == 0) {

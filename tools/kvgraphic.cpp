@@ -2,6 +2,7 @@
 #include <array>
 #include <charconv>
 #include <dlfcn.h>
+#include <filesystem>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -320,11 +321,19 @@ std::string conversionLine(const ordered_json& info) {
     return line;
 }
 
+// The GDI+ module beside the library (found from the library's own place), or by its name.
+std::string gdiplusModulePath() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void*>(&KvoGraphic::getLibraryVersion), &info) && info.dli_fname)
+        return (std::filesystem::path(info.dli_fname).parent_path() / kGdiplusModuleName).string();
+    return kGdiplusModuleName;
+}
+
 // The GDI+ module, loaded and started as a host starts it before it converts pictures, and shut
 // down afterwards; without the module the conversion goes on without it.
 class GdiplusSession {
 public:
-    GdiplusSession() : module_(dlopen(kGdiplusModuleName, RTLD_NOW)) {
+    GdiplusSession() : module_(dlopen(gdiplusModulePath().c_str(), RTLD_NOW)) {
         const auto startup = module_ ? reinterpret_cast<Gdiplus::GdiplusStartupFn>(dlsym(module_, "GdiplusStartup")) : nullptr;
         started_ = startup && startup(&token_, nullptr, nullptr) == Gdiplus::Ok;
     }

@@ -224,11 +224,11 @@ HBITMAP gdiplusBitmapWithAlpha(KVGraphicImage* image, int width, int height) {
     GetHGlobalFromStream(stream.get(), &block);
     const auto* file = static_cast<const uint8_t*>(GlobalLock(block));
     const KVByteView r(std::span<const uint8_t>(file, GlobalSize(block)));
-    const auto* info = reinterpret_cast<const BITMAPINFO*>(file + kInfoHeaderOffset);
-    const auto layout = KvoWin::dibLayout(info->bmiHeader);
+    const std::vector<uint32_t> info = KvoWin::alignedBitmapInfo(r, kInfoHeaderOffset);
+    const auto layout = info.empty() ? std::nullopt : KvoWin::dibLayout(KvoWin::asBitmapInfo(info)->bmiHeader);
     const uint64_t offset = r.le32(kPixelOffsetField);
-    // The header and rows must lie inside the block before SetDIBits reads them.
-    if (!layout || !r.has(kInfoHeaderOffset, layout->infoBytes) || !r.has(offset, layout->imageBytes))
+    // The rows must lie inside the block before SetDIBits reads them.
+    if (!layout || !r.has(offset, layout->imageBytes))
         return nullptr;
     HBITMAP bitmap = CreateBitmap(r.sle32(kWidthField), r.sle32(kHeightField), r.le16(kPlanesField), 32, nullptr);
     if (!bitmap)
@@ -237,7 +237,8 @@ HBITMAP gdiplusBitmapWithAlpha(KVGraphicImage* image, int width, int height) {
         if (pixels[i + 3] == 0)
             pixels[i] = pixels[i + 1] = pixels[i + 2] = 0;
     HDC screen = GetDC(nullptr);
-    const int rows = SetDIBits(screen, bitmap, 0, UINT(r.le32(kHeightField)), file + offset, info, DIB_RGB_COLORS);
+    const int rows =
+        SetDIBits(screen, bitmap, 0, UINT(r.le32(kHeightField)), file + offset, KvoWin::asBitmapInfo(info), DIB_RGB_COLORS);
     ReleaseDC(nullptr, screen);
     if (rows == 0) {
         DeleteObject(bitmap);

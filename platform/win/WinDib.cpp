@@ -160,6 +160,18 @@ HBITMAP createBitmap(PackedDib dib) { return new (std::nothrow) HBITMAP__{std::m
 
 const PackedDib* bitmapDib(HBITMAP bitmap) { return bitmap ? &bitmap->dib : nullptr; }
 
+std::vector<uint32_t> alignedBitmapInfo(ByteSpan file, uint64_t offset) {
+    const KVByteView r(file);
+    if (!r.has(offset, sizeof(BITMAPINFOHEADER)))
+        return {};
+    const auto layout = dibLayout(readHeader(r.sub(offset)));
+    if (!layout || !r.has(offset, layout->infoBytes))
+        return {};
+    std::vector<uint32_t> info((layout->infoBytes + 3) / 4);
+    std::memcpy(info.data(), file.data() + offset, layout->infoBytes);
+    return info;
+}
+
 PackedDib* mutableBitmapDib(HBITMAP bitmap) { return bitmap ? &bitmap->dib : nullptr; }
 
 }  // namespace KvoWin

@@ -113,6 +113,14 @@ private:
     size_t infoSize_;
 };
 
+// A copy of the BITMAPINFO (header with masks or colour table, as long as the header says) that
+// begins `file` at `offset`, in memory aligned for it: a bitmap file holds it at offset 14, where
+// it cannot be read in place. Empty when the file holds no header the stand-ins accept.
+std::vector<uint32_t> alignedBitmapInfo(ByteSpan file, uint64_t offset);
+inline const BITMAPINFO* asBitmapInfo(const std::vector<uint32_t>& info) {
+    return reinterpret_cast<const BITMAPINFO*>(info.data());
+}
+
 // The rectangle at (x, y) of that size; false when its far edges do not fit in 32 bits.
 bool makeRect(int x, int y, int width, int height, RECT& out);
 

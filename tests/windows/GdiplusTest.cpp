@@ -152,7 +152,7 @@ TEST_F(GdiplusRoad, TheLoaderListAroundGdiplus) {
         if (mode == 1)
             throw std::runtime_error("loader failed");
         if (mode == 2)
-            return PicturePtr(new FakeBitmapPicture(0));
+            return PicturePtr::attach(new FakeBitmapPicture(0));
         return nullptr;
     });
     const KVPtr<KVGraphicImage> png = load(write("sample.png", sample("pixel/sample.png")));
