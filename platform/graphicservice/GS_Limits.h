@@ -13,7 +13,7 @@ inline constexpr uint64_t kMaxPixels = uint64_t{1} << 26;
 
 // Scans of a JPEG picture: a progressive picture needs a few dozen at most; the decoding of one
 // with more stops (each scan costs a pass over the whole picture).
-inline constexpr int kMaxJpegScans = 1000;
+inline constexpr int kMaxJpegScans = 100;
 
 // Largest picture a JPEG 2000 decoding makes per sample its components hold: sub-sampled
 // components cover several pixels with one sample, but a picture that far exceeds its data is

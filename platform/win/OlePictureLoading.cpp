@@ -112,9 +112,17 @@ HRESULT loadPictureData(std::vector<uint8_t> data, REFIID riid, void** picture) 
 // The next `size` bytes of the stream, or all of the rest when `size` is 0 or less; false when
 // the stream fails or holds more than kMaxPictureBytes.
 bool readStream(IStream* stream, LONG size, std::vector<uint8_t>& out) {
-    const uint64_t wanted = size > 0 ? uint64_t(size) : kMaxPictureBytes + 1;
+    uint64_t wanted = size > 0 ? uint64_t(size) : kMaxPictureBytes + 1;
     if (size > 0 && wanted > kMaxPictureBytes)
         return false;
+    // A stream that tells its length is read into a buffer of that size, made at once.
+    uint64_t here = 0;
+    uint64_t end = 0;
+    if (SUCCEEDED(stream->Seek(0, STREAM_SEEK_CUR, &here)) && SUCCEEDED(stream->Seek(0, STREAM_SEEK_END, &end)) &&
+        SUCCEEDED(stream->Seek(int64_t(here), STREAM_SEEK_SET, nullptr)) && end >= here) {
+        wanted = std::min(wanted, end - here);
+        out.reserve(size_t(wanted));
+    }
     // Each round reads more or ends.
     while (out.size() < wanted) {
         const size_t at = out.size();

@@ -68,6 +68,20 @@ std::optional<DibView> DibView::of(const BITMAPINFO* info, const void* bits) {
               ByteSpan(static_cast<const uint8_t*>(bits), layout->imageBytes));
 }
 
+std::optional<PackedDib> PackedDib::zeroed(const BITMAPINFOHEADER& header) {
+    const auto layout = header.biBitCount >= 16 ? dibLayout(header) : std::nullopt;
+    if (!layout)
+        return std::nullopt;
+    std::vector<uint8_t> bytes;
+    try {
+        bytes.resize(layout->infoBytes + layout->imageBytes);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    std::memcpy(bytes.data(), &header, sizeof header);
+    return PackedDib(std::move(bytes), layout->infoBytes);
+}
+
 std::optional<PackedDib> PackedDib::fromParts(ByteSpan info, ByteSpan bits) {
     const auto view = DibView::of(info, bits);
     if (!view)

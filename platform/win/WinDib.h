@@ -90,6 +90,9 @@ public:
     // header's offset when that lies behind the colour table, else right after it). Run-length
     // encoded rows of 8 bits (BI_RLE8) and 4 bits (BI_RLE4) are expanded.
     static std::optional<PackedDib> fromBitmapFile(ByteSpan file);
+    // A DIB of a header of 16 to 32 bits (no colour table) whose rows are all 0, made in one
+    // allocation; nothing for other headers or when memory is short.
+    static std::optional<PackedDib> zeroed(const BITMAPINFOHEADER& header);
     // As fromBitmapFile, reusing the file's own memory for the DIB when its rows are uncompressed.
     static std::optional<PackedDib> fromBitmapFile(std::vector<uint8_t>&& file);
 

@@ -8,8 +8,9 @@ namespace KvoWin {
 // refused before anything is allocated for them.
 inline constexpr uint64_t kMaxDibPixels = uint64_t{1} << 26;
 
-// Largest picture data OLE picture loading reads from a stream or a file.
-inline constexpr uint64_t kMaxPictureBytes = uint64_t{256} << 20;
+// Largest picture data OLE picture loading reads from a stream or a file: a bitmap of
+// kMaxDibPixels at 32 bits with room for its headers and colour table.
+inline constexpr uint64_t kMaxPictureBytes = kMaxDibPixels * 4 + (uint64_t{1} << 20);
 
 // Playing an enhanced metafile back draws its bitmap records over at most this many times the
 // area it is played into; further records are passed over, so that many small records stretched

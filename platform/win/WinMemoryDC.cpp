@@ -221,15 +221,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitCount, const vo
     if (!layout || height < 0)
         return nullptr;
     h.biSizeImage = DWORD(layout->imageBytes);
-    std::vector<uint8_t> info(sizeof h);
-    std::memcpy(info.data(), &h, sizeof h);
-    std::vector<uint8_t> rows;
-    try {
-        rows.resize(layout->imageBytes);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    auto dib = PackedDib::fromParts(info, rows);
+    auto dib = PackedDib::zeroed(h);
     return dib ? KvoWin::createBitmap(std::move(*dib)) : nullptr;
 }
 

@@ -206,7 +206,7 @@ TEST(GraphicService, DeclinesDamagedUnknownAndOversizedData) {
         // 1200 scans, more than kMaxJpegScans.
         {"progressive JPEG of too many scans", sample("hostile/scans.jpg")},
         // 1376306 x 48 pixels from components sub-sampled by 7 and 255: far more than its samples.
-        {"JPEG 2000 beyond what its samples cover", sample("hostile/subsampled.j2c")},
+        {"JPEG 2000 beyond what its samples cover", sample("hostile/subsampled.jp2")},
         {"empty", {}},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,6 @@
 // Writes the hostile pictures of the decoders' bounds with the reference encoders:
 //   scans.jpg       a 16 x 16 progressive JPEG whose last scan is repeated, 1200 scans in all
-//   subsampled.j2c  a JPEG 2000 codestream announcing 1376306 x 48 pixels whose three components
+//   subsampled.jp2  a JP2 file whose codestream announces 1376306 x 48 pixels whose three components
 //                   are sub-sampled by 7 across and 255 down, so the data holds a few samples only
 #include <cstdio>
 #include <cstdlib>
@@ -91,7 +91,7 @@ void writeSubsampledCodestream(const std::string& path) {
         p.prec = 8;
     }
     opj_image_t* image = opj_image_create(3, parms, OPJ_CLRSPC_SRGB);
-    if (!image) fail("j2c image");
+    if (!image) fail("jp2 image");
     image->x1 = width;
     image->y1 = height;
     for (int c = 0; c < 3; ++c)
@@ -104,12 +104,12 @@ void writeSubsampledCodestream(const std::string& path) {
     params.numresolution = 1;
     params.cblockw_init = 1024;
     params.cblockh_init = 4;
-    opj_codec_t* codec = opj_create_compress(OPJ_CODEC_J2K);
-    if (!opj_setup_encoder(codec, &params, image)) fail("j2c setup");
+    opj_codec_t* codec = opj_create_compress(OPJ_CODEC_JP2);
+    if (!opj_setup_encoder(codec, &params, image)) fail("jp2 setup");
     opj_stream_t* stream = opj_stream_create_default_file_stream(path.c_str(), OPJ_FALSE);
-    if (!stream) fail("j2c stream");
+    if (!stream) fail("jp2 stream");
     if (!opj_start_compress(codec, image, stream) || !opj_encode(codec, stream) || !opj_end_compress(codec, stream))
-        fail("j2c encode");
+        fail("jp2 encode");
     opj_stream_destroy(stream);
     opj_destroy_codec(codec);
     opj_image_destroy(image);
@@ -120,6 +120,6 @@ void writeSubsampledCodestream(const std::string& path) {
 int main(int argc, char** argv) {
     const std::string dir = argc > 1 ? argv[1] : ".";
     writeFile(dir + "/scans.jpg", withScans(progressiveJpeg(), 1200));
-    writeSubsampledCodestream(dir + "/subsampled.j2c");
+    writeSubsampledCodestream(dir + "/subsampled.jp2");
     return 0;
 }

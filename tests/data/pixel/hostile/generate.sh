@@ -6,4 +6,4 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 g++ -std=c++20 -O1 -o "$work/generate" "$here/generate.cpp" -I/usr/include/openjpeg-2.5 -ljpeg -lopenjp2
 "$work/generate" "$here"
-chmod 644 "$here"/*.jpg "$here"/*.j2c
+chmod 644 "$here"/*.jpg "$here"/*.jp2
