@@ -6,7 +6,7 @@
 #include "KvoGraphic/KVGraphicLimits.h"
 #include "KvoGraphic/LengthUnitConstants.h"
 #include "KvoGraphic/StreamState.h"
-#include "KvoGraphic/windows/GdiplusDecoding.h"
+#include "KvoGraphic/KVGraphicPictureBridge.h"
 #include "common/KVMemStream.h"
 #include "graphicservice/GS_Graphic.h"
 #include "win/WinGdi.h"
@@ -155,7 +155,7 @@ HBITMAP KVGraphicPNG::getBitmapAlpha(int width, int height) {
         (bitmapWidth_ != width || bitmapHeight_ != height))
         releaseBitmapAlpha();
     if (!alphaBitmap_ && (alpha_ || transparent_)) {
-        if ((alphaBitmap_ = gdiplusBitmapWithAlpha(this, width, height))) {
+        if ((alphaBitmap_ = PictureBridge::bitmapWithAlpha(this, width, height))) {
             bitmapWidth_ = width;
             bitmapHeight_ = height;
         } else if (!alpha_) {

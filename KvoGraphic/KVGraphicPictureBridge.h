@@ -34,6 +34,10 @@ struct Rendered {
 Rendered render(KVGraphicLoader* loader, const KVGraphicImage* source, int width, int height,
                 const KvoCommon::KVColor& background);
 
+// The 32-bit alpha bitmap that GDI+ makes of `image` at width x height (gdiplusBitmapWithAlpha);
+// null without the module or for a picture without transparency. The caller owns it.
+HBITMAP bitmapWithAlpha(KVGraphicImage* image, int width, int height);
+
 }  // namespace PictureBridge
 
 }  // namespace KvoGraphic

@@ -3,6 +3,7 @@
 
 #include "KvoGraphic/KVGraphicLoader.h"
 #include "KvoGraphic/windows/ExternalLoaderRegistry.h"
+#include "KvoGraphic/windows/GdiplusDecoding.h"
 #include "KvoGraphic/windows/KVGraphicWinGDI.h"
 #include "common/KVCStr.h"
 
@@ -25,6 +26,10 @@ Rendered render(KVGraphicLoader* loader, const KVGraphicImage* source, int width
     const KvoCommon::KVPtr<KVGraphicWinGDI> rendered =
         KVGraphicWinGDI::convertFrom(loader, source, width, height, background);
     return {KvoWin::ComPtr<IPicture>(rendered->getIPicture()), rendered->getError()};
+}
+
+HBITMAP bitmapWithAlpha(KVGraphicImage* image, int width, int height) {
+    return gdiplusBitmapWithAlpha(image, width, height);
 }
 
 }  // namespace KvoGraphic::PictureBridge
