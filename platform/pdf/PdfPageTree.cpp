@@ -10,10 +10,11 @@ namespace PDF_TOOL {
 
 namespace {
 
-// The node's own value of an inheritable attribute where it has one, its parent's otherwise.
+// The node's own value of an inheritable attribute where it has one, its parent's otherwise. An
+// indirect value is kept without reading its object, which only the page that uses it needs.
 void inherit(QPDFObjectHandle node, const char* key, QPDFObjectHandle& value) {
     QPDFObjectHandle own = node.getKey(key);
-    if (!own.isNull())
+    if (own.isIndirect() || !own.isNull())
         value = own;
 }
 
