@@ -8,12 +8,9 @@ build_dir="${1:-build}"
 cmake -S . -B "$build_dir" -DKVO_BUILD_BENCH=ON >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)"
 status=0
-# From the build folder, where the compiler ran: a bench may find its data beside its source
-# through a relative __FILE__.
-cd "$build_dir"
-for bench in bench/bench_*; do
+for bench in "$build_dir"/bench/bench_*; do
   [ -x "$bench" ] || continue
   echo "running $(basename "$bench") once"
-  "./$bench" --benchmark_min_time=0.001 --benchmark_repetitions=1 >"$bench.log" 2>&1 || { cat "$bench.log" >&2; status=1; }
+  "$bench" --benchmark_min_time=0.001 --benchmark_repetitions=1 >"$bench.log" 2>&1 || { cat "$bench.log" >&2; status=1; }
 done
 exit $status

@@ -25,7 +25,7 @@ using namespace KvoGraphicVexum;
 
 namespace {
 
-const std::string kBenchData = std::filesystem::path(__FILE__).parent_path() / "data";
+const std::string kBenchData = KVO_BENCH_DATA_DIR;
 
 // The workbook of cells cells, unpacked once into a file of the process's own folder.
 class Workbooks {
