@@ -195,14 +195,23 @@ int64_t KVGraphicCheckBuff::find(uint64_t start, int length, const unsigned char
     if (length < 1)
         return -1;
     const std::string_view wanted(reinterpret_cast<const char*>(pattern), static_cast<size_t>(length));
-    // p grows every pass; the search ends at the limit or where the data cannot hold the pattern.
-    for (uint64_t p = start; p < static_cast<uint64_t>(INT64_MAX); ++p) {
-        if (limit != 0 && p >= limit)
+    const uint64_t stop = limit == 0 ? static_cast<uint64_t>(INT64_MAX) : std::min<uint64_t>(limit, INT64_MAX);
+    // Each pass looks for the first byte in the rest of one block, and p grows every pass; the
+    // search ends at the limit or where the data cannot hold the pattern.
+    for (uint64_t p = start; p < stop;) {
+        const Block* data = block(p >> kShift);
+        const KVByteView rest = data ? data->view().sub(p & kMask, stop - p) : KVByteView();
+        if (rest.empty())
             return -1;
+        const auto hit = std::find(rest.begin(), rest.end(), static_cast<uint8_t>(wanted[0]));
+        p += static_cast<uint64_t>(hit - rest.begin());
+        if (hit == rest.end())
+            continue;
         if (!has(p, wanted.size()))
             return -1;
         if (matches(p, wanted))
             return static_cast<int64_t>(p);
+        ++p;
     }
     return -1;
 }

@@ -90,6 +90,9 @@ TEST(KVGraphicCheckBuff, FindAcrossBlocksAndLimit) {
     EXPECT_EQ(buf.find(1023, 4, pat, 1024), -1);  // a match at or past the limit is not reported
     EXPECT_EQ(buf.find(2001, 4, pat), -1);
     EXPECT_EQ(buf.find(0, 0, pat), -1);
+    EXPECT_EQ(buf.find(0, 4, reinterpret_cast<const unsigned char*>("xxxy")), -1);  // first byte everywhere
+    EXPECT_EQ(buf.find(2990, 2, reinterpret_cast<const unsigned char*>("xx")), 2990);
+    EXPECT_EQ(buf.find(2999, 2, reinterpret_cast<const unsigned char*>("xx")), -1);  // cut by the end
     EXPECT_EQ(buf.readUntil(1020, 1, pat + 2), std::string("xxAB"));
     EXPECT_EQ(buf.readUntil(2990, 1, pat).size(), 10u);  // no match: up to the end of the data
 }
