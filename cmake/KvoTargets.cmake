@@ -72,3 +72,19 @@ function(kvo_add_test_suite name folder)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "KVO_TEST_DATA_DIR=${CMAKE_CURRENT_SOURCE_DIR}/data")
 endfunction()
+
+# kvo_load_on_first_use(<target> <dependency> <library file> <macro>)
+# <target> compiles against the headers of the imported <dependency> but does not link it: it
+# defines the functions it calls through common/KVLazyLibrary.h, which opens the library by its
+# SONAME (passed as <macro>) on first use, so that a program loads it only when it needs it.
+function(kvo_load_on_first_use target dependency file macro)
+  execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${file} OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
+  string(REGEX MATCH "SONAME +([^ \n]+)" found "${headers}")
+  if(failed OR NOT found)
+    message(FATAL_ERROR "no SONAME in ${file}")
+  endif()
+  target_compile_definitions(${target} PRIVATE ${macro}="${CMAKE_MATCH_1}")
+  target_include_directories(${target} SYSTEM PRIVATE $<TARGET_PROPERTY:${dependency},INTERFACE_INCLUDE_DIRECTORIES>)
+  target_compile_options(${target} PRIVATE $<TARGET_PROPERTY:${dependency},INTERFACE_COMPILE_OPTIONS>)
+  target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
+endfunction()
