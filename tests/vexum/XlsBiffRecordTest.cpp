@@ -199,3 +199,69 @@ TEST(XlsBiffRecord, DecodesUnicodeStringsWithinTheRecord) {
     EXPECT_EQ(XlsBiffRecord::getUnicodeLength(0x00, 5), 5u);
     EXPECT_EQ(XlsBiffRecord::getUnicodeLength(0x01, 0xFFFF), 0x1FFFEu);
 }
+
+TEST(XlsBiffRecord, JoinsARecordWithItsContinueRecords) {
+    // A 5-character string: "ab" in the record, "cd" in 16-bit characters in the first CONTINUE and
+    // "e" in the second, each CONTINUE restating the option byte; a last byte follows the string.
+    RecordStream s(BiffBuilder()
+                       .record(0x0207, ByteBuilder().le16(5).u8(0x00).text("ab"))
+                       .record(0x003C, ByteBuilder().u8(0x01).le16('c').le16('d'))
+                       .record(0x003C, ByteBuilder().u8(0x00).text("eZ"))
+                       .record(0x0006, {1})
+                       .eof()
+                       .data());
+    XlsBiffRecord& r = s.records;
+    ASSERT_EQ(r.GetRecord(), 0);
+    r.JoinContinues();
+    EXPECT_EQ(r.getRecordType(), XlsRecordType::kSTRING);
+    EXPECT_EQ(r.getRecordLength(), 5u + 5u + 3u);
+    EXPECT_EQ(std::vector<uint32_t>(r.getContinueOffsets().begin(), r.getContinueOffsets().end()),
+              (std::vector<uint32_t>{9, 14}));
+    EXPECT_EQ(r.GetByte(16), 'Z');
+    EXPECT_EQ(r.GetByte(17), 0) << "past the joined data";
+
+    UnicodeString out;
+    uint32_t position = 7;
+    EXPECT_EQ(r.getContinuedUnicode(out, r.GetByte(6), 5, position), 5u);
+    EXPECT_EQ(out, UNICODE_STRING_SIMPLE("abcde"));
+    EXPECT_EQ(position, 16u);
+    out.remove();
+    position = 8;
+    EXPECT_EQ(r.getContinuedUnicode(out, 0x01, 5, position), 0u) << "a character split by a CONTINUE";
+    position = 16;
+    EXPECT_EQ(r.getContinuedUnicode(out, 0x00, 5, position), 1u) << "clamped to the joined data";
+    EXPECT_EQ(out, UNICODE_STRING_SIMPLE("Z"));
+
+    EXPECT_EQ(r.GetRecord(), 0) << "the joined record stays ready";
+    EXPECT_EQ(r.getRecordLength(), 13u);
+    r.SkipRecord();
+    ASSERT_EQ(r.GetRecord(), 0);
+    EXPECT_EQ(r.getRecordNumber(), 0x0006) << "the CONTINUE records were consumed with it";
+    r.JoinContinues();
+    EXPECT_TRUE(r.getContinueOffsets().empty());
+    EXPECT_EQ(r.getRecordLength(), 1u);
+    r.SkipRecord();
+    ASSERT_EQ(r.GetRecord(), 0);
+    EXPECT_EQ(r.getRecordType(), XlsRecordType::kEOF);
+}
+
+TEST(XlsBiffRecord, JoinedDataStopsAtTheLimit) {
+    constexpr uint32_t kPiece = 8224;
+    const uint32_t pieces = kBiffJoinedRecordLimit / kPiece;  // the record itself holds the rest
+    BiffBuilder b;
+    b.record(0x00FC, std::vector<uint8_t>(kBiffJoinedRecordLimit - pieces * kPiece, 1));
+    for (uint32_t i = 0; i < pieces + 1; ++i)
+        b.record(0x003C, std::vector<uint8_t>(kPiece, 2));
+    RecordStream s(b.eof().data());
+    XlsBiffRecord& r = s.records;
+    ASSERT_EQ(r.GetRecord(), 0);
+    r.JoinContinues();
+    EXPECT_EQ(r.getRecordLength(), kBiffJoinedRecordLimit);
+    EXPECT_EQ(r.getContinueOffsets().size(), pieces);
+    r.SkipRecord();
+    ASSERT_EQ(r.GetRecord(), 0);
+    EXPECT_EQ(r.getRecordType(), XlsRecordType::kCONTINUE) << "the CONTINUE past the limit comes next";
+    r.SkipRecord();
+    ASSERT_EQ(r.GetRecord(), 0);
+    EXPECT_EQ(r.getRecordType(), XlsRecordType::kEOF);
+}

@@ -230,21 +230,14 @@ int BiffRecord::GetFormula() {
 }
 
 UnicodeString BiffRecord::readFormulaString() {
-    // The characters come in segments: the STRING record's, then one per CONTINUE record, each
-    // with its own option byte. Each pass consumes one record.
+    // The characters may go on in CONTINUE records; a string cut short reads as empty.
+    record_.JoinContinues();
+    const uint16_t count = record_.GetWord(kData);
+    uint32_t position = kData + 3;
     UnicodeString text;
-    uint32_t missing = record_.GetWord(kData);
-    uint32_t optionOffset = 2;
-    for (;;) {
-        missing -= record_.getUnicode(text, record_.GetByte(kData + optionOffset) & 0x01, uint16_t(missing),
-                                      kData + optionOffset + 1);
-        record_.SkipRecord();
-        if (missing == 0)
-            return text;
-        if (record_.GetRecord() != 0 || record_.getRecordType() != RT::kCONTINUE)
-            return UnicodeString();  // a broken chain; the record is left for the sheet loop
-        optionOffset = 0;
-    }
+    const bool whole = record_.getContinuedUnicode(text, record_.GetByte(kData + 2), count, position) == count;
+    record_.SkipRecord();
+    return whole ? text : UnicodeString();
 }
 
 // The cell store.

@@ -89,24 +89,18 @@ int BiffRecord::GetTextBoxTXO() {
         return kStatusStop;
     const uint16_t textLength = record_.GetWord(kData + 10);
     const uint16_t runBytes = record_.GetWord(kData + 12);
-    record_.SkipRecord();
     if (textLength == 0 || runBytes == 0)
-        return kStatusContinue;
-    // The text follows in CONTINUE records, each with its own option byte; it is not kept. Each
-    // pass consumes one CONTINUE.
-    uint32_t missing = textLength;
-    while (missing > 0) {
-        if (record_.GetRecord() != 0 || record_.getRecordType() != RT::kCONTINUE)
-            return kStatusStop;
-        const uint32_t width = (record_.GetByte(kData) & 0x01) ? 2 : 1;
-        const uint32_t length = record_.getRecordLength();
-        missing -= std::min(missing, length > 0 ? (length - 1) / width : 0);
-        record_.SkipRecord();
-    }
-    // Then the formatting runs, in one more CONTINUE.
-    if (record_.GetRecord() == 0 && record_.getRecordType() == RT::kCONTINUE)
-        record_.SkipRecord();
-    return kStatusContinue;
+        return skipWith(kStatusContinue);
+    // The text follows in CONTINUE records, each starting with an option byte, then the
+    // formatting runs; the text is not kept, but text cut short stops the sheet.
+    record_.JoinContinues();
+    const std::span<const uint32_t> continues = record_.getContinueOffsets();
+    if (continues.empty())
+        return skipWith(kStatusStop);
+    uint32_t position = continues.front();
+    UnicodeString text;
+    const bool whole = record_.getContinuedUnicode(text, 0, textLength, position) == textLength;
+    return skipWith(whole ? kStatusContinue : kStatusStop);
 }
 
 int BiffRecord::GetClientDataOBJ(uint32_t shapeId) {

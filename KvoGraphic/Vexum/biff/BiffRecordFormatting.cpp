@@ -181,86 +181,41 @@ int BiffRecord::GetPalette() {
 int BiffRecord::GetSST() {
     if (!holds(8))
         return skipWith(kStatusContinue);
-    // What of the string being read is still missing; it may continue in the next record.
-    bool inString = false;
-    uint32_t charactersMissing = 0;
-    uint32_t runBytesMissing = 0;
-    uint32_t farEastMissing = 0;
-    uint8_t options = 0;
-    UnicodeString text;
-    uint32_t position = 8;  // after the total and unique string counts
-    // Each pass reads what one record of the table holds, the SST first, then each CONTINUE.
-    for (;;) {
-        const uint32_t length = record_.getRecordLength();
-        // Each pass starts a string or reads a part of it; a part that stops short of the record's
-        // end (a header, character or run split across records) ends the table.
-        while (position < length) {
-            if (!inString) {
-                const uint16_t count = record_.GetWord(kData + position);
-                options = record_.GetByte(kData + position + 2);
-                uint32_t header = 3;
-                uint16_t runCount = 0;
-                uint32_t farEastSize = 0;
-                if (options & 0x08) {
-                    runCount = record_.GetWord(kData + position + header);
-                    header += 2;
-                }
-                if (options & 0x04) {
-                    farEastSize = record_.GetDword(kData + position + header);
-                    header += 4;
-                }
-                if (header > length - position)
-                    return skipWith(kStatusContinue);
-                globals_.sharedStrings.push_back(SST{UnicodeString(), runCount, {}});
-                text.remove();
-                position += header;
-                charactersMissing = count;
-                runBytesMissing = 4u * runCount;
-                farEastMissing = farEastSize;
-                options &= uint8_t(~0x0C);
-                inString = true;
-            }
-            if (charactersMissing > 0) {
-                const uint32_t width = options & 0x01 ? 2 : 1;
-                const uint32_t n = std::min(charactersMissing, (length - position) / width);
-                record_.getUnicode(text, options & 0x01, uint16_t(n), kData + position);
-                position += n * width;
-                charactersMissing -= n;
-                if (charactersMissing > 0)
-                    break;
-            }
-            if (runBytesMissing > 0) {
-                SST& entry = globals_.sharedStrings.back();
-                const uint32_t runs = std::min(runBytesMissing, length - position) / 4;
-                for (uint32_t i = 0; i < runs; ++i, position += 4)
-                    entry.runs.push_back(
-                        STRUN{record_.GetWord(kData + position), record_.GetWord(kData + position + 2)});
-                runBytesMissing -= 4 * runs;
-                if (runBytesMissing > 0)
-                    break;
-            }
-            if (farEastMissing > 0) {
-                const uint32_t skipped = std::min(farEastMissing, length - position);
-                position += skipped;
-                farEastMissing -= skipped;
-                if (farEastMissing > 0)
-                    break;
-            }
-            globals_.sharedStrings.back().text = text;
-            inString = false;
+    record_.JoinContinues();
+    const uint32_t end = kData + record_.getRecordLength();
+    uint32_t position = kData + 8;  // after the total and unique string counts
+    // Each pass reads one string; a string that the table does not hold whole, or whose header or
+    // a run of which is split across records, ends it.
+    while (position < end) {
+        const uint16_t count = record_.GetWord(position);
+        const uint8_t options = record_.GetByte(position + 2);
+        uint32_t header = 3;
+        uint16_t runCount = 0;
+        uint32_t farEastSize = 0;
+        if (options & 0x08) {
+            runCount = record_.GetWord(position + header);
+            header += 2;
         }
-        if (position < length)
-            return skipWith(kStatusContinue);
-        record_.SkipRecord();
-        record_.GetRecord();
-        if (record_.getRecordType() != XlsRecordType::kCONTINUE)
-            return kStatusContinue;  // left for the globals loop
-        position = 0;
-        if (charactersMissing > 0) {
-            options = record_.GetByte(kData);  // each record restates the character size
-            position = 1;
+        if (options & 0x04) {
+            farEastSize = record_.GetDword(position + header);
+            header += 4;
         }
+        if (header > end - position || record_.isSplitByContinue(position, header))
+            break;
+        SST& entry = globals_.sharedStrings.emplace_back(SST{UnicodeString(), runCount, {}});
+        position += header;
+        UnicodeString text;
+        if (record_.getContinuedUnicode(text, options, count, position) < count)
+            break;
+        for (; entry.runs.size() < runCount && 4 <= end - position && !record_.isSplitByContinue(position, 4);
+             position += 4)
+            entry.runs.push_back(STRUN{record_.GetWord(position), record_.GetWord(position + 2)});
+        if (entry.runs.size() < runCount || farEastSize > end - position)
+            break;
+        position += farEastSize;
+        entry.text = text;
     }
+    return skipWith(kStatusContinue);
 }
 
 // Font attributes.

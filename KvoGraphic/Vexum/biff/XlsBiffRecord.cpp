@@ -33,6 +33,9 @@ void XlsBiffRecord::SetStream(KvoCommon::OleStream* stream) {
     current_ = 0;
     type_ = length_ = 0;
     ready_ = ended_ = false;
+    isJoined_ = false;
+    joined_.clear();
+    continueOffsets_.clear();
 }
 
 uint32_t XlsBiffRecord::GetData() {
@@ -50,16 +53,22 @@ uint32_t XlsBiffRecord::GetData() {
     return delivered;
 }
 
-int XlsBiffRecord::GetRecord() {
-    if (ended_)
-        return endOfData();
+bool XlsBiffRecord::nextRecordFits() {
     const auto fits = [this] {
         return available_ >= kHeaderSize &&
                available_ >= kHeaderSize + (window_[current_ + 2] | uint32_t(window_[current_ + 3]) << 8);
     };
     if (!fits())
         GetData();
-    if (!fits())
+    return fits();
+}
+
+int XlsBiffRecord::GetRecord() {
+    if (isJoined_)
+        return 0;  // its records have left the window already
+    if (ended_)
+        return endOfData();
+    if (!nextRecordFits())
         return endOfData();  // the data ended, or the record is longer than the window
     const uint8_t* header = window_.data() + current_;
     type_ = normalisedType(header[0], header[1]);
@@ -83,16 +92,47 @@ int XlsBiffRecord::endOfData() {
 void XlsBiffRecord::SkipRecord() {
     if (!ready_)
         return;
+    ready_ = false;
+    if (isJoined_) {
+        isJoined_ = false;
+        joined_.clear();
+        continueOffsets_.clear();
+        return;
+    }
     current_ += kHeaderSize + length_;
     available_ -= kHeaderSize + length_;
-    ready_ = false;
+}
+
+void XlsBiffRecord::JoinContinues() {
+    if (!ready_ || ended_ || isJoined_)
+        return;
+    const uint8_t* record = window_.data() + current_;
+    joined_.assign(record, record + kHeaderSize + length_);
+    current_ += kHeaderSize + length_;
+    available_ -= kHeaderSize + length_;
+    isJoined_ = true;
+    // Each pass moves one CONTINUE record from the window to the joined data.
+    while (nextRecordFits()) {
+        const uint8_t* header = window_.data() + current_;
+        const uint32_t length = header[2] | uint32_t(header[3]) << 8;
+        if (normalisedType(header[0], header[1]) != XlsRecordType::kCONTINUE ||
+            joined_.size() - kHeaderSize + length > kBiffJoinedRecordLimit)
+            break;
+        continueOffsets_.push_back(uint32_t(joined_.size()));
+        joined_.insert(joined_.end(), header + kHeaderSize, header + kHeaderSize + length);
+        current_ += kHeaderSize + length;
+        available_ -= kHeaderSize + length;
+    }
+    length_ = uint32_t(joined_.size() - kHeaderSize);
 }
 
 std::span<const uint8_t> XlsBiffRecord::getRecordBytes() const { return recordView().span(); }
 
 KvoCommon::KVByteView XlsBiffRecord::recordView() const {
-    return ready_ ? KvoCommon::KVByteView(window_.data() + current_, kHeaderSize + uint64_t(length_))
-                  : KvoCommon::KVByteView();
+    if (!ready_)
+        return KvoCommon::KVByteView();
+    return isJoined_ ? KvoCommon::KVByteView(joined_)
+                     : KvoCommon::KVByteView(window_.data() + current_, kHeaderSize + uint64_t(length_));
 }
 
 uint64_t XlsBiffRecord::field(uint32_t offset, uint32_t size) const {
@@ -120,6 +160,35 @@ uint32_t XlsBiffRecord::getUnicode(UnicodeString& out, uint8_t flags, uint16_t c
         out.append(char16_t(width == 2 ? GetWord(at) : GetByte(at)));
     }
     return n;
+}
+
+bool XlsBiffRecord::isSplitByContinue(uint32_t offset, uint32_t size) const {
+    const auto next = std::ranges::upper_bound(continueOffsets_, offset);
+    return next != continueOffsets_.end() && *next < uint64_t(offset) + size;
+}
+
+uint32_t XlsBiffRecord::getContinuedUnicode(UnicodeString& out, uint8_t options, uint32_t count,
+                                           uint32_t& offset) const {
+    const uint64_t end = ready_ ? kHeaderSize + uint64_t(length_) : 0;
+    // The first CONTINUE starting at or after offset.
+    auto next = std::ranges::lower_bound(continueOffsets_, offset);
+    uint32_t width = options & 0x01 ? 2 : 1;
+    uint32_t appended = 0;
+    // Each pass appends one character, or ends the reading.
+    while (appended < count) {
+        if (next != continueOffsets_.end() && *next == offset) {
+            width = GetByte(offset) & 0x01 ? 2 : 1;  // the restated option byte
+            ++offset;
+            next = std::ranges::upper_bound(continueOffsets_, offset - 1);  // past empty CONTINUEs too
+        }
+        const uint64_t limit = next != continueOffsets_.end() ? *next : end;
+        if (offset + uint64_t(width) > limit)
+            break;
+        out.append(char16_t(width == 2 ? GetWord(offset) : GetByte(offset)));
+        offset += width;
+        ++appended;
+    }
+    return appended;
 }
 
 uint32_t XlsBiffRecord::getUnicodeLength(uint8_t flags, uint16_t count) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <unicode/unistr.h>
+#include <vector>
 
 #include "KvoGraphic/Vexum/biff/XlsLimits.h"
 #include "common/KVByteView.h"
@@ -36,6 +37,11 @@ public:
     int GetRecord();
     // Consumes the ready record; nothing when none is ready.
     void SkipRecord();
+    // Joins the ready record with the CONTINUE records that follow it: its data becomes its own
+    // data and then theirs, and SkipRecord consumes them all. Joining stops at another record, at
+    // the end of the data, or before a CONTINUE that would take the data past
+    // kBiffJoinedRecordLimit. Nothing when no record of the stream is ready or it is joined.
+    void JoinContinues();
 
     uint8_t GetByte(uint32_t offset) const;
     uint16_t GetWord(uint32_t offset) const;
@@ -57,6 +63,18 @@ public:
     // of the characters. count is clamped to the characters the record holds; returns the number
     // of characters appended.
     uint32_t getUnicode(UnicodeString& out, uint8_t flags, uint16_t count, uint32_t offset) const;
+    // The field offsets where the data of each joined CONTINUE record starts, in stream order;
+    // empty when the ready record is not joined.
+    std::span<const uint32_t> getContinueOffsets() const { return continueOffsets_; }
+    // Whether the data of a joined CONTINUE record starts inside the size bytes at offset, after
+    // the first of them: a field split across records.
+    bool isSplitByContinue(uint32_t offset, uint32_t size) const;
+    // Appends up to count characters of a string of the joined record to out: options is the
+    // string's option byte (bit 0 16-bit characters), offset the position of its characters,
+    // moved past what is read. Where a CONTINUE's data starts among the characters, its first
+    // byte restates the option byte and is passed over. Reading stops at the record's end and at
+    // a character split by a CONTINUE; returns the number of characters appended.
+    uint32_t getContinuedUnicode(UnicodeString& out, uint8_t options, uint32_t count, uint32_t& offset) const;
     // Bytes taken by the optional fields and count characters.
     static uint32_t getUnicodeLength(uint8_t flags, uint16_t count);
 
@@ -64,6 +82,9 @@ private:
     // Moves the unconsumed bytes to the window's start and fills the rest from the stream;
     // returns the number of bytes delivered.
     uint32_t GetData();
+    // Whether the record at the window position current_ is whole in the window, filling the
+    // window when it is not.
+    bool nextRecordFits();
     int endOfData();
     // The ready record, header and data; empty when none is ready.
     KvoCommon::KVByteView recordView() const;
@@ -79,6 +100,10 @@ private:
     uint32_t length_ = 0;
     bool ready_ = false;
     bool ended_ = false;
+    // The ready record when it is joined: its header, then the joined data.
+    std::vector<uint8_t> joined_;
+    std::vector<uint32_t> continueOffsets_;
+    bool isJoined_ = false;
 };
 
 }  // namespace KvoGraphicVexum

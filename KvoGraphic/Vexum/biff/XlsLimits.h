@@ -8,6 +8,10 @@ namespace KvoGraphicVexum {
 // kBiffWindowSize - 4 bytes can never be presented (BIFF8 records are at most 8224 bytes).
 inline constexpr uint32_t kBiffWindowSize = 20480;
 
+// Data bytes a record joined with its CONTINUE records may hold: a CONTINUE that would take the
+// joined data past it is not joined (it is presented as the next record).
+inline constexpr uint32_t kBiffJoinedRecordLimit = 16u << 20;
+
 // Font height in twips that cell display text assumes when an XF or its font is missing or the
 // font's height is 0 (the width in characters divides by it).
 inline constexpr int32_t kDefaultFontTwips = 200;
