@@ -37,11 +37,23 @@ void store(CVexumBase& handler, PayloadFields& in, const RecordFields::Field& fi
     case RecordFields::kI16:
         in.set(name, static_cast<short>(in.i16(at)));
         break;
+    case RecordFields::kIntU16:
+        in.set(name, int(in.u16(at)));
+        break;
+    case RecordFields::kIntI16:
+        in.set(name, int(in.i16(at)));
+        break;
     case RecordFields::kFlag:
         in.setBit(name, at, field.shift);
         break;
     case RecordFields::kByteFlag:
         in.set(name, in.u8(at) != 0);
+        break;
+    case RecordFields::kByteBit:
+        in.set(name, ((in.u8(at) >> field.shift) & 1u) != 0);
+        break;
+    case RecordFields::kIsOne:
+        in.set(name, in.u16(at) == 1);
         break;
     case RecordFields::kDouble:
         in.set(name, in.real(at));
@@ -63,6 +75,9 @@ void store(CVexumBase& handler, PayloadFields& in, const RecordFields::Field& fi
         break;
     case RecordFields::kPercent:
         in.set(name, percent(in.u32(at), false));
+        break;
+    case RecordFields::kWholePercent:
+        in.set(name, KVValue(float(in.u16(at)), KvoCommon::KV_UNIT_PERCENT));
         break;
     case RecordFields::kPosition:
         in.set(name, percent(in.u32(at), true));

@@ -18,8 +18,12 @@ public:
         kU16,       // unsigned short of a u16
         kU8,        // unsigned short of a u8
         kI16,       // short of an i16
+        kIntU16,    // int of a u16
+        kIntI16,    // int of an i16
         kFlag,      // bool: bit `shift` of a u16
         kByteFlag,  // bool: a u8 that is not 0
+        kByteBit,   // bool: bit `shift` of a u8
+        kIsOne,     // bool: a u16 that is 1
         kDouble,    // double
         kPalette,   // KVColor: the workbook's palette colour of a u16 index
         kBGR,       // KVColor of a u32 colour word 0x00BBGGRR
@@ -27,6 +31,7 @@ public:
         kMapU8,     // narrow string: MapValue of bits of a u8
         kMapI16,    // narrow string: MapValue of an i16
         kPercent,   // KVValue percent: a u32 in 1/4000 of the chart area
+        kWholePercent,  // KVValue percent: a u16 in whole percent
         kPosition,  // the same, 0 when above 100 percent
         kTwips,     // KVValue point: a u32 in twips
     };

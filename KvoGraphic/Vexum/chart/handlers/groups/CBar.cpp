@@ -1,21 +1,25 @@
 #include "KvoGraphic/Vexum/chart/handlers/groups/CBar.h"
 
-#include "KvoGraphic/Vexum/chart/PayloadFields.h"
+#include "KvoGraphic/Vexum/chart/RecordFields.h"
 
 namespace Vexum {
 
+namespace {
+
+using F = RecordFields;
+
+constexpr RecordFields::Field kFields[] = {
+    {"pcoverlap", F::kI16, 0},
+    {"pcgap", F::kU16, 2},
+    {"ftranspose", F::kMapU16, 4, 0, 1},
+    {"style", F::kMapU16, 4, 1, 2},
+    {"fhasshadow", F::kFlag, 4, 3},
+};
+
+}  // namespace
+
 VEXUM_RECORD_HANDLER_CONSTRUCTOR(CBar, "bar")
 
-bool CBar::parse(const RecordNode::Record& record) {
-    PayloadFields fields(record, *this);
-    if (!fields.holds(6))
-        return false;
-    fields.set("pcoverlap", fields.i16(0));
-    fields.set("pcgap", fields.u16(2));
-    fields.setMapped("ftranspose", fields.u16(4) & 1);
-    fields.setMapped("style", (fields.u16(4) >> 1) & 3);
-    fields.setBit("fhasshadow", 4, 3);
-    return true;
-}
+bool CBar::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 6, kFields); }
 
 }  // namespace Vexum

@@ -1,9 +1,27 @@
 #include "KvoGraphic/Vexum/chart/handlers/groups/CBopPop.h"
 
 #include "KvoGraphic/Vexum/chart/ConversionContext.h"
-#include "KvoGraphic/Vexum/chart/PayloadFields.h"
+#include "KvoGraphic/Vexum/chart/RecordFields.h"
 
 namespace Vexum {
+
+namespace {
+
+using F = RecordFields;
+
+constexpr RecordFields::Field kFields[] = {
+    {"pst", F::kMapU8, 0},
+    {"fautosplit", F::kByteFlag, 1},
+    {"spit", F::kMapU16, 2},
+    {"isplitpos", F::kU16, 4},
+    {"pcsplitpercent", F::kU16, 6},
+    {"pcpie2size", F::kU16, 8},
+    {"pcgap", F::kU16, 10},
+    {"numsplitvalue", F::kDouble, 12},
+    {"fhasshadow", F::kIsOne, 20},
+};
+
+}  // namespace
 
 CBopPop::CBopPop(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
     : CVexumBase(&record, workbook, context, "boppop") {
@@ -12,20 +30,6 @@ CBopPop::CBopPop(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook
     initHandler();
 }
 
-bool CBopPop::parse(const RecordNode::Record& record) {
-    PayloadFields fields(record, *this);
-    if (!fields.holds(22))
-        return false;
-    fields.setMapped("pst", fields.u8(0));
-    fields.set("fautosplit", fields.u8(1) != 0);
-    fields.setMapped("spit", fields.u16(2));
-    fields.set("isplitpos", fields.u16(4));
-    fields.set("pcsplitpercent", fields.u16(6));
-    fields.set("pcpie2size", fields.u16(8));
-    fields.set("pcgap", fields.u16(10));
-    fields.set("numsplitvalue", fields.real(12));
-    fields.set("fhasshadow", fields.u16(20) == 1);
-    return true;
-}
+bool CBopPop::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 22, kFields); }
 
 }  // namespace Vexum

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "KvoGraphic/Vexum/chart/PayloadFields.h"
+#include "KvoGraphic/Vexum/chart/RecordFields.h"
 
 namespace Vexum {
 
@@ -21,17 +21,17 @@ std::string upperHex(std::string_view bytes) {
     return text;
 }
 
+constexpr RecordFields::Field kFields[] = {{"cxi", RecordFields::kU16, 0}};
+
 }  // namespace
 
 VEXUM_RECORD_HANDLER_CONSTRUCTOR(CBopPopCustom, "boppopcustom")
 
 bool CBopPopCustom::parse(const RecordNode::Record& record) {
-    PayloadFields fields(record, *this);
-    if (!fields.holds(2))
+    if (record.payload.size() < 2)
         return false;
-    fields.set("rggrbit", upperHex(fields.bytesFrom(2)));
-    fields.set("cxi", fields.u16(0));
-    return true;
+    getAttributes().set(upperHex(std::string_view(record.payload).substr(2)), "rggrbit");
+    return RecordFields::read(*this, record, 2, kFields);
 }
 
 }  // namespace Vexum

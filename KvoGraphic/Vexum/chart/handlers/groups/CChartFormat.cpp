@@ -1,18 +1,22 @@
 #include "KvoGraphic/Vexum/chart/handlers/groups/CChartFormat.h"
 
-#include "KvoGraphic/Vexum/chart/PayloadFields.h"
+#include "KvoGraphic/Vexum/chart/RecordFields.h"
 
 namespace Vexum {
 
+namespace {
+
+using F = RecordFields;
+
+constexpr RecordFields::Field kFields[] = {
+    {"fvaried", F::kFlag, 16, 0},
+    {"icrt", F::kU16, 18},
+};
+
+}  // namespace
+
 VEXUM_RECORD_HANDLER_CONSTRUCTOR(CChartFormat, "chartformat")
 
-bool CChartFormat::parse(const RecordNode::Record& record) {
-    PayloadFields fields(record, *this);
-    if (!fields.holds(20))
-        return false;
-    fields.setBit("fvaried", 16, 0);
-    fields.set("icrt", fields.u16(18));
-    return true;
-}
+bool CChartFormat::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 20, kFields); }
 
 }  // namespace Vexum

@@ -1,9 +1,28 @@
 #include "KvoGraphic/Vexum/chart/handlers/groups/CEffect3D.h"
 
 #include "KvoGraphic/Vexum/chart/ConversionContext.h"
-#include "KvoGraphic/Vexum/chart/PayloadFields.h"
+#include "KvoGraphic/Vexum/chart/RecordFields.h"
 
 namespace Vexum {
+
+namespace {
+
+using F = RecordFields;
+
+constexpr RecordFields::Field kFields[] = {
+    {"anrot", F::kIntI16, 0},
+    {"anelev", F::kIntI16, 2},
+    {"pcdist", F::kIntI16, 4},
+    {"pcheight", F::kIntI16, 6},
+    {"pcdepth", F::kIntI16, 8},
+    {"pcgap", F::kIntI16, 10},
+    {"fperspective", F::kFlag, 12, 0},
+    {"fcluster", F::kFlag, 12, 1},
+    {"f3dscaling", F::kFlag, 12, 2},
+    {"f2dwalls", F::kFlag, 12, 5},
+};
+
+}  // namespace
 
 CEffect3D::CEffect3D(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
     : CVexumBase(&record, workbook, context, "effect3d") {
@@ -11,18 +30,6 @@ CEffect3D::CEffect3D(const RecordNode& record, KvoGraphicVexum::BiffRecord* work
     initHandler();
 }
 
-bool CEffect3D::parse(const RecordNode::Record& record) {
-    PayloadFields fields(record, *this);
-    if (!fields.holds(14))
-        return false;
-    const char* const numbers[] = {"anrot", "anelev", "pcdist", "pcheight", "pcdepth", "pcgap"};
-    for (int16_t i = 0; i < 6; ++i)
-        fields.set(numbers[i], int(fields.i16(int16_t(2 * i))));
-    fields.setBit("fperspective", 12, 0);
-    fields.setBit("fcluster", 12, 1);
-    fields.setBit("f3dscaling", 12, 2);
-    fields.setBit("f2dwalls", 12, 5);
-    return true;
-}
+bool CEffect3D::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 14, kFields); }
 
 }  // namespace Vexum

@@ -1,9 +1,22 @@
 #include "KvoGraphic/Vexum/chart/handlers/groups/CPie.h"
 
 #include "KvoGraphic/Vexum/chart/ConversionContext.h"
-#include "KvoGraphic/Vexum/chart/PayloadFields.h"
+#include "KvoGraphic/Vexum/chart/RecordFields.h"
 
 namespace Vexum {
+
+namespace {
+
+using F = RecordFields;
+
+constexpr RecordFields::Field kFields[] = {
+    {"anstart", F::kU16, 0},
+    {"pcdonut", F::kWholePercent, 2},
+    {"fhasshadow", F::kFlag, 4, 0},
+    {"fshowldrlines", F::kFlag, 4, 1},
+};
+
+}  // namespace
 
 CPie::CPie(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context)
     : CVexumBase(&record, workbook, context, "pie") {
@@ -12,15 +25,6 @@ CPie::CPie(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, Conv
     initHandler();
 }
 
-bool CPie::parse(const RecordNode::Record& record) {
-    PayloadFields fields(record, *this);
-    if (!fields.holds(6))
-        return false;
-    fields.set("anstart", fields.u16(0));
-    fields.set("pcdonut", KvoCommon::KVValue(float(fields.u16(2)), KvoCommon::KV_UNIT_PERCENT));
-    fields.setBit("fhasshadow", 4, 0);
-    fields.setBit("fshowldrlines", 4, 1);
-    return true;
-}
+bool CPie::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 6, kFields); }
 
 }  // namespace Vexum

@@ -1,18 +1,22 @@
 #include "KvoGraphic/Vexum/chart/handlers/groups/CRadar.h"
 
-#include "KvoGraphic/Vexum/chart/PayloadFields.h"
+#include "KvoGraphic/Vexum/chart/RecordFields.h"
 
 namespace Vexum {
 
+namespace {
+
+using F = RecordFields;
+
+constexpr RecordFields::Field kFields[] = {
+    {"frdraxlab", F::kFlag, 0, 0},
+    {"fhasshadow", F::kFlag, 0, 1},
+};
+
+}  // namespace
+
 VEXUM_RECORD_HANDLER_CONSTRUCTOR(CRadar, "radar")
 
-bool CRadar::parse(const RecordNode::Record& record) {
-    PayloadFields fields(record, *this);
-    if (!fields.holds(2))
-        return false;
-    fields.setBit("frdraxlab", 0, 0);
-    fields.setBit("fhasshadow", 0, 1);
-    return true;
-}
+bool CRadar::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 2, kFields); }
 
 }  // namespace Vexum

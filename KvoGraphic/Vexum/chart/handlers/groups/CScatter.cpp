@@ -1,21 +1,25 @@
 #include "KvoGraphic/Vexum/chart/handlers/groups/CScatter.h"
 
-#include "KvoGraphic/Vexum/chart/PayloadFields.h"
+#include "KvoGraphic/Vexum/chart/RecordFields.h"
 
 namespace Vexum {
 
+namespace {
+
+using F = RecordFields;
+
+constexpr RecordFields::Field kFields[] = {
+    {"pcbubblesizeratio", F::kU16, 0},
+    {"wbubblesize", F::kMapU16, 2},
+    {"fbubbles", F::kFlag, 4, 0},
+    {"fshownegbubbles", F::kFlag, 4, 1},
+    {"fhasshadow", F::kFlag, 4, 2},
+};
+
+}  // namespace
+
 VEXUM_RECORD_HANDLER_CONSTRUCTOR(CScatter, "scatter")
 
-bool CScatter::parse(const RecordNode::Record& record) {
-    PayloadFields fields(record, *this);
-    if (!fields.holds(6))
-        return false;
-    fields.set("pcbubblesizeratio", fields.u16(0));
-    fields.setMapped("wbubblesize", fields.u16(2));
-    fields.setBit("fbubbles", 4, 0);
-    fields.setBit("fshownegbubbles", 4, 1);
-    fields.setBit("fhasshadow", 4, 2);
-    return true;
-}
+bool CScatter::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 6, kFields); }
 
 }  // namespace Vexum

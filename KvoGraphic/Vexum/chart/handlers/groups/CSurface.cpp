@@ -1,18 +1,22 @@
 #include "KvoGraphic/Vexum/chart/handlers/groups/CSurface.h"
 
-#include "KvoGraphic/Vexum/chart/PayloadFields.h"
+#include "KvoGraphic/Vexum/chart/RecordFields.h"
 
 namespace Vexum {
 
+namespace {
+
+using F = RecordFields;
+
+constexpr RecordFields::Field kFields[] = {
+    {"ffillsurface", F::kFlag, 0, 0},
+    {"f3dphongshade", F::kFlag, 0, 1},
+};
+
+}  // namespace
+
 VEXUM_RECORD_HANDLER_CONSTRUCTOR(CSurface, "surface")
 
-bool CSurface::parse(const RecordNode::Record& record) {
-    PayloadFields fields(record, *this);
-    if (!fields.holds(2))
-        return false;
-    fields.setBit("ffillsurface", 0, 0);
-    fields.setBit("f3dphongshade", 0, 1);
-    return true;
-}
+bool CSurface::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 2, kFields); }
 
 }  // namespace Vexum
