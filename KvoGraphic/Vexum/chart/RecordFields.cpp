@@ -2,7 +2,8 @@
 
 #include "KvoGraphic/Vexum/biff/BiffRecord.h"
 #include "KvoGraphic/Vexum/chart/CVexumBase.h"
-#include "KvoGraphic/Vexum/chart/PayloadFields.h"
+#include "KvoGraphic/Vexum/chart/PayloadReader.h"
+#include "KvoGraphic/Vexum/chart/VexumNames.h"
 
 namespace Vexum {
 
@@ -24,66 +25,74 @@ int32_t bitsOf(uint32_t value, const RecordFields::Field& field) {
     return int32_t(field.bits ? value & ((1u << field.bits) - 1) : value);
 }
 
-void store(CVexumBase& handler, PayloadFields& in, const RecordFields::Field& field) {
+// The field's bytes read as zero where they lie outside the payload.
+void store(CVexumBase& handler, const std::string& payload, const RecordFields::Field& field) {
+    const PayloadReader& reader = PayloadReader::getInstance();
+    CMultiTypeContainers& out = handler.getAttributes();
     const std::string name = field.name;
     const int16_t at = field.offset;
+    const auto u8 = [&] { return reader.readU8(payload, at); };
+    const auto u16 = [&] { return reader.readU16(payload, at); };
+    const auto i16 = [&] { return static_cast<int16_t>(u16()); };
+    const auto u32 = [&] { return reader.readU32(payload, at); };
+    const auto mapped = [&](int32_t value) { out.set(MapValue(handler.getName(), name, value), name); };
     switch (field.kind) {
     case RecordFields::kU16:
-        in.set(name, static_cast<unsigned short>(in.u16(at)));
+        out.set(static_cast<unsigned short>(u16()), name);
         break;
     case RecordFields::kU8:
-        in.set(name, static_cast<unsigned short>(in.u8(at)));
+        out.set(static_cast<unsigned short>(u8()), name);
         break;
     case RecordFields::kI16:
-        in.set(name, static_cast<short>(in.i16(at)));
+        out.set(static_cast<short>(i16()), name);
         break;
     case RecordFields::kIntU16:
-        in.set(name, int(in.u16(at)));
+        out.set(int(u16()), name);
         break;
     case RecordFields::kIntI16:
-        in.set(name, int(in.i16(at)));
+        out.set(int(i16()), name);
         break;
     case RecordFields::kFlag:
-        in.setBit(name, at, field.shift);
+        out.set(((u16() >> field.shift) & 1u) != 0, name);
         break;
     case RecordFields::kByteFlag:
-        in.set(name, in.u8(at) != 0);
+        out.set(u8() != 0, name);
         break;
     case RecordFields::kByteBit:
-        in.set(name, ((in.u8(at) >> field.shift) & 1u) != 0);
+        out.set(((u8() >> field.shift) & 1u) != 0, name);
         break;
     case RecordFields::kIsOne:
-        in.set(name, in.u16(at) == 1);
+        out.set(u16() == 1, name);
         break;
     case RecordFields::kDouble:
-        in.set(name, in.real(at));
+        out.set(reader.readDouble(payload, at), name);
         break;
     case RecordFields::kPalette:
-        in.set(name, handler.getWorkbook()->getPaletteRGB(in.u16(at)));
+        out.set(handler.getWorkbook()->getPaletteRGB(u16()), name);
         break;
     case RecordFields::kBGR:
-        in.set(name, KvoCommon::KVColor::fromBGR(in.u32(at)));
+        out.set(KvoCommon::KVColor::fromBGR(u32()), name);
         break;
     case RecordFields::kMapU16:
-        in.setMapped(name, bitsOf(in.u16(at), field));
+        mapped(bitsOf(u16(), field));
         break;
     case RecordFields::kMapU8:
-        in.setMapped(name, bitsOf(in.u8(at), field));
+        mapped(bitsOf(u8(), field));
         break;
     case RecordFields::kMapI16:
-        in.setMapped(name, in.i16(at));
+        mapped(i16());
         break;
     case RecordFields::kPercent:
-        in.set(name, percent(in.u32(at), false));
+        out.set(percent(u32(), false), name);
         break;
     case RecordFields::kWholePercent:
-        in.set(name, KVValue(float(in.u16(at)), KvoCommon::KV_UNIT_PERCENT));
+        out.set(KVValue(float(u16()), KvoCommon::KV_UNIT_PERCENT), name);
         break;
     case RecordFields::kPosition:
-        in.set(name, percent(in.u32(at), true));
+        out.set(percent(u32(), true), name);
         break;
     case RecordFields::kTwips:
-        in.set(name, KVValue(static_cast<float>(double(in.u32(at)) * 0.05), KvoCommon::KV_UNIT_PT));
+        out.set(KVValue(static_cast<float>(double(u32()) * 0.05), KvoCommon::KV_UNIT_PT), name);
         break;
     }
 }
@@ -94,11 +103,10 @@ const RecordFields::Field RecordFields::kLineId[1] = {{"id", RecordFields::kMapU
 
 bool RecordFields::read(CVexumBase& handler, const RecordNode::Record& record, size_t minimum,
                         std::span<const Field> fields) {
-    PayloadFields in(record, handler);
-    if (!in.holds(minimum))
+    if (record.payload.size() < minimum)
         return false;
     for (const Field& field : fields)
-        store(handler, in, field);
+        store(handler, record.payload, field);
     return true;
 }
 

@@ -10,7 +10,7 @@ namespace Vexum {
 class CVexumBase;
 
 // Reads a handler's attributes from its record's payload by a table of fields, through
-// PayloadFields: each field names its attribute, how its bytes become a value, and its offset
+// PayloadReader: each field names its attribute, how its bytes become a value, and its offset
 // (and bits, for bit fields).
 class RecordFields {
 public:

@@ -1,24 +1,36 @@
 #include "KvoGraphic/Vexum/chart/handlers/axes/CAxcExt.h"
 
-#include "KvoGraphic/Vexum/chart/PayloadFields.h"
+#include "KvoGraphic/Vexum/chart/RecordFields.h"
 
 namespace Vexum {
 
+namespace {
+
+using F = RecordFields;
+
+constexpr RecordFields::Field kFields[] = {
+    {"catmin", F::kU16, 0},
+    {"catmax", F::kU16, 2},
+    {"catmajor", F::kU16, 4},
+    {"dumajor", F::kU16, 6},
+    {"catminor", F::kU16, 8},
+    {"duminor", F::kU16, 10},
+    {"dubase", F::kU16, 12},
+    {"catcrossdate", F::kU16, 14},
+    {"fautomin", F::kFlag, 16, 0},
+    {"fautomax", F::kFlag, 16, 1},
+    {"fautomajor", F::kFlag, 16, 2},
+    {"fautominor", F::kFlag, 16, 3},
+    {"fdateaxis", F::kFlag, 16, 4},
+    {"fautobase", F::kFlag, 16, 5},
+    {"fautocross", F::kFlag, 16, 6},
+    {"fautodate", F::kFlag, 16, 7},
+};
+
+}  // namespace
+
 VEXUM_RECORD_HANDLER_CONSTRUCTOR(CAxcExt, "axcext")
 
-bool CAxcExt::parse(const RecordNode::Record& record) {
-    PayloadFields fields(record, *this);
-    if (!fields.holds(18))
-        return false;
-    const char* const numbers[] = {"catmin", "catmax", "catmajor", "dumajor",
-                                   "catminor", "duminor", "dubase", "catcrossdate"};
-    for (int16_t i = 0; i < 8; ++i)
-        fields.set(numbers[i], fields.u16(int16_t(2 * i)));
-    const char* const flags[] = {"fautomin", "fautomax", "fautomajor", "fautominor",
-                                 "fdateaxis", "fautobase", "fautocross", "fautodate"};
-    for (int k = 0; k < 8; ++k)
-        fields.setBit(flags[k], 16, k);
-    return true;
-}
+bool CAxcExt::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 18, kFields); }
 
 }  // namespace Vexum

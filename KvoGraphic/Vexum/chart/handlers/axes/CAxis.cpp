@@ -2,22 +2,24 @@
 
 #include "KvoGraphic/Vexum/chart/handlers/axes/CFormat.h"
 #include "KvoGraphic/Vexum/chart/ConversionContext.h"
-#include "KvoGraphic/Vexum/chart/PayloadFields.h"
+#include "KvoGraphic/Vexum/chart/RecordFields.h"
 #include "KvoGraphic/Vexum/chart/VexumNames.h"
 
 namespace Vexum {
+
+namespace {
+
+constexpr RecordFields::Field kType[] = {{"wtype", RecordFields::kMapU16, 0}};
+// The index of the number format an IFMT record gives.
+constexpr RecordFields::Field kIfmt[] = {{"ifmt", RecordFields::kU16, 0}};
+
+}  // namespace
 
 VEXUM_RECORD_HANDLER_CONSTRUCTOR(CAxis, "axis")
 
 std::unique_ptr<CVexumBase> CAxis::trigger() { return CFormat::forFormatIndexOf(*this); }
 
-bool CAxis::parse(const RecordNode::Record& record) {
-    PayloadFields fields(record, *this);
-    if (!fields.holds(18))
-        return false;
-    fields.setMapped("wtype", fields.u16(0));
-    return true;
-}
+bool CAxis::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 18, kType); }
 
 bool CAxis::createChildren(const std::vector<std::unique_ptr<RecordNode>>& children) {
     for (const auto& node : children) {
@@ -26,8 +28,7 @@ bool CAxis::createChildren(const std::vector<std::unique_ptr<RecordNode>>& child
             continue;
         }
         // The first IFMT's index stays; bytes that a short payload lacks read as zero.
-        PayloadFields fields(node->getRecord(), *this);
-        fields.set("ifmt", fields.u16(0));
+        RecordFields::read(*this, node->getRecord(), 0, kIfmt);
         getContext()->addSource(kFormatResolver, this);
     }
     return true;

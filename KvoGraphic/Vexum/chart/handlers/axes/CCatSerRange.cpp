@@ -1,22 +1,26 @@
 #include "KvoGraphic/Vexum/chart/handlers/axes/CCatSerRange.h"
 
-#include "KvoGraphic/Vexum/chart/PayloadFields.h"
+#include "KvoGraphic/Vexum/chart/RecordFields.h"
 
 namespace Vexum {
 
+namespace {
+
+using F = RecordFields;
+
+constexpr RecordFields::Field kFields[] = {
+    {"catcross", F::kU16, 0},
+    {"catlabel", F::kU16, 2},
+    {"catmark", F::kU16, 4},
+    {"fbetween", F::kFlag, 6, 0},
+    {"fmaxcross", F::kFlag, 6, 1},
+    {"freverse", F::kFlag, 6, 2},
+};
+
+}  // namespace
+
 VEXUM_RECORD_HANDLER_CONSTRUCTOR(CCatSerRange, "catserrange")
 
-bool CCatSerRange::parse(const RecordNode::Record& record) {
-    PayloadFields fields(record, *this);
-    if (!fields.holds(8))
-        return false;
-    fields.set("catcross", fields.u16(0));
-    fields.set("catlabel", fields.u16(2));
-    fields.set("catmark", fields.u16(4));
-    fields.setBit("fbetween", 6, 0);
-    fields.setBit("fmaxcross", 6, 1);
-    fields.setBit("freverse", 6, 2);
-    return true;
-}
+bool CCatSerRange::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 8, kFields); }
 
 }  // namespace Vexum

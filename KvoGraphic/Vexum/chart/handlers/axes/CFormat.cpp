@@ -1,7 +1,7 @@
 #include "KvoGraphic/Vexum/chart/handlers/axes/CFormat.h"
 
 #include "KvoGraphic/Vexum/biff/BiffRecord.h"
-#include "KvoGraphic/Vexum/chart/PayloadFields.h"
+#include "KvoGraphic/Vexum/chart/PayloadReader.h"
 
 namespace Vexum {
 
@@ -24,10 +24,9 @@ void CFormat::setIndex(uint16_t index) {
 }
 
 bool CFormat::parse(const RecordNode::Record& record) {
-    PayloadFields fields(record, *this);
-    if (!fields.holds(2))
+    if (record.payload.size() < 2)
         return false;
-    setIndex(fields.u16(0));
+    setIndex(PayloadReader::getInstance().readU16(record.payload, 0));
     return true;
 }
 

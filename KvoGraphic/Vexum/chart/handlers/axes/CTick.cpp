@@ -1,7 +1,8 @@
 #include "KvoGraphic/Vexum/chart/handlers/axes/CTick.h"
 
 #include "KvoGraphic/Vexum/biff/BiffRecord.h"
-#include "KvoGraphic/Vexum/chart/PayloadFields.h"
+#include "KvoGraphic/Vexum/chart/PayloadReader.h"
+#include "KvoGraphic/Vexum/chart/RecordFields.h"
 
 namespace Vexum {
 
@@ -15,24 +16,28 @@ int rotationDegrees(int16_t rotation) {
     return rotation > 90 ? 90 - rotation : rotation;
 }
 
+using F = RecordFields;
+
+constexpr RecordFields::Field kFields[] = {
+    {"tktmajor", F::kMapU8, 0},
+    {"tktminor", F::kMapU8, 1},
+    {"tlt", F::kMapU8, 2},
+    {"wbkgmode", F::kMapU8, 3},
+    {"rgb", F::kPalette, 26},
+    {"fautoco", F::kFlag, 24, 0},
+    {"fautomode", F::kFlag, 24, 1},
+    {"fautorot", F::kFlag, 24, 5},
+    {"rot", F::kMapU16, 24, 2, 3},
+};
+
 }  // namespace
 
 VEXUM_RECORD_HANDLER_CONSTRUCTOR(CTick, "tick")
 
 bool CTick::parse(const RecordNode::Record& record) {
-    PayloadFields fields(record, *this);
-    if (!fields.holds(30))
+    if (!RecordFields::read(*this, record, 30, kFields))
         return false;
-    fields.setMapped("tktmajor", fields.u8(0));
-    fields.setMapped("tktminor", fields.u8(1));
-    fields.setMapped("tlt", fields.u8(2));
-    fields.setMapped("wbkgmode", fields.u8(3));
-    fields.set("rgb", getWorkbook()->getPaletteRGB(fields.u16(26)));
-    fields.setBit("fautoco", 24, 0);
-    fields.setBit("fautomode", 24, 1);
-    fields.setBit("fautorot", 24, 5);
-    fields.setMapped("rot", (fields.u16(24) >> 2) & 7);
-    fields.set("rot2", rotationDegrees(fields.i16(28)));
+    getAttributes().set(rotationDegrees(int16_t(PayloadReader::getInstance().readU16(record.payload, 28))), "rot2");
     return true;
 }
 

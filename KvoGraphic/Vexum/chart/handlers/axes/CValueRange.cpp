@@ -1,25 +1,33 @@
 #include "KvoGraphic/Vexum/chart/handlers/axes/CValueRange.h"
 
-#include "KvoGraphic/Vexum/chart/PayloadFields.h"
+#include "KvoGraphic/Vexum/chart/RecordFields.h"
 
 namespace Vexum {
 
+namespace {
+
+using F = RecordFields;
+
+constexpr RecordFields::Field kFields[] = {
+    {"nummin", F::kDouble, 0},
+    {"nummax", F::kDouble, 8},
+    {"nummajor", F::kDouble, 16},
+    {"numminor", F::kDouble, 24},
+    {"numcross", F::kDouble, 32},
+    {"fautomin", F::kFlag, 40, 0},
+    {"fautomax", F::kFlag, 40, 1},
+    {"fautomajor", F::kFlag, 40, 2},
+    {"fautominor", F::kFlag, 40, 3},
+    {"fautocross", F::kFlag, 40, 4},
+    {"flogscale", F::kFlag, 40, 5},
+    {"freverse", F::kFlag, 40, 6},
+    {"fmaxcross", F::kFlag, 40, 7},
+};
+
+}  // namespace
+
 VEXUM_RECORD_HANDLER_CONSTRUCTOR(CValueRange, "valuerange")
 
-bool CValueRange::parse(const RecordNode::Record& record) {
-    PayloadFields fields(record, *this);
-    if (!fields.holds(42))
-        return false;
-    fields.set("nummin", fields.real(0));
-    fields.set("nummax", fields.real(8));
-    fields.set("nummajor", fields.real(16));
-    fields.set("numminor", fields.real(24));
-    fields.set("numcross", fields.real(32));
-    const char* const flags[] = {"fautomin", "fautomax", "fautomajor", "fautominor",
-                                 "fautocross", "flogscale", "freverse", "fmaxcross"};
-    for (int k = 0; k < 8; ++k)
-        fields.setBit(flags[k], 40, k);
-    return true;
-}
+bool CValueRange::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 42, kFields); }
 
 }  // namespace Vexum

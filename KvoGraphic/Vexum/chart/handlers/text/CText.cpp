@@ -2,7 +2,7 @@
 
 #include "KvoGraphic/Vexum/chart/handlers/axes/CFormat.h"
 #include "KvoGraphic/Vexum/chart/ConversionContext.h"
-#include "KvoGraphic/Vexum/chart/PayloadFields.h"
+#include "KvoGraphic/Vexum/chart/PayloadReader.h"
 #include "KvoGraphic/Vexum/chart/RecordFields.h"
 #include "KvoGraphic/Vexum/chart/VexumNames.h"
 
@@ -61,7 +61,7 @@ bool CText::createChildren(const std::vector<std::unique_ptr<RecordNode>>& child
         const RecordNode::Record& ai = node->getRecord();
         if (ai.payload.size() < kAiFormatEnd)
             continue;
-        const uint16_t ifmt = PayloadFields(ai, *this).u16(4);
+        const uint16_t ifmt = PayloadReader::getInstance().readU16(ai.payload, 4);
         if (ifmt != 0 && getAttributes().set(static_cast<unsigned short>(ifmt), "ifmt"))
             getContext()->addSource(kFormatResolver, this);
     }
