@@ -52,6 +52,12 @@ void store(CVexumBase& handler, const std::string& payload, const RecordFields::
     case RecordFields::kIntI16:
         out.set(int(i16()), name);
         break;
+    case RecordFields::kU32:
+        out.set(static_cast<unsigned int>(u32()), name);
+        break;
+    case RecordFields::kInt32:
+        out.set(static_cast<int>(u32()), name);
+        break;
     case RecordFields::kFlag:
         out.set(((u16() >> field.shift) & 1u) != 0, name);
         break;
@@ -93,6 +99,9 @@ void store(CVexumBase& handler, const std::string& payload, const RecordFields::
         break;
     case RecordFields::kTwips:
         out.set(KVValue(static_cast<float>(double(u32()) * 0.05), KvoCommon::KV_UNIT_PT), name);
+        break;
+    case RecordFields::kFixedLength:
+        out.set(KvoCommon::KVLength(static_cast<float>(double(u32()) * (1.0 / 65536.0))), name);
         break;
     }
 }

@@ -20,6 +20,8 @@ public:
         kI16,       // short of an i16
         kIntU16,    // int of a u16
         kIntI16,    // int of an i16
+        kU32,       // unsigned int of a u32
+        kInt32,     // int of a u32
         kFlag,      // bool: bit `shift` of a u16
         kByteFlag,  // bool: a u8 that is not 0
         kByteBit,   // bool: bit `shift` of a u8
@@ -34,6 +36,7 @@ public:
         kWholePercent,  // KVValue percent: a u16 in whole percent
         kPosition,  // the same, 0 when above 100 percent
         kTwips,     // KVValue point: a u32 in twips
+        kFixedLength,  // KVLength of a u32 in 16.16 fixed point
     };
 
     struct Field {

@@ -2,7 +2,7 @@
 
 #include "KvoGraphic/Vexum/biff/BiffRecord.h"
 #include "KvoGraphic/Vexum/chart/ConversionContext.h"
-#include "KvoGraphic/Vexum/chart/PayloadReader.h"
+#include "KvoGraphic/Vexum/chart/RecordFields.h"
 #include "KvoGraphic/Vexum/chart/VexumNames.h"
 
 namespace Vexum {
@@ -14,10 +14,15 @@ constexpr size_t kMinPayload = 16;
 constexpr size_t kCountryWordLength = 2;
 constexpr char kDefaultCountry[] = "us";
 
-// A length stored as a 16.16 fixed-point number of points.
-KvoCommon::KVLength fixedPointLength(uint32_t value) {
-    return KvoCommon::KVLength(static_cast<float>(double(value) * (1.0 / 65536.0)));
-}
+using F = RecordFields;
+
+// The position and size, 16.16 fixed-point numbers of points.
+constexpr RecordFields::Field kFields[] = {
+    {"x", F::kFixedLength, 0},
+    {"y", F::kFixedLength, 4},
+    {"dx", F::kFixedLength, 8},
+    {"dy", F::kFixedLength, 12},
+};
 
 }  // namespace
 
@@ -29,17 +34,10 @@ CChart::CChart(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, 
 }
 
 bool CChart::parse(const RecordNode::Record& record) {
-    const std::string& payload = record.payload;
-    if (payload.size() < kMinPayload)
+    if (!RecordFields::read(*this, record, kMinPayload, kFields))
         return false;
-    const PayloadReader& in = PayloadReader::getInstance();
-    CMultiTypeContainers& attributes = getAttributes();
-    attributes.set(fixedPointLength(in.readU32(payload, 0)), "x");
-    attributes.set(fixedPointLength(in.readU32(payload, 4)), "y");
-    attributes.set(fixedPointLength(in.readU32(payload, 8)), "dx");
-    attributes.set(fixedPointLength(in.readU32(payload, 12)), "dy");
     const std::string country = MapValue(getName(), "country", getWorkbook()->getCountryRecord());
-    attributes.set(country.size() > kCountryWordLength ? std::string(kDefaultCountry) : country, "country");
+    getAttributes().set(country.size() > kCountryWordLength ? std::string(kDefaultCountry) : country, "country");
     return true;
 }
 

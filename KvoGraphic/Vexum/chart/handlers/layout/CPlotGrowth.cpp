@@ -1,26 +1,23 @@
 #include "KvoGraphic/Vexum/chart/handlers/layout/CPlotGrowth.h"
 
-#include "KvoGraphic/Vexum/chart/PayloadReader.h"
+#include "KvoGraphic/Vexum/chart/RecordFields.h"
 
 namespace Vexum {
 
 namespace {
 
-constexpr size_t kMinPayload = 8;
+using F = RecordFields;
+
+// The 16.16 fixed-point scales as stored: 65536 stands for 1.0.
+constexpr RecordFields::Field kFields[] = {
+    {"dxplotgrowth", F::kU32, 0},
+    {"dyplotgrowth", F::kU32, 4},
+};
 
 }  // namespace
 
 VEXUM_RECORD_HANDLER_CONSTRUCTOR(CPlotGrowth, "plotgrowth")
 
-bool CPlotGrowth::parse(const RecordNode::Record& record) {
-    const std::string& payload = record.payload;
-    if (payload.size() < kMinPayload)
-        return false;
-    const PayloadReader& in = PayloadReader::getInstance();
-    // The 16.16 fixed-point scales as stored: 65536 stands for 1.0.
-    getAttributes().set(static_cast<unsigned int>(in.readU32(payload, 0)), "dxplotgrowth");
-    getAttributes().set(static_cast<unsigned int>(in.readU32(payload, 4)), "dyplotgrowth");
-    return true;
-}
+bool CPlotGrowth::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 8, kFields); }
 
 }  // namespace Vexum

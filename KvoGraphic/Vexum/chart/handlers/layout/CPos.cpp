@@ -1,28 +1,25 @@
 #include "KvoGraphic/Vexum/chart/handlers/layout/CPos.h"
 
-#include "KvoGraphic/Vexum/chart/PayloadReader.h"
+#include "KvoGraphic/Vexum/chart/RecordFields.h"
 
 namespace Vexum {
 
 namespace {
 
+using F = RecordFields;
+
 // The first four bytes (the modes of the corners) are not read.
-constexpr size_t kMinPayload = 20;
+constexpr RecordFields::Field kFields[] = {
+    {"x1", F::kInt32, 4},
+    {"y1", F::kInt32, 8},
+    {"x2", F::kInt32, 12},
+    {"y2", F::kInt32, 16},
+};
 
 }  // namespace
 
 VEXUM_RECORD_HANDLER_CONSTRUCTOR(CPos, "pos")
 
-bool CPos::parse(const RecordNode::Record& record) {
-    const std::string& payload = record.payload;
-    if (payload.size() < kMinPayload)
-        return false;
-    const PayloadReader& in = PayloadReader::getInstance();
-    getAttributes().set(static_cast<int>(in.readU32(payload, 4)), "x1");
-    getAttributes().set(static_cast<int>(in.readU32(payload, 8)), "y1");
-    getAttributes().set(static_cast<int>(in.readU32(payload, 12)), "x2");
-    getAttributes().set(static_cast<int>(in.readU32(payload, 16)), "y2");
-    return true;
-}
+bool CPos::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 20, kFields); }
 
 }  // namespace Vexum
