@@ -1,23 +1,17 @@
 #include "KvoGraphic/Vexum/chart/handlers/series/CSIIndex.h"
 
-#include "KvoGraphic/Vexum/chart/PayloadReader.h"
+#include "KvoGraphic/Vexum/chart/RecordFields.h"
 
 namespace Vexum {
 
 namespace {
 
-constexpr size_t kMinPayload = 4;
+constexpr RecordFields::Field kFields[] = {{"numindex", RecordFields::kU32, 0}};
 
 }  // namespace
 
 VEXUM_RECORD_HANDLER_CONSTRUCTOR(CSIIndex, "siindex")
 
-bool CSIIndex::parse(const RecordNode::Record& record) {
-    const std::string& payload = record.payload;
-    if (payload.size() < kMinPayload)
-        return false;
-    getAttributes().set(static_cast<unsigned int>(PayloadReader::getInstance().readU32(payload, 0)), "numindex");
-    return true;
-}
+bool CSIIndex::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 4, kFields); }
 
 }  // namespace Vexum

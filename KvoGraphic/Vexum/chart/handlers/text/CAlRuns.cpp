@@ -5,19 +5,26 @@
 
 #include "KvoGraphic/Vexum/chart/ConversionContext.h"
 #include "KvoGraphic/Vexum/chart/PayloadReader.h"
+#include "KvoGraphic/Vexum/chart/RecordFields.h"
 #include "KvoGraphic/Vexum/chart/VexumLimits.h"
 
 namespace Vexum {
 
+namespace {
+
+// The number of runs, as the record gives it.
+constexpr RecordFields::Field kCount[] = {{"cruns", RecordFields::kU16, 0}};
+
+}  // namespace
+
 VEXUM_RECORD_HANDLER_CONSTRUCTOR(CAlRuns, "alruns")
 
 bool CAlRuns::parse(const RecordNode::Record& record) {
-    const std::string& payload = record.payload;
-    if (payload.size() < 2)
+    if (!RecordFields::read(*this, record, 2, kCount))
         return false;
+    const std::string& payload = record.payload;
     const PayloadReader& in = PayloadReader::getInstance();
     const uint16_t count = in.readU16(payload, 0);
-    getAttributes().set(static_cast<unsigned short>(count), "cruns");
     // The fields of the runs the count announces and the payload holds whole (4 bytes each: the
     // character position, then the font index). A font index gets one record-less "fontx" per
     // chart: the font resolver makes one "font" element per index anyway.
