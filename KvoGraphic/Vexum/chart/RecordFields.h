@@ -58,3 +58,9 @@ public:
 };
 
 }  // namespace Vexum
+
+// Defines the constructor and parse of a handler whose record is at least `minimum` bytes of plain
+// fields, read through the field table `fields`.
+#define VEXUM_FIELD_TABLE_HANDLER(Class, element, minimum, fields)                                           \
+    VEXUM_RECORD_HANDLER_CONSTRUCTOR(Class, element)                                                         \
+    bool Class::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, minimum, fields); }

@@ -29,8 +29,6 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-VEXUM_RECORD_HANDLER_CONSTRUCTOR(CAxcExt, "axcext")
-
-bool CAxcExt::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 18, kFields); }
+VEXUM_FIELD_TABLE_HANDLER(CAxcExt, "axcext", 18, kFields)
 
 }  // namespace Vexum

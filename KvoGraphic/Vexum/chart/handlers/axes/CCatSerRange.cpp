@@ -19,8 +19,6 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-VEXUM_RECORD_HANDLER_CONSTRUCTOR(CCatSerRange, "catserrange")
-
-bool CCatSerRange::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 8, kFields); }
+VEXUM_FIELD_TABLE_HANDLER(CCatSerRange, "catserrange", 8, kFields)
 
 }  // namespace Vexum

@@ -26,8 +26,6 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-VEXUM_RECORD_HANDLER_CONSTRUCTOR(CValueRange, "valuerange")
-
-bool CValueRange::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 42, kFields); }
+VEXUM_FIELD_TABLE_HANDLER(CValueRange, "valuerange", 42, kFields)
 
 }  // namespace Vexum

@@ -16,8 +16,6 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-VEXUM_RECORD_HANDLER_CONSTRUCTOR(CAreaFormat, "areaformat")
-
-bool CAreaFormat::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 16, kFields); }
+VEXUM_FIELD_TABLE_HANDLER(CAreaFormat, "areaformat", 16, kFields)
 
 }  // namespace Vexum

@@ -16,8 +16,6 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-VEXUM_RECORD_HANDLER_CONSTRUCTOR(CDataFormat, "dataformat")
-
-bool CDataFormat::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 8, kFields); }
+VEXUM_FIELD_TABLE_HANDLER(CDataFormat, "dataformat", 8, kFields)
 
 }  // namespace Vexum

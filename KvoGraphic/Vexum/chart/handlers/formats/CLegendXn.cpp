@@ -17,8 +17,6 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-VEXUM_RECORD_HANDLER_CONSTRUCTOR(CLegendXn, "legendxn")
-
-bool CLegendXn::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 4, kFields); }
+VEXUM_FIELD_TABLE_HANDLER(CLegendXn, "legendxn", 4, kFields)
 
 }  // namespace Vexum

@@ -16,8 +16,6 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-VEXUM_RECORD_HANDLER_CONSTRUCTOR(CLineFormat, "lineformat")
-
-bool CLineFormat::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 12, kFields); }
+VEXUM_FIELD_TABLE_HANDLER(CLineFormat, "lineformat", 12, kFields)
 
 }  // namespace Vexum

@@ -17,8 +17,6 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-VEXUM_RECORD_HANDLER_CONSTRUCTOR(CMarkerFormat, "markerformat")
-
-bool CMarkerFormat::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 20, kFields); }
+VEXUM_FIELD_TABLE_HANDLER(CMarkerFormat, "markerformat", 20, kFields)
 
 }  // namespace Vexum

@@ -15,8 +15,6 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-VEXUM_RECORD_HANDLER_CONSTRUCTOR(CSerAuxErrBar, "serauxerrbar")
-
-bool CSerAuxErrBar::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 14, kFields); }
+VEXUM_FIELD_TABLE_HANDLER(CSerAuxErrBar, "serauxerrbar", 14, kFields)
 
 }  // namespace Vexum

@@ -16,8 +16,6 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-VEXUM_RECORD_HANDLER_CONSTRUCTOR(CSerAuxTrend, "serauxtrend")
-
-bool CSerAuxTrend::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 28, kFields); }
+VEXUM_FIELD_TABLE_HANDLER(CSerAuxTrend, "serauxtrend", 28, kFields)
 
 }  // namespace Vexum

@@ -16,8 +16,6 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-VEXUM_RECORD_HANDLER_CONSTRUCTOR(CSerFmt, "serfmt")
-
-bool CSerFmt::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 2, kFields); }
+VEXUM_FIELD_TABLE_HANDLER(CSerFmt, "serfmt", 2, kFields)
 
 }  // namespace Vexum

@@ -14,8 +14,6 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-VEXUM_RECORD_HANDLER_CONSTRUCTOR(CSerParent, "serparent")
-
-bool CSerParent::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 2, kFields); }
+VEXUM_FIELD_TABLE_HANDLER(CSerParent, "serparent", 2, kFields)
 
 }  // namespace Vexum

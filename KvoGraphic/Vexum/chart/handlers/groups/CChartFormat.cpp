@@ -15,8 +15,6 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-VEXUM_RECORD_HANDLER_CONSTRUCTOR(CChartFormat, "chartformat")
-
-bool CChartFormat::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 20, kFields); }
+VEXUM_FIELD_TABLE_HANDLER(CChartFormat, "chartformat", 20, kFields)
 
 }  // namespace Vexum

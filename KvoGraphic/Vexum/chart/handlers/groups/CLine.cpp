@@ -15,8 +15,6 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-VEXUM_RECORD_HANDLER_CONSTRUCTOR(CLine, "line")
-
-bool CLine::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 2, kFields); }
+VEXUM_FIELD_TABLE_HANDLER(CLine, "line", 2, kFields)
 
 }  // namespace Vexum

@@ -18,8 +18,6 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-VEXUM_RECORD_HANDLER_CONSTRUCTOR(CScatter, "scatter")
-
-bool CScatter::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 6, kFields); }
+VEXUM_FIELD_TABLE_HANDLER(CScatter, "scatter", 6, kFields)
 
 }  // namespace Vexum

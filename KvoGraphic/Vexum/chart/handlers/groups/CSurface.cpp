@@ -15,8 +15,6 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-VEXUM_RECORD_HANDLER_CONSTRUCTOR(CSurface, "surface")
-
-bool CSurface::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 2, kFields); }
+VEXUM_FIELD_TABLE_HANDLER(CSurface, "surface", 2, kFields)
 
 }  // namespace Vexum

@@ -16,8 +16,6 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-VEXUM_RECORD_HANDLER_CONSTRUCTOR(CFrame, "frame")
-
-bool CFrame::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 4, kFields); }
+VEXUM_FIELD_TABLE_HANDLER(CFrame, "frame", 4, kFields)
 
 }  // namespace Vexum

@@ -16,8 +16,6 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-VEXUM_RECORD_HANDLER_CONSTRUCTOR(CPlotGrowth, "plotgrowth")
-
-bool CPlotGrowth::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 8, kFields); }
+VEXUM_FIELD_TABLE_HANDLER(CPlotGrowth, "plotgrowth", 8, kFields)
 
 }  // namespace Vexum

@@ -18,8 +18,6 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-VEXUM_RECORD_HANDLER_CONSTRUCTOR(CPos, "pos")
-
-bool CPos::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 20, kFields); }
+VEXUM_FIELD_TABLE_HANDLER(CPos, "pos", 20, kFields)
 
 }  // namespace Vexum

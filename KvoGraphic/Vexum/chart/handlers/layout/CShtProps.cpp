@@ -15,8 +15,6 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-VEXUM_RECORD_HANDLER_CONSTRUCTOR(CShtProps, "shtprops")
-
-bool CShtProps::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 3, kFields); }
+VEXUM_FIELD_TABLE_HANDLER(CShtProps, "shtprops", 3, kFields)
 
 }  // namespace Vexum

@@ -10,8 +10,6 @@ constexpr RecordFields::Field kFields[] = {{"numindex", RecordFields::kU32, 0}};
 
 }  // namespace
 
-VEXUM_RECORD_HANDLER_CONSTRUCTOR(CSIIndex, "siindex")
-
-bool CSIIndex::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 4, kFields); }
+VEXUM_FIELD_TABLE_HANDLER(CSIIndex, "siindex", 4, kFields)
 
 }  // namespace Vexum

@@ -14,8 +14,6 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-VEXUM_RECORD_HANDLER_CONSTRUCTOR(CDefaultText, "defaulttext")
-
-bool CDefaultText::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 2, kFields); }
+VEXUM_FIELD_TABLE_HANDLER(CDefaultText, "defaulttext", 2, kFields)
 
 }  // namespace Vexum

@@ -24,8 +24,6 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-VEXUM_RECORD_HANDLER_CONSTRUCTOR(CLegend, "legend")
-
-bool CLegend::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 20, kFields); }
+VEXUM_FIELD_TABLE_HANDLER(CLegend, "legend", 20, kFields)
 
 }  // namespace Vexum

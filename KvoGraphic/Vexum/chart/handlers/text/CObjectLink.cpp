@@ -16,8 +16,6 @@ constexpr RecordFields::Field kFields[] = {
 
 }  // namespace
 
-VEXUM_RECORD_HANDLER_CONSTRUCTOR(CObjectLink, "objectlink")
-
-bool CObjectLink::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 6, kFields); }
+VEXUM_FIELD_TABLE_HANDLER(CObjectLink, "objectlink", 6, kFields)
 
 }  // namespace Vexum
