@@ -371,14 +371,14 @@ XlsNumberText formatFraction(const XlsFormatSection& section, double magnitude, 
     if (!hasWhole && whole.size() > 0)
         numeratorDigits = whole;  // too large for a numerator: the rounded number over 1
     std::string denominatorDigits = std::to_string(numerator == 0 && layout.writtenDenominator == 0 ? 1 : denominator);
-    // A whole number shows no fraction: its placeholders and bar turn to spaces, and a zero shows "0".
+    // A whole number shows no fraction: its placeholders and bar turn to spaces, a written
+    // denominator is left out, and a zero shows "0".
     writer.integer = fillInteger(blank && whole.empty() ? std::string("0") : whole, layout.integer, section.grouping);
     if (blank) {
         for (char16_t c : layout.numerator)
             writer.numerator.push_back(c == u'?' ? u" " : u"");
         for (char16_t c : layout.denominator)
             writer.denominator.push_back(c == u'?' ? u" " : u"");
-        writer.denominatorText = std::u16string(layout.writtenDenominator > 0 ? std::to_string(denominator).size() : 0, u' ');
         writer.blankSlash = true;
     } else {
         writer.numerator = fillInteger(numeratorDigits, layout.numerator, false);

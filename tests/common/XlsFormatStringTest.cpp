@@ -31,29 +31,32 @@ std::string shownText(const std::string& value, const std::string& code) {
     return utf8(text);
 }
 
-// Compares with what LibreOffice shows, deliberate differences apart.
-void compareWithFixture(const std::string& csv, int date1904) {
+// Every cell shows what LibreOffice or Gnumeric shows, or the listed text where it differs from both.
+void compareWithFixture(const std::string& name, int date1904) {
     XlsFormatString engine(date1904);
-    const auto rows = kvotest::numberFormatRows(csv);
+    const auto rows = kvotest::numberFormatRows(name);
     ASSERT_GT(rows.size(), 5u);
     for (const auto& row : rows) {
         if (row.isText()) {
-            EXPECT_EQ(shownText(row.text(), row.code), row.expected) << row.code << " " << row.value;
+            EXPECT_EQ(row.judge(shownText(row.text(), row.code)), "") << row.code << " " << row.value;
             continue;
         }
-        EXPECT_EQ(shown(engine, row.number(), row.code), row.expected) << row.code << " " << row.value;
+        EXPECT_EQ(row.judge(shown(engine, row.number(), row.code)), "") << row.code << " " << row.value;
         // The workbook reader's built-in era formats carry no locale tag.
         if (row.code.rfind("[$-411]", 0) == 0) {
-            EXPECT_EQ(shown(engine, row.number(), row.code.substr(7)), row.expected) << row.code << " " << row.value;
+            EXPECT_EQ(row.judge(shown(engine, row.number(), row.code.substr(7))), "") << row.code << " " << row.value;
         }
     }
 }
 
 }  // namespace
 
-TEST(XlsFormatString, FixtureTextsAsLibreOfficeShowsThem) { compareWithFixture("formats.csv", 0); }
+TEST(XlsFormatString, FixtureTextsAsLibreOfficeOrGnumericShowThem) {
+    compareWithFixture("formats", 0);
+    compareWithFixture("grid", 0);
+}
 
-TEST(XlsFormatString, FixtureTextsIn1904System) { compareWithFixture("formats1904.csv", 1); }
+TEST(XlsFormatString, FixtureTextsIn1904System) { compareWithFixture("formats1904", 1); }
 
 namespace {
 

@@ -175,21 +175,21 @@ TEST(BiffRecordCellString, PageFormUsesTheSheetsScaleAndZeroFlag) {
 }
 
 // The LibreOffice workbooks of the number-format fixture, read by the reader: every cell of
-// column A shows what LibreOffice shows (deliberate differences apart).
-TEST(BiffRecordCellString, FixtureWorkbooksShowWhatLibreOfficeShows) {
-    for (const std::string name : {"formats", "formats1904"}) {
+// column A shows what LibreOffice or Gnumeric shows (listed differences apart).
+TEST(BiffRecordCellString, FixtureWorkbooksShowWhatLibreOfficeOrGnumericShows) {
+    for (const std::string name : {"formats", "formats1904", "grid"}) {
         BiffRecord reader;
         reader.Init(kvotest::dataPath("numfmt/" + name + ".xls"), 0, -1, false);
         reader.GetWorkbook(false);
         const XlsCell* cell = nullptr;
         reader.getCellData(0, 0, 0, &cell);
         ASSERT_NE(cell, nullptr) << name << ": no cell A1";
-        const auto rows = kvotest::numberFormatRows(name + ".csv");
+        const auto rows = kvotest::numberFormatRows(name);
         for (unsigned r = 0; r < rows.size(); ++r) {
             reader.getCellData(0, r, 0, &cell);
             ASSERT_NE(cell, nullptr) << name << " row " << r;
             unsigned char flag = 0;
-            EXPECT_EQ(utf8(reader.getCellString(*cell, kChartRect, flag, 0)), rows[r].expected)
+            EXPECT_EQ(rows[r].judge(utf8(reader.getCellString(*cell, kChartRect, flag, 0))), "")
                 << name << " row " << r << ": " << rows[r].code << " " << rows[r].value;
         }
     }

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Makes the number-format fixtures: workbooks whose cells apply the built-in number formats 0-58
 and a set of custom codes to chosen numbers, dates and texts, saved by LibreOffice as .xls, with the
-texts LibreOffice shows exported to CSV ("as shown").
+texts LibreOffice shows exported to CSV ("as shown"), and the texts Gnumeric shows for the same .xls
+exported to <name>-gnumeric.csv (its text export with the cells' formats preserved). The grid
+workbook applies each of a set of codes to each of a set of values.
 
 Each row holds: A the value with its format, B the format code as a text, C the value as a text
 ("n:<number>" or "t:<text>"). The source workbook is written as a small SpreadsheetML package so
-that every code reaches LibreOffice exactly as written. Run by hand: python3 generate.py
+that every code reaches LibreOffice exactly as written. Run by hand (needs soffice and ssconvert):
+python3 generate.py
 """
 import os
 import shutil
@@ -133,6 +136,17 @@ CASES_1904 = [
     ("dddd", [0]),
 ]
 
+# Every code of GRID_CODES applied to every value of GRID_VALUES, for the two programs to judge.
+GRID_CODES = [
+    "General", "0", "0.00", "#,##0", "#,##0.00", "0%", "0.00%", "0.00E+00", "##0.0E+0", "# ?/?", "# ??/??",
+    "# ?/8", "?/?", "0.0", "#.##", "0.###", "??0.0?", "000.00", "#,##0,,", '"$"#,##0.00_);("$"#,##0.00)',
+    '0;-0;"zero"', "[Red]0.0", '[<0]"n"0;"p"0', "0.0;(0.0)", "#,##0.0_);[Red](#,##0.0)", "0.00;-0.00;0.00;@",
+    "yyyy/m/d", "d-mmm-yy", "dddd mmmm", "h:mm:ss", "hh:mm AM/PM", "[h]:mm", "mm:ss.0", "[ss]",
+    "yyyy/m/d h:mm", "@", '"v"0" end"',
+]
+GRID_VALUES = [0, 1, -1, 0.3, -2.5, 1234.5678, -0.001, 1e-07, 12345678.9, 45000.75]
+GRID = [(code, GRID_VALUES) for code in GRID_CODES]
+
 
 def value_text(v):
     return "t:" + v if isinstance(v, str) else "n:" + repr(float(v))
@@ -210,12 +224,20 @@ def convert(source, filter_name, outdir, profile):
                     "--outdir", outdir, source], check=True, env=env, stdout=subprocess.DEVNULL)
 
 
+def gnumeric_texts(xls, csv):
+    env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8")
+    subprocess.run(["ssconvert", "--export-type=Gnumeric_stf:stf_assistant",
+                    "--export-options=separator=, format=preserve quoting-mode=auto eol=unix charset=UTF-8",
+                    xls, csv], check=True, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
 def main():
     work = tempfile.mkdtemp()
     profile = os.path.join(work, "profile")
     try:
         builtin = [(code, values) for _, code, values in BUILTIN]
-        for name, cases, date1904 in (("formats", builtin + CUSTOM, False), ("formats1904", CASES_1904, True)):
+        for name, cases, date1904 in (("formats", builtin + CUSTOM, False), ("formats1904", CASES_1904, True),
+                                      ("grid", GRID, False)):
             source = os.path.join(work, name + ".xlsx")
             write_source(source, cases, date1904)
             convert(source, "xls", work, profile)
@@ -224,6 +246,7 @@ def main():
                     "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true", work, profile)
             for ext in (".xls", ".csv"):
                 shutil.copy(os.path.join(work, name + ext), os.path.join(HERE, name + ext))
+            gnumeric_texts(os.path.join(HERE, name + ".xls"), os.path.join(HERE, name + "-gnumeric.csv"))
     finally:
         shutil.rmtree(work)
 
