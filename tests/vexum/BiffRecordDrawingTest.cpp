@@ -69,6 +69,65 @@ TEST(BiffRecordDrawing, ShapeBodiesAreSkippedAcrossRecordBoundaries) {
     }
 }
 
+TEST(BiffRecordDrawing, ABodyRunsOnThroughSeveralRecordsAndTheWalkGoesOnInTheLast) {
+    // A 40-byte body over four records (one of them empty), then the shape record and the client
+    // anchor in the last ones; a second shape follows in a drawing of its own.
+    BiffBuilder sheet;
+    sheet.bof(0x10)
+        .record(0x00EC, ByteBuilder()
+                            .bytes(officeArtContainer(0xF002, 0).data())
+                            .bytes(officeArtContainer(0xF004, 0).data())
+                            .le16(0x0003).le16(0xF00B).le32(40)
+                            .zeros(10))
+        .record(0x003C, ByteBuilder().zeros(20))
+        .record(0x00EC)
+        .record(0x003C, ByteBuilder()
+                            .zeros(10)
+                            .bytes(officeArt(0xF00A, ByteBuilder().le32(1025).le32(0).data()).data())
+                            .le16(0).le16(0xF010).le32(18)
+                            .zeros(9))
+        .record(0x00EC, ByteBuilder().zeros(9).bytes(officeArt(0xF011).data()));
+    obj(sheet, 5).append(chartSubstream());
+    embeddedChart(sheet, 1026, chartSubstream()).eof();
+    ProbeReader reader;
+    reader.takeShapeIds = true;
+    read(reader, globals({0}).append(sheet));
+    ASSERT_EQ(reader.getSheetCount(), 1u);
+    ASSERT_EQ(reader.getChartCount(0), 2u);
+    EXPECT_EQ(reader.sheet(0).charts[0].spId, 1025u) << "the shape record is read where the body ended";
+    EXPECT_EQ(reader.sheet(0).charts[1].spId, 1026u);
+    EXPECT_EQ(reader.drawingTotal_, (6u * 8 + 40 + 8 + 18) + (5u * 8 + 8 + 18));
+}
+
+TEST(BiffRecordDrawing, ABodyThatTheJoinedRecordsCannotHoldEndsTheReading) {
+    // A body carried on in 8224-byte CONTINUE records, the last of which holds its end and the
+    // client data record, so the joined data is 32 bytes of headers and the body.
+    const auto sheetWithBody = [](uint32_t bodyLength) {
+        constexpr uint32_t kPiece = 8224;
+        BiffBuilder sheet;
+        sheet.bof(0x10).record(0x00EC, ByteBuilder()
+                                            .bytes(officeArtContainer(0xF002, 0).data())
+                                            .bytes(officeArtContainer(0xF004, 0).data())
+                                            .le16(0x0003).le16(0xF00B).le32(bodyLength));
+        uint32_t left = bodyLength;
+        for (; left > kPiece - 8; left -= kPiece)
+            sheet.record(0x003C, std::vector<uint8_t>(kPiece, 0x33));
+        sheet.record(0x003C, ByteBuilder().fill(0x33, left).bytes(officeArt(0xF011).data()));
+        return obj(sheet, 5).append(chartSubstream()).eof();
+    };
+    const uint32_t fits = kBiffJoinedRecordLimit - 32;
+    for (uint32_t bodyLength : {fits, fits + 1}) {
+        ProbeReader reader;
+        read(reader, globals({0, 0}).append(sheetWithBody(bodyLength)).bof(0x10).eof());
+        if (bodyLength == fits) {
+            ASSERT_EQ(reader.getSheetCount(), 2u);
+            EXPECT_EQ(reader.getChartCount(0), 1u);
+        } else {
+            EXPECT_EQ(reader.getSheetCount(), 0u) << "a body past the join limit breaks the chain";
+        }
+    }
+}
+
 TEST(BiffRecordDrawing, TextBoxesAndOtherObjectsAreConsumedWithoutAChart) {
     struct Case {
         const char* name;

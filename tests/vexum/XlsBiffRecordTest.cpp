@@ -245,6 +245,35 @@ TEST(XlsBiffRecord, JoinsARecordWithItsContinueRecords) {
     EXPECT_EQ(r.getRecordType(), XlsRecordType::kEOF);
 }
 
+TEST(XlsBiffRecord, JoinsRecordsOfTheGivenTypesUpToALength) {
+    constexpr uint32_t kDrawingTypes[] = {XlsRecordType::kCONTINUE, XlsRecordType::kMSODRAWING};
+    RecordStream s(BiffBuilder()
+                       .record(0x00EC, std::vector<uint8_t>(10, 1))
+                       .record(0x003C, std::vector<uint8_t>(5, 2))
+                       .record(0x00EC)
+                       .record(0x00EC, std::vector<uint8_t>(7, 3))
+                       .record(0x005D, {4})
+                       .eof()
+                       .data());
+    XlsBiffRecord& r = s.records;
+    ASSERT_EQ(r.GetRecord(), 0);
+    r.JoinContinues(kDrawingTypes, 12);
+    EXPECT_EQ(r.getRecordLength(), 15u) << "joining stops with the record that reaches the length";
+    EXPECT_EQ(std::vector<uint32_t>(r.getContinueOffsets().begin(), r.getContinueOffsets().end()),
+              (std::vector<uint32_t>{14}));
+    r.JoinContinues(kDrawingTypes);
+    EXPECT_EQ(r.getRecordType(), XlsRecordType::kMSODRAWING);
+    EXPECT_EQ(r.getRecordLength(), 22u) << "a joined record is joined further, up to the OBJ";
+    EXPECT_EQ(std::vector<uint32_t>(r.getContinueOffsets().begin(), r.getContinueOffsets().end()),
+              (std::vector<uint32_t>{14, 19, 19}));
+    EXPECT_EQ(r.GetByte(13), 1);
+    EXPECT_EQ(r.GetByte(14), 2);
+    EXPECT_EQ(r.GetByte(25), 3);
+    r.SkipRecord();
+    ASSERT_EQ(r.GetRecord(), 0);
+    EXPECT_EQ(r.getRecordType(), XlsRecordType::kOBJ);
+}
+
 TEST(XlsBiffRecord, JoinedDataStopsAtTheLimit) {
     constexpr uint32_t kPiece = 8224;
     const uint32_t pieces = kBiffJoinedRecordLimit / kPiece;  // the record itself holds the rest

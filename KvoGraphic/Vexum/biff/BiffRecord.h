@@ -291,9 +291,6 @@ private:
     // The drawing parts that follow an MSODRAWING: a text box's TXO and an object's OBJ.
     int GetTextBoxTXO();
     int GetClientDataOBJ(uint32_t shapeId);
-    // Skips an OfficeArt body of length bytes from data offset position on, across CONTINUE
-    // and MSODRAWING records; false when the chain breaks.
-    bool SkipDrawingBody(uint64_t length, uint32_t& position);
     // Applies the ready SETUP record to sheet; chartSheet: as the SETUP of a chart sheet.
     void applySetup(BiffSheetRecord& sheet, bool chartSheet);
     bool isChartSheet(uint32_t sheet) const;

@@ -18,6 +18,8 @@ constexpr uint16_t kOfficeArtSp = 0xF00A;
 constexpr uint16_t kOfficeArtClientTextbox = 0xF00D;
 constexpr uint16_t kOfficeArtClientData = 0xF011;
 constexpr uint32_t kOfficeArtHeaderSize = 8;
+// The records an OfficeArt body runs on into.
+constexpr uint32_t kDrawingContinuations[] = {RT::kCONTINUE, RT::kMSODRAWING};
 
 // OBJ subrecords.
 constexpr uint16_t kFtEnd = 0x00;
@@ -30,7 +32,7 @@ int BiffRecord::GetMSODRAWING() {
     uint32_t shapeId = 0;
     uint16_t lastType = 0;
     // Each pass moves past one OfficeArt header, and past the body of a record that has one; a
-    // header that does not fit in the rest of the record ends the walk.
+    // header that does not fit in the rest of the (joined) record ends the walk.
     uint32_t position = 0;
     while (uint64_t(position) + kOfficeArtHeaderSize <= record_.getRecordLength()) {
         MSOHEADER header;
@@ -46,8 +48,14 @@ int BiffRecord::GetMSODRAWING() {
         if (header.type == kOfficeArtSp)
             setMSOSp(header, shapeId, kData + position);
         if (header.type >= kOfficeArtFirstAtom) {
-            if (!SkipDrawingBody(header.length, position))
+            // A body that runs past the record goes on in the records joined to it; one that the
+            // joined records do not hold whole breaks the chain.
+            const uint64_t bodyEnd = uint64_t(position) + header.length;
+            if (bodyEnd > record_.getRecordLength())
+                record_.JoinContinues(kDrawingContinuations, bodyEnd);
+            if (bodyEnd > record_.getRecordLength())
                 return kStatusStop;
+            position = uint32_t(bodyEnd);
             drawingTotal_ += header.length;
         }
         drawingTotal_ += kOfficeArtHeaderSize;
@@ -65,23 +73,6 @@ int BiffRecord::GetMSODRAWING() {
             record_.SkipRecord();
         return kStatusContinue;
     }
-}
-
-bool BiffRecord::SkipDrawingBody(uint64_t length, uint32_t& position) {
-    // Each pass consumes one record of the chain.
-    while (length > record_.getRecordLength() - position) {
-        length -= record_.getRecordLength() - position;
-        record_.SkipRecord();
-        if (record_.GetRecord() != 0)
-            return false;
-        if (record_.getRecordType() != RT::kCONTINUE && record_.getRecordType() != RT::kMSODRAWING) {
-            record_.SkipRecord();
-            return false;
-        }
-        position = 0;
-    }
-    position += uint32_t(length);
-    return true;
 }
 
 int BiffRecord::GetTextBoxTXO() {

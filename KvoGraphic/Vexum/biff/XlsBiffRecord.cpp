@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstring>
 
-#include "KvoGraphic/Vexum/biff/XlsRecordType.h"
 #include "common/OleStream.h"
 
 namespace KvoGraphicVexum {
@@ -103,19 +102,21 @@ void XlsBiffRecord::SkipRecord() {
     available_ -= kHeaderSize + length_;
 }
 
-void XlsBiffRecord::JoinContinues() {
-    if (!ready_ || ended_ || isJoined_)
+void XlsBiffRecord::JoinContinues(std::span<const uint32_t> continuationTypes, uint64_t untilLength) {
+    if (!ready_ || ended_)
         return;
-    const uint8_t* record = window_.data() + current_;
-    joined_.assign(record, record + kHeaderSize + length_);
-    current_ += kHeaderSize + length_;
-    available_ -= kHeaderSize + length_;
-    isJoined_ = true;
-    // Each pass moves one CONTINUE record from the window to the joined data.
-    while (nextRecordFits()) {
+    if (!isJoined_) {
+        const uint8_t* record = window_.data() + current_;
+        joined_.assign(record, record + kHeaderSize + length_);
+        current_ += kHeaderSize + length_;
+        available_ -= kHeaderSize + length_;
+        isJoined_ = true;
+    }
+    // Each pass moves one continuation record from the window to the joined data.
+    while (joined_.size() - kHeaderSize < untilLength && nextRecordFits()) {
         const uint8_t* header = window_.data() + current_;
         const uint32_t length = header[2] | uint32_t(header[3]) << 8;
-        if (normalisedType(header[0], header[1]) != XlsRecordType::kCONTINUE ||
+        if (std::ranges::find(continuationTypes, normalisedType(header[0], header[1])) == continuationTypes.end() ||
             joined_.size() - kHeaderSize + length > kBiffJoinedRecordLimit)
             break;
         continueOffsets_.push_back(uint32_t(joined_.size()));

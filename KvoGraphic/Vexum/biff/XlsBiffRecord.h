@@ -1,11 +1,13 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <unicode/unistr.h>
 #include <vector>
 
 #include "KvoGraphic/Vexum/biff/XlsLimits.h"
+#include "KvoGraphic/Vexum/biff/XlsRecordType.h"
 #include "common/KVByteView.h"
 #include "common/KvoExport.h"
 
@@ -37,11 +39,15 @@ public:
     int GetRecord();
     // Consumes the ready record; nothing when none is ready.
     void SkipRecord();
-    // Joins the ready record with the CONTINUE records that follow it: its data becomes its own
-    // data and then theirs, and SkipRecord consumes them all. Joining stops at another record, at
-    // the end of the data, or before a CONTINUE that would take the data past
-    // kBiffJoinedRecordLimit. Nothing when no record of the stream is ready or it is joined.
-    void JoinContinues();
+    // The records that carry most records on: CONTINUE.
+    static constexpr uint32_t kContinueTypes[] = {XlsRecordType::kCONTINUE};
+    // Joins the ready record with the records of the continuation types that follow it: its data
+    // becomes its own data and then theirs, and SkipRecord consumes them all. Joining stops at a
+    // record of another type, at the end of the data, before a record that would take the data
+    // past kBiffJoinedRecordLimit, or once the data holds at least untilLength bytes. A joined
+    // record can be joined further. Nothing when no record of the stream is ready.
+    void JoinContinues(std::span<const uint32_t> continuationTypes = kContinueTypes,
+                       uint64_t untilLength = std::numeric_limits<uint64_t>::max());
 
     uint8_t GetByte(uint32_t offset) const;
     uint16_t GetWord(uint32_t offset) const;
@@ -63,8 +69,8 @@ public:
     // of the characters. count is clamped to the characters the record holds; returns the number
     // of characters appended.
     uint32_t getUnicode(UnicodeString& out, uint8_t flags, uint16_t count, uint32_t offset) const;
-    // The field offsets where the data of each joined CONTINUE record starts, in stream order;
-    // empty when the ready record is not joined.
+    // The field offsets where the data of each joined record starts, in stream order; empty when
+    // the ready record is not joined.
     std::span<const uint32_t> getContinueOffsets() const { return continueOffsets_; }
     // Whether the data of a joined CONTINUE record starts inside the size bytes at offset, after
     // the first of them: a field split across records.
