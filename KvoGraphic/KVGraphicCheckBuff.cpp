@@ -6,6 +6,7 @@
 #include "KvoGraphic/KVGraphicLimits.h"
 #include "KvoGraphic/StreamState.h"
 #include "common/KVGzipStream.h"
+#include "common/OleCompFile.h"
 
 namespace KvoGraphic {
 
@@ -268,12 +269,19 @@ void KVGraphicCheckBuff::close() {
     if (closed_)
         return;
     closed_ = true;
+    workbook_.reset();
     dropBlocks();
     gzipStream_.reset();
     stream_ = nullptr;
     if (fileInfo_)
         fileInfo_->releaseLocalStream();
 }
+
+void KVGraphicCheckBuff::keepWorkbook(std::unique_ptr<KvoCommon::OleWorkbook> opened) {
+    workbook_ = std::move(opened);
+}
+
+std::unique_ptr<KvoCommon::OleWorkbook> KVGraphicCheckBuff::takeWorkbook() { return std::move(workbook_); }
 
 void KVGraphicCheckBuff::dropBlocks() {
     blocks_.clear();

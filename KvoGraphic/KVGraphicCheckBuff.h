@@ -12,6 +12,10 @@
 #include "common/KVByteView.h"
 #include "common/KvoExport.h"
 
+namespace KvoCommon {
+struct OleWorkbook;
+}
+
 namespace KvoGraphic {
 
 using icu::UnicodeString;
@@ -85,6 +89,11 @@ public:
     uint32_t getEpsOffset() const { return epsOffset_; }
     void setEpsOffset(uint32_t offset) { epsOffset_ = offset; }
 
+    // The compound file and workbook stream that the workbook test opened, for the workbook
+    // reader to take over rather than open the data again; dropped when the buffer closes.
+    void keepWorkbook(std::unique_ptr<KvoCommon::OleWorkbook> opened);
+    std::unique_ptr<KvoCommon::OleWorkbook> takeWorkbook();
+
     // Frees the blocks and the gunzip stream and lets the file info release its stream.
     void close();
 
@@ -126,6 +135,7 @@ private:
     mutable uint64_t position_ = 0;           // where a stream that cannot seek stands
     bool gzipChecked_ = false;
     uint32_t epsOffset_ = 0;
+    std::unique_ptr<KvoCommon::OleWorkbook> workbook_;
 };
 
 }  // namespace KvoGraphic

@@ -29,27 +29,38 @@ unsigned fromOne(const KvoCommon::KVValue& parameters, KvoCommon::KVSharedName i
 KVGraphicType KVGraphicExcel::checkFormat(KVGraphicCheckBuff& buffer) {
     try {
         std::istream* stream = buffer.getStream();
-        if (stream && KvoCommon::OleCompFile::detectOLEDocument(*stream) == KvoCommon::OleCompFile::kWorkbook)
+        auto opened = std::make_unique<KvoCommon::OleWorkbook>();
+        if (stream && KvoCommon::OleCompFile::detectOLEDocument(*stream, opened.get()) ==
+                          KvoCommon::OleCompFile::kWorkbook) {
+            // The reader takes over what the test opened, so the data is opened once.
+            if (opened->stream)
+                buffer.keepWorkbook(std::move(opened));
             return KVGRAPHIC_EXCEL;
+        }
     } catch (const std::exception&) {
         // Data that cannot be read is no workbook.
     }
     return KVGRAPHIC_NONE;
 }
 
-void KVGraphicExcel::setInfo(KVGraphicCheckBuff&, KVGraphicLoader*) {
+void KVGraphicExcel::setInfo(KVGraphicCheckBuff& buffer, KVGraphicLoader*) {
     auto document = std::make_unique<KvoCommon::KVMemStream>(nullptr, kDocumentBlockSize, false);
-    convertWorkbookChart(getLocalStream(), document.get());
+    convertWorkbookChart(getLocalStream(), document.get(), buffer.takeWorkbook());
     getFileInfo()->setLocalStream(document.release(), true);
     getFileInfo()->setOrgFileName(KVCStr());
     readRootBounds(*getLocalStream());
 }
 
-void KVGraphicExcel::convertWorkbookChart(std::istream* source, std::ostream* out) const {
+void KVGraphicExcel::convertWorkbookChart(std::istream* source, std::ostream* out,
+                                          std::unique_ptr<KvoCommon::OleWorkbook> opened) const {
     KvoGraphicVexum::BiffRecord workbook;
-    if (source && !source->fail())
-        source->rdbuf()->pubseekpos(0, std::ios::in);
-    workbook.Init(source, 0, -1, false);
+    if (opened) {
+        workbook.Init(std::move(*opened), 0, -1, false);
+    } else {
+        if (source && !source->fail())
+            source->rdbuf()->pubseekpos(0, std::ios::in);
+        workbook.Init(source, 0, -1, false);
+    }
     workbook.GetWorkbook(false);
     const KvoCommon::KVValue parameters = KvoCommon::KVValue::parseExcelOpenParameters(getFragment());
     unsigned sheet = kFirstSheetWithChart;

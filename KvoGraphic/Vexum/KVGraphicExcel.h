@@ -1,8 +1,13 @@
 #pragma once
 #include <istream>
+#include <memory>
 #include <ostream>
 
 #include "KvoGraphic/Vexum/KVGraphicVexum.h"
+
+namespace KvoCommon {
+struct OleWorkbook;
+}
 
 namespace KvoGraphic {
 
@@ -22,9 +27,11 @@ protected:
     void setInfo(KVGraphicCheckBuff& buffer, KVGraphicLoader* loader) override;
 
 private:
-    // Reads the workbook from source (its start) and writes the selected chart's document to out.
-    // The workbook reader's errors pass on; any failure of the conversion raises 0x4E0B.
-    void convertWorkbookChart(std::istream* source, std::ostream* out) const;
+    // Reads the workbook (the compound file the format test opened, else source from its start)
+    // and writes the selected chart's document to out. The workbook reader's errors pass on; any
+    // failure of the conversion raises 0x4E0B.
+    void convertWorkbookChart(std::istream* source, std::ostream* out,
+                              std::unique_ptr<KvoCommon::OleWorkbook> opened) const;
 };
 
 }  // namespace KvoGraphic

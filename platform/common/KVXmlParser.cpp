@@ -17,7 +17,10 @@ namespace KvoCommon {
 
 namespace {
 
-// Bytes handed to the parser at a time.
+// Bytes handed to the parser at a time: the first piece is small, and each next one doubles up to
+// the largest, so a reader that wants the root element only (which the parser reaches once the
+// piece holding its start tag is parsed) costs a few hundred bytes of parsing, not a whole piece.
+constexpr int kFirstPieceSize = 256;
 constexpr int kPieceSize = 4096;
 
 // Bytes of distinct names (element and attribute names, prefixes, namespace names) that the
@@ -90,6 +93,7 @@ struct KVXmlParser::Events {
     bool failed = false;    // an error is queued
     uint64_t readLimit = 0; // bytes of the stream the parser may read, 0 for no limit
     uint64_t bytesRead = 0;
+    int pieceSize = kFirstPieceSize;
 
     Events(std::istream& in, std::string base, std::string charset)
         : stream(in), baseUri(std::move(base)), encoding(std::move(charset)) {}
@@ -258,14 +262,16 @@ struct KVXmlParser::Events {
         char piece[kPieceSize];
         // A short read leaves eof and fail set; read again so that damage behind it is met.
         stream.clear(stream.rdstate() & std::ios_base::badbit);
-        const uint64_t room = readLimit > 0 ? readLimit - std::min(readLimit, bytesRead) : sizeof piece;
+        const uint64_t wanted = static_cast<uint64_t>(pieceSize);
+        pieceSize = std::min(pieceSize * 2, kPieceSize);
+        const uint64_t room = readLimit > 0 ? readLimit - std::min(readLimit, bytesRead) : wanted;
         if (room == 0 && stream.peek() != std::char_traits<char>::eof()) {
             pushError(UnicodeString(u"The document is longer than ") +
                       UnicodeString::fromUTF8(std::to_string(readLimit)) + u" bytes; the rest is not read");
             return;
         }
         stream.clear(stream.rdstate() & std::ios_base::badbit);
-        stream.read(piece, static_cast<std::streamsize>(std::min<uint64_t>(room, sizeof piece)));
+        stream.read(piece, static_cast<std::streamsize>(std::min(room, wanted)));
         const int got = static_cast<int>(stream.gcount());
         bytesRead += static_cast<uint64_t>(got);
         if (got == 0 && stream.bad()) {

@@ -35,16 +35,16 @@ bool hasSignature(std::istream& stream) {
                                                         [](char a, unsigned char b) { return (unsigned char)a == b; });
 }
 
-int classify(std::istream& stream) {
+int classify(std::istream& stream, OleWorkbook& opened) {
     if (!hasSignature(stream))
         return OleCompFile::kNotCompoundFile;
     stream.clear();
     stream.seekg(0);
     KWStreamIOobj io(&stream);
-    OleCompFile file;
-    if (!file.OLEopen(io))
+    opened = OleCompFile::openWorkbook(io);
+    if (!opened.file->isOpen())
         return OleCompFile::kNotCompoundFile;
-    if (file.OLEopenStream({"Workbook"}) || file.OLEopenStream({"Book"}))
+    if (opened.stream || opened.file->OLEopenStream({"Book"}))
         return OleCompFile::kWorkbook;
     return OleCompFile::kOtherDocument;
 }
@@ -90,15 +90,27 @@ std::unique_ptr<OleStream> OleCompFile::OLEopenStream(const OleDirPath& path) co
     return std::unique_ptr<OleStream>(new OleStream(current));
 }
 
-int OleCompFile::detectOLEDocument(std::istream& stream) {
+OleWorkbook OleCompFile::openWorkbook(KWIOobj& io) {
+    OleWorkbook opened{std::make_unique<OleCompFile>(), nullptr};
+    if (opened.file->OLEopen(io))
+        opened.stream = opened.file->OLEopenStream({"Workbook"});
+    return opened;
+}
+
+int OleCompFile::detectOLEDocument(std::istream& stream) { return detectOLEDocument(stream, nullptr); }
+
+int OleCompFile::detectOLEDocument(std::istream& stream, OleWorkbook* opened) {
     int answer = kNotCompoundFile;
+    OleWorkbook found;
     try {
         stream.clear();
         stream.seekg(0);
-        answer = classify(stream);
+        answer = classify(stream, found);
     } catch (...) {
         answer = kNotCompoundFile;
     }
+    if (opened && answer == kWorkbook && found.stream)
+        *opened = std::move(found);
     stream.clear();
     stream.seekg(0);
     return answer;

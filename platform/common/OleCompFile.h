@@ -10,6 +10,9 @@ struct _GsfInfile;
 
 namespace KvoCommon {
 
+class KWIOobj;
+struct OleWorkbook;
+
 // An OLE compound file (structured storage) opened for reading.
 class KVO_EXPORT OleCompFile {
 public:
@@ -36,9 +39,22 @@ public:
     // kNotCompoundFile otherwise. The signature is tested before anything else is read. Never
     // throws; the stream's state is cleared and it is rewound to its start afterwards.
     static int detectOLEDocument(std::istream& stream);
+    // The same, handing the opened file and its "Workbook" stream over to `opened` when the answer
+    // is kWorkbook and the root holds that stream, so that a reader need not open them again.
+    static int detectOLEDocument(std::istream& stream, OleWorkbook* opened);
+
+    // Opens the compound file that io holds and its "Workbook" stream; the stream is null when
+    // either cannot be opened.
+    static OleWorkbook openWorkbook(KWIOobj& io);
 
 private:
     _GsfInfile* root_ = nullptr;
+};
+
+// A compound file with its "Workbook" stream, as opened once and handed on.
+struct OleWorkbook {
+    std::unique_ptr<OleCompFile> file;
+    std::unique_ptr<OleStream> stream;
 };
 
 }  // namespace KvoCommon

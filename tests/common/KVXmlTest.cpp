@@ -10,6 +10,7 @@
 #include "common/KVOFileStream.h"
 #include "common/KVTempFile.h"
 #include "common/KVXmlUtil.h"
+#include "support/CountingBuf.h"
 #include "support/StderrCapture.h"
 
 using namespace KvoCommon;
@@ -24,20 +25,6 @@ std::string utf8(const UnicodeString& s) {
     std::string out;
     return s.toUTF8String(out);
 }
-
-// A stream that counts the bytes handed out.
-class CountingBuf : public std::stringbuf {
-public:
-    explicit CountingBuf(const std::string& s) : std::stringbuf(s) {}
-    size_t taken = 0;
-
-protected:
-    std::streamsize xsgetn(char* s, std::streamsize n) override {
-        const std::streamsize got = std::stringbuf::xsgetn(s, n);
-        taken += static_cast<size_t>(got);
-        return got;
-    }
-};
 
 // Steps through a whole document; the error's text, or "" when it is well formed.
 std::string checkDocument(const std::string& xml) {
@@ -117,12 +104,12 @@ TEST(KVXmlUtil, ReadsTheRootAndNoMoreThanItNeeds) {
         "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [ <!ENTITY ns_svg \"http://www.w3.org/2000/svg\"> ]>\n"
         "<svg xmlns=\"&ns_svg;\" xmlns:k=\"urn:k\" width=\"10cm\" k:height=\"5&amp;6\">";
     svg += std::string(200000, ' ') + "<g></svg>";  // damaged far behind the root
-    CountingBuf buf(svg);
+    kvotest::CountingBuf buf(svg);
     std::istream in(&buf);
     KVName local;
     EXPECT_EQ(KVXmlUtil::getRootName(local, &in, KVEmptyString::EMPTY_VALUE, KVEmptyString::EMPTY_VALUE), kSvg);
     EXPECT_EQ(local, KVName(KV_NAME_SVG));
-    EXPECT_LE(buf.taken, 4096u);
+    EXPECT_LE(buf.taken, 512u);
 
     in.clear();
     in.seekg(0);
@@ -324,7 +311,7 @@ TEST(KVXmlParser, ReadLimit) {
         p->setOption(KVXmlParser::OPTION_READ_LIMIT, limit);
         EXPECT_EQ(p->step(), KVXmlParser::STEP_END) << limit;
     }
-    CountingBuf buf(doc);
+    kvotest::CountingBuf buf(doc);
     std::istream in(&buf);
     KVPtr<KVXmlParser> p = KVXmlUtil::createXmlParser(&in, UnicodeString(), UnicodeString());
     p->setOption(KVXmlParser::OPTION_CHECK_ONLY, 1);

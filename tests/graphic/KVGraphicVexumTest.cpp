@@ -14,6 +14,7 @@
 #include "support/BiffBuilder.h"
 #include "support/ByteBuilder.h"
 #include "support/CompoundFile.h"
+#include "support/CountingBuf.h"
 
 using namespace KvoGraphic;
 using namespace KvoCommon;
@@ -154,6 +155,18 @@ TEST(KVGraphicExcel, WorkbookChartLoadsAsItsChartDocument) {
     EXPECT_EQ(streamText(*image->getLocalStream()), convertedChart("chart-one.xls", 0, 0));
 }
 
+// The workbook test's compound file is the one the reader reads: the source is read through once.
+TEST(KVGraphicExcel, WorkbookSourceIsReadOnce) {
+    const std::vector<uint8_t> bytes = kvotest::readFile(workbookPath("chart-one.xls"));
+    kvotest::CountingBuf buf(std::string(bytes.begin(), bytes.end()));
+    std::istream in(&buf);
+    KVPtr<KVGraphicLoader> loader(new KVGraphicLoader());
+    const KVGraphicLoader::ImagePtr image = loader->loadFromStream(&in, nullptr);
+    ASSERT_EQ(image->getGraphicType(), KVGRAPHIC_EXCEL);
+    EXPECT_EQ(streamText(*image->getLocalStream()), convertedChart("chart-one.xls", 0, 0));
+    EXPECT_LT(buf.taken, 2 * bytes.size());
+}
+
 TEST(KVGraphicExcel, OpenParametersSelectSheetAndChart) {
     const std::string path = twoChartSheets();
     const struct {
@@ -195,6 +208,14 @@ TEST(KVGraphicExcel, WorkbookReadingErrorsPassUnchanged) {
         FAIL() << "no error";
     } catch (const KVError& e) {
         EXPECT_EQ(e.getCode(), 0x4804);
+    }
+    // A "Book" stream makes a workbook to the format test, but not one the reader reads.
+    const std::vector<uint8_t> book = kvotest::compoundFile({{"Book", std::vector<uint8_t>(600, 1)}});
+    try {
+        loader->loadFromMemory(book.data(), unsigned(book.size()), UnicodeString(), nullptr);
+        FAIL() << "no error";
+    } catch (const KVError& e) {
+        EXPECT_EQ(e.getCode(), 0x4805);
     }
 }
 

@@ -50,23 +50,26 @@ BiffRecord::~BiffRecord() {
 
 void BiffRecord::Init(std::istream* stream, int areaTree, int sheetLimit, bool flag) {
     streamIO_ = std::make_unique<KvoCommon::KWStreamIOobj>(stream);
-    openWorkbook(*streamIO_, areaTree, sheetLimit, flag);
+    openWorkbook(KvoCommon::OleCompFile::openWorkbook(*streamIO_), areaTree, sheetLimit, flag);
 }
 
 void BiffRecord::Init(const std::string& path, int areaTree, int sheetLimit, bool flag) {
     fileIO_ = std::make_unique<KvoCommon::KWFileIOobj>(path);
-    openWorkbook(*fileIO_, areaTree, sheetLimit, flag);
+    openWorkbook(KvoCommon::OleCompFile::openWorkbook(*fileIO_), areaTree, sheetLimit, flag);
     readSummaryInformation();
 }
 
-void BiffRecord::openWorkbook(KvoCommon::KWIOobj& io, int areaTree, int sheetLimit, bool flag) {
+void BiffRecord::Init(KvoCommon::OleWorkbook opened, int areaTree, int sheetLimit, bool flag) {
+    openWorkbook(std::move(opened), areaTree, sheetLimit, flag);
+}
+
+void BiffRecord::openWorkbook(KvoCommon::OleWorkbook opened, int areaTree, int sheetLimit, bool flag) {
     initAreaTree(areaTree);
     areaTree_ = areaTree;
     sheetLimit_ = sheetLimit;
     initFlag_ = flag;
-    compoundFile_ = std::make_unique<KvoCommon::OleCompFile>();
-    if (compoundFile_->OLEopen(io))
-        workbookStream_ = compoundFile_->OLEopenStream({"Workbook"});
+    compoundFile_ = std::move(opened.file);
+    workbookStream_ = std::move(opened.stream);
     if (workbookStream_ && startsWithGlobalsBOF(*workbookStream_) && workbookStream_->seek(0, 0)) {
         record_.SetStream(workbookStream_.get());
         open_ = 1;

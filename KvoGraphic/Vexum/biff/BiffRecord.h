@@ -29,6 +29,7 @@ class KWFileIOobj;
 class KWStreamIOobj;
 class OleCompFile;
 class OleStream;
+struct OleWorkbook;
 }  // namespace KvoCommon
 
 namespace KvoGraphicVexum {
@@ -65,6 +66,8 @@ public:
     // information into the setTitle .. setKeywords hooks.
     void Init(std::istream* stream, int areaTree, int sheetLimit, bool flag);
     void Init(const std::string& path, int areaTree, int sheetLimit, bool flag);
+    // Opens the workbook of a compound file opened already (the format test's), taking it over.
+    void Init(KvoCommon::OleWorkbook opened, int areaTree, int sheetLimit, bool flag);
 
     // Reads the globals and the sheets; returns 1. Throws KVError 0x4804 "Excel file is
     // protected by a password." when the workbook is encrypted. Call once, after Init.
@@ -280,7 +283,7 @@ private:
     // Runs the handler of the ready record's type, or skips a record without one.
     int dispatch(std::span<const HandlerEntry> handlers);
 
-    void openWorkbook(KvoCommon::KWIOobj& io, int areaTree, int sheetLimit, bool flag);
+    void openWorkbook(KvoCommon::OleWorkbook opened, int areaTree, int sheetLimit, bool flag);
     void readSummaryInformation();
     // Ends the reading of the ready record with status.
     int skipWith(int status);
