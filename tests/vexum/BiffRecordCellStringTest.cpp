@@ -3,6 +3,7 @@
 #include <string>
 
 #include "KvoGraphic/Vexum/biff/BiffRecord.h"
+#include "WriterFixtures.h"
 #include "support/ByteBuilder.h"
 #include "support/NumberFormatFixture.h"
 
@@ -10,6 +11,7 @@ using namespace KvoGraphicVexum;
 using KvoCommon::CELLV;
 using KvoCommon::KVRectT;
 using KvoCommon::KVValue;
+using vexumtest::WriterTest;
 
 namespace {
 
@@ -174,12 +176,15 @@ TEST(BiffRecordCellString, PageFormUsesTheSheetsScaleAndZeroFlag) {
     EXPECT_EQ(utf8(reader.getCellString(&empty, 2, 3, kChartRect, flag)), "");
 }
 
-// The LibreOffice workbooks of the number-format fixture, read by the reader: every cell of
-// column A shows what LibreOffice or Gnumeric shows (listed differences apart).
-TEST(BiffRecordCellString, FixtureWorkbooksShowWhatLibreOfficeOrGnumericShows) {
+// The workbooks of the number-format fixture as each writer saved them, read by the reader: every
+// cell of column A shows what LibreOffice or Gnumeric shows (listed differences apart).
+class BiffRecordCellStringWorkbook : public WriterTest {};
+KVO_ON_BOTH_WRITERS(BiffRecordCellStringWorkbook);
+
+TEST_P(BiffRecordCellStringWorkbook, FixtureWorkbooksShowWhatLibreOfficeOrGnumericShows) {
     for (const std::string name : {"formats", "formats1904", "grid"}) {
         BiffRecord reader;
-        reader.Init(kvotest::dataPath("numfmt/" + name + ".xls"), 0, -1, false);
+        reader.Init(kvotest::dataPath("numfmt/" + name + GetParam().suffix + ".xls"), 0, -1, false);
         reader.GetWorkbook(false);
         const XlsCell* cell = nullptr;
         reader.getCellData(0, 0, 0, &cell);

@@ -3,6 +3,7 @@
 
 #include "KvoGraphic/Vexum/biff/BiffRecord.h"
 #include "WorkbookFixtures.h"
+#include "WriterFixtures.h"
 #include "common/KVError.h"
 #include "support/ByteBuilder.h"
 
@@ -67,9 +68,12 @@ TEST(BiffRecordInit, AcceptsGlobalsBOFOf16Or8Bytes) {
     }
 }
 
-TEST(BiffRecordInit, PathFormReadsTheSummaryInformation) {
+class BiffRecordInitWorkbook : public WriterTest {};
+KVO_ON_BOTH_WRITERS(BiffRecordInitWorkbook);
+
+TEST_P(BiffRecordInitWorkbook, PathFormReadsTheSummaryInformation) {
     ProbeReader reader;
-    reader.Init(kvotest::dataPath("xls/chart-one.xls"), 3, -1, false);
+    reader.Init(workbook("chart-one"), 3, -1, false);
     EXPECT_THAT(reader.calls, ElementsAre("initAreaTree 3", "title Chart title", "subject Chart subject",
                                           "author Chart author", "keywords alpha, beta"));
     reader.GetWorkbook(false);
@@ -310,18 +314,21 @@ TEST(BiffRecordWorkbook, ChartSheetSetupKeepsScaleZeroAndDefaultsToLandscape) {
     }
 }
 
-TEST(BiffRecordWorkbook, ReadsLibreOfficeWorkbooksAndTheirCharts) {
+class BiffRecordWorkbookOfWriter : public WriterTest {};
+KVO_ON_BOTH_WRITERS(BiffRecordWorkbookOfWriter);
+
+TEST_P(BiffRecordWorkbookOfWriter, ReadsWorkbooksAndTheirCharts) {
     struct Case {
         const char* file;
         std::vector<unsigned> charts;  // per sheet
     } cases[] = {
-        {"xls/chart-one.xls", {1}},
-        {"xls/charts-two-sheets.xls", {1, 2, 0}},
-        {"xls/drawings.xls", {1}},
+        {"chart-one", {1}},
+        {"charts-two-sheets", {1, 2, 0}},
+        {"drawings", {1}},
     };
     for (const Case& c : cases) {
         ProbeReader reader;
-        reader.Init(kvotest::dataPath(c.file), 0, -1, false);
+        reader.Init(workbook(c.file), 0, -1, false);
         reader.GetWorkbook(false);
         ASSERT_EQ(reader.getSheetCount(), c.charts.size()) << c.file;
         for (unsigned s = 0; s < c.charts.size(); ++s) {
@@ -340,6 +347,7 @@ TEST(BiffRecordWorkbook, ReadsLibreOfficeWorkbooksAndTheirCharts) {
     }
 }
 
+// Gnumeric writes no encrypted workbooks, so this one has no Gnumeric copy.
 TEST(BiffRecordWorkbook, PasswordProtectedLibreOfficeWorkbookThrows) {
     ProbeReader reader;
     reader.Init(kvotest::dataPath("xls/password.xls"), 0, -1, false);

@@ -13,6 +13,7 @@
 #include "KvoGraphic/Vexum/chart/handlers/series/SeriesRangeData.h"
 #include "KvoGraphic/Vexum/chart/VexumLimits.h"
 #include "ElementXml.h"
+#include "WriterFixtures.h"
 #include "support/BiffBuilder.h"
 
 using namespace Vexum;
@@ -330,20 +331,25 @@ TEST(SeriesRangeData, SeriesFormatMakesTheSeriesThroughTheSeriesResolver) {
     EXPECT_EQ(vexumtest::writtenXml(*bareFormat.trigger()), "<series yi=\"0\"/>");
 }
 
-TEST(SeriesRangeData, LibreOfficeChartsReadTheirSeriesFromTheirSheets) {
-    // Each sheet holds the months M1..M4 in A2:A5 and their sales 10..40 in B2:B5.
+class SeriesRangeDataWorkbook : public vexumtest::WriterTest {};
+KVO_ON_BOTH_WRITERS(SeriesRangeDataWorkbook);
+
+TEST_P(SeriesRangeDataWorkbook, ChartsReadTheirSeriesFromTheirSheets) {
+    // Each sheet holds the months M1..M4 in A2:A5 and their sales 10..40 in B2:B5. LibreOffice
+    // gives those cells a format of its own (164), Gnumeric the built-in General, which no "ifmt" names.
+    const std::string format = gnumeric() ? "" : " ifmt=\"164\"";
     std::string series = "<series yi=\"0\">";
     for (int i = 1; i <= 4; ++i)
-        series += "<category ifmt=\"164\">M" + std::to_string(i) + "</category><value ifmt=\"164\">" +
+        series += "<category" + format + ">M" + std::to_string(i) + "</category><value" + format + ">" +
                   std::to_string(i * 10) + "</value>";
     series += "</series>";
     for (const auto& [file, sheet, chart] :
-         {std::tuple{"chart-one.xls", 0u, 0u}, {"charts-two-sheets.xls", 0u, 0u}, {"charts-two-sheets.xls", 1u, 1u}}) {
-        KvoGraphicVexum::BiffRecord workbook;
-        workbook.Init(kvotest::dataPath(std::string("xls/") + file), 0, -1, false);
-        workbook.GetWorkbook(false);
+         {std::tuple{"chart-one", 0u, 0u}, {"charts-two-sheets", 0u, 0u}, {"charts-two-sheets", 1u, 1u}}) {
+        KvoGraphicVexum::BiffRecord book;
+        book.Init(workbook(file), 0, -1, false);
+        book.GetWorkbook(false);
         std::ostringstream out;
-        KvoGraphicVexum::convertVexum(workbook, sheet, chart, out);
+        KvoGraphicVexum::convertVexum(book, sheet, chart, out);
         EXPECT_THAT(out.str(), testing::HasSubstr(series)) << file << " " << sheet;
     }
 }

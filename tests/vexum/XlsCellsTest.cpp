@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "ModelFixtures.h"
+#include "WriterFixtures.h"
 
 using namespace vexumtest;
 
@@ -376,9 +377,12 @@ TEST(XlsCells, CellFormatLookup) {
     EXPECT_EQ(sheet.getCellXF(5, 3).locked, 1u);
 }
 
-TEST(XlsCells, LibreOfficeWorkbookOfEveryCellKind) {
+class XlsCellsWorkbook : public WriterTest {};
+KVO_ON_BOTH_WRITERS(XlsCellsWorkbook);
+
+TEST_P(XlsCellsWorkbook, EveryCellKind) {
     ProbeReader reader;
-    reader.Init(kvotest::dataPath("xls/cells.xls"), 0, -1, false);
+    reader.Init(workbook("cells"), 0, -1, false);
     reader.GetWorkbook(false);
     ASSERT_EQ(reader.getSheetCount(), 1u);
     const std::tuple<unsigned, unsigned, double> numbers[] = {
@@ -414,7 +418,9 @@ TEST(XlsCells, LibreOfficeWorkbookOfEveryCellKind) {
         const XlsCell* cell = cellAt(reader, row, column);
         ASSERT_NE(cell, nullptr) << row << "," << column;
         EXPECT_EQ(cell->type, XlsCell::kText) << row << "," << column;
-        EXPECT_EQ(cell->text, text) << row << "," << column;
+        // Gnumeric writes a formula's string result in one STRING record, cut to 8221 characters.
+        const bool cut = gnumeric() && row == 1 && column == 6;
+        EXPECT_EQ(cell->text, cut ? UnicodeString(text, 0, 8221) : text) << row << "," << column;
     }
     EXPECT_FALSE(cellAt(reader, 4, 0)->runs.empty()) << "rich text keeps its runs";
     // The bordered blanks (A3 alone, C3:E3 in one MULBLANK); B3 has no cell.
@@ -464,9 +470,10 @@ TEST(XlsCells, DateSystemIs1900WithoutDatemode) {
     EXPECT_EQ(shown(BiffBuilder().record(0x0022, {1, 0})), "2028/3/1");
 }
 
-// The Gnumeric-written copy of cells.xls (generate.sh) holds the same cells, its rich text as
-// RSTRING records: every cell of one file is in the other with the same type and display text.
-TEST(XlsCells, GnumericCopyReadsLikeTheLibreOfficeWorkbook) {
+// The Gnumeric-written copy of each LibreOffice workbook (generate.sh) holds the same cells, its
+// rich text as RSTRING records: every cell of one file is in the other with the same type and
+// display text.
+TEST(XlsCells, GnumericCopiesReadLikeTheLibreOfficeWorkbooks) {
     const auto cellsOf = [](const std::string& name) {
         ProbeReader reader;
         reader.Init(kvotest::dataPath("xls/" + name), 0, -1, false);
@@ -485,23 +492,30 @@ TEST(XlsCells, GnumericCopyReadsLikeTheLibreOfficeWorkbook) {
         }
         return cells;
     };
-    const auto libreOffice = cellsOf("cells.xls");
-    const auto gnumeric = cellsOf("cells-gnumeric.xls");
-    EXPECT_GT(libreOffice.size(), 100u);
-    for (const auto& [at, value] : libreOffice) {
-        const auto found = gnumeric.find(at);
-        const auto [sheet, row, column] = at;
-        if (at == std::tuple(0u, 1u, 6u) && found != gnumeric.end()) {
-            // Gnumeric writes a formula's string result in one STRING record, cut to 8221 characters.
-            EXPECT_EQ(found->second.second, value.second.substr(0, 8221));
-            continue;
+    const struct {
+        const char* name;
+        size_t cells;
+    } workbooks[] = {{"cells", 325}, {"chart-one", 10}, {"charts-two-sheets", 21}, {"drawings", 10}, {"page-setup", 182}};
+    for (const auto& w : workbooks) {
+        const std::string name = w.name;
+        const auto libreOffice = cellsOf(name + ".xls");
+        const auto gnumeric = cellsOf(name + "-gnumeric.xls");
+        EXPECT_EQ(libreOffice.size(), w.cells) << name;
+        for (const auto& [at, value] : libreOffice) {
+            const auto found = gnumeric.find(at);
+            const auto [sheet, row, column] = at;
+            if (name == "cells" && at == std::tuple(0u, 1u, 6u) && found != gnumeric.end()) {
+                // Gnumeric writes a formula's string result in one STRING record, cut to 8221 characters.
+                EXPECT_EQ(found->second.second, value.second.substr(0, 8221));
+                continue;
+            }
+            ASSERT_NE(found, gnumeric.end()) << name << " " << sheet << ":" << row << "," << column << " " << value.second;
+            EXPECT_EQ(found->second.first, value.first) << name << " " << sheet << ":" << row << "," << column;
+            EXPECT_TRUE(found->second.second == value.second)
+                << name << " " << sheet << ":" << row << "," << column << " \"" << found->second.second.substr(0, 40)
+                << "\" (" << found->second.second.size() << ") against \"" << value.second.substr(0, 40) << "\" ("
+                << value.second.size() << ")";
         }
-        ASSERT_NE(found, gnumeric.end()) << sheet << ":" << row << "," << column << " " << value.second;
-        EXPECT_EQ(found->second.first, value.first) << sheet << ":" << row << "," << column;
-        EXPECT_TRUE(found->second.second == value.second)
-            << sheet << ":" << row << "," << column << " \"" << found->second.second.substr(0, 40) << "\" ("
-            << found->second.second.size() << ") against \"" << value.second.substr(0, 40) << "\" ("
-            << value.second.size() << ")";
+        EXPECT_EQ(gnumeric.size(), libreOffice.size()) << name;
     }
-    EXPECT_EQ(gnumeric.size(), libreOffice.size());
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ModelFixtures.h"
+#include "WriterFixtures.h"
 #include "common/KVNameTable.h"
 
 using namespace vexumtest;
@@ -374,9 +375,12 @@ TEST(XlsSharedStrings, BrokenTablesEndWithTheEntryBeingFilledEmpty) {
     }
 }
 
-TEST(XlsSharedStrings, LibreOfficeTableOverSeveralRecords) {
+class XlsSharedStringsWorkbook : public WriterTest {};
+KVO_ON_BOTH_WRITERS(XlsSharedStringsWorkbook);
+
+TEST_P(XlsSharedStringsWorkbook, TableOverSeveralRecords) {
     ProbeReader reader;
-    reader.Init(kvotest::dataPath("xls/cells.xls"), 0, -1, false);
+    reader.Init(workbook("cells"), 0, -1, false);
     reader.GetWorkbook(false);
     const std::vector<SST>& strings = reader.globals_.sharedStrings;
     const auto find = [&strings](const UnicodeString& text) {
@@ -388,9 +392,13 @@ TEST(XlsSharedStrings, LibreOfficeTableOverSeveralRecords) {
     EXPECT_TRUE(find(UnicodeString(9000, U'x', 9000))) << "8-bit characters over two records";
     EXPECT_TRUE(find(UnicodeString(6000, U'\u65E5', 6000))) << "16-bit characters over two records";
     const auto rich = std::ranges::find(strings, UnicodeString(u"Rich text"), &SST::text);
-    ASSERT_NE(rich, strings.end());
-    EXPECT_FALSE(rich->runs.empty());
-    EXPECT_EQ(rich->runs.size(), rich->runCount);
+    if (gnumeric()) {
+        EXPECT_EQ(rich, strings.end()) << "Gnumeric writes rich text as an RSTRING cell, not a shared string";
+    } else {
+        ASSERT_NE(rich, strings.end());
+        EXPECT_FALSE(rich->runs.empty());
+        EXPECT_EQ(rich->runs.size(), rich->runCount);
+    }
     EXPECT_EQ(std::ranges::count_if(strings, [](const SST& s) { return s.text.isEmpty(); }), 0);
 
     // Fonts, formats and cell formats of the same workbook.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ModelFixtures.h"
+#include "WriterFixtures.h"
 
 using namespace vexumtest;
 using KvoCommon::KVRectT;
@@ -176,15 +177,20 @@ TEST(XlsNames, TokenSizes) {
     }
 }
 
-TEST(XlsNames, LibreOfficePrintAreasAndTitles) {
+class XlsNamesWorkbook : public WriterTest {};
+KVO_ON_BOTH_WRITERS(XlsNamesWorkbook);
+
+TEST_P(XlsNamesWorkbook, PrintAreasAndTitles) {
     ProbeReader reader;
-    reader.Init(kvotest::dataPath("xls/page-setup.xls"), 0, -1, false);
+    reader.Init(workbook("page-setup"), 0, -1, false);
     reader.GetWorkbook(false);
     EXPECT_EQ(printAreas(reader), (std::vector<Rect>{{0, 0, 4, 10}, {4, 14, 6, 20}, {1, 1, 3, 5}}));
     EXPECT_EQ(reader.globals_.printAreaSheets, (std::vector<uint16_t>{0, 0, 0, 0, 1, 1}));
     EXPECT_EQ(reader.getSupbookRecord(reader.selfSupbook_), UnicodeString());
+    // The second sheet's entry: LibreOffice writes it as entry 1, Gnumeric as entry 0 (its table
+    // holds the sheets that names refer to, in its own order).
     const XlsXTI* xti = nullptr;
-    reader.getExternSheetRecord(1, &xti);
+    reader.getExternSheetRecord(gnumeric() ? 0 : 1, &xti);
     ASSERT_NE(xti, nullptr);
     EXPECT_EQ(xti->supbookIndex, reader.selfSupbook_);
     EXPECT_EQ(std::pair(xti->firstSheet, xti->lastSheet), std::pair(uint16_t(1), uint16_t(1)));

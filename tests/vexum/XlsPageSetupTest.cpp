@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ModelFixtures.h"
+#include "WriterFixtures.h"
 
 using namespace vexumtest;
 using KvoCommon::KVRectT;
@@ -102,9 +103,12 @@ TEST(XlsPageSetup, ColumnWidthsAndRowHeights) {
     EXPECT_FLOAT_EQ(sheet.getRowHeight(1).pt(), 22.95f);
 }
 
-TEST(XlsPageSetup, LibreOfficePageStyle) {
+class XlsPageSetupWorkbook : public WriterTest {};
+KVO_ON_BOTH_WRITERS(XlsPageSetupWorkbook);
+
+TEST_P(XlsPageSetupWorkbook, PageStyle) {
     ProbeReader reader;
-    reader.Init(kvotest::dataPath("xls/page-setup.xls"), 0, -1, false);
+    reader.Init(workbook("page-setup"), 0, -1, false);
     reader.GetWorkbook(false);
     ASSERT_EQ(reader.getSheetCount(), 2u);
     const BiffSheetRecord& sheet = reader.sheet(0);
@@ -123,8 +127,11 @@ TEST(XlsPageSetup, LibreOfficePageStyle) {
     EXPECT_GE(sheet.footerText.indexOf(u"Page footer"), 0);
     EXPECT_EQ(sheet.horizontalPageBreaks, (std::vector<uint16_t>{20}));
     EXPECT_EQ(sheet.verticalPageBreaks, (std::vector<uint16_t>{3}));
-    EXPECT_EQ(sheet.mergedRanges, (std::vector<KVRectT<int32_t>>{{.left = 1, .top = 1, .right = 2, .bottom = 2},
-                                                                 {.left = 4, .top = 9, .right = 5, .bottom = 11}}));
+    std::vector<KVRectT<int32_t>> merged{{.left = 1, .top = 1, .right = 2, .bottom = 2},
+                                         {.left = 4, .top = 9, .right = 5, .bottom = 11}};
+    if (gnumeric())
+        std::swap(merged[0], merged[1]);  // Gnumeric writes the merged ranges last one first
+    EXPECT_EQ(sheet.mergedRanges, merged);
     EXPECT_EQ(sheet.getRowHeight(5).pt(), 0.0f) << "a hidden row";
     EXPECT_GT(sheet.getRowHeight(4).pt(), sheet.getRowHeight(3).pt()) << "a taller row";
     EXPECT_EQ(std::tie(sheet.usedEndRow, sheet.usedEndColumn), std::tuple(30u, uint16_t(6)));

@@ -2,8 +2,9 @@
 """Makes the number-format fixtures: workbooks whose cells apply the built-in number formats 0-58
 and a set of custom codes to chosen numbers, dates and texts, saved by LibreOffice as .xls, with the
 texts LibreOffice shows exported to CSV ("as shown"), and the texts Gnumeric shows for the same .xls
-exported to <name>-gnumeric.csv (its text export with the cells' formats preserved). The grid
-workbook applies each of a set of codes to each of a set of values.
+exported to <name>-gnumeric.csv (its text export with the cells' formats preserved); Gnumeric's
+copy of each .xls, <name>-gnumeric.xls, is read by the reader tests as a second writer's file. The
+grid workbook applies each of a set of codes to each of a set of values.
 
 Each row holds: A the value with its format, B the format code as a text, C the value as a text
 ("n:<number>" or "t:<text>"). The source workbook is written as a small SpreadsheetML package so
@@ -224,11 +225,18 @@ def convert(source, filter_name, outdir, profile):
                     "--outdir", outdir, source], check=True, env=env, stdout=subprocess.DEVNULL)
 
 
-def gnumeric_texts(xls, csv):
+def ssconvert(args):
     env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8")
-    subprocess.run(["ssconvert", "--export-type=Gnumeric_stf:stf_assistant",
-                    "--export-options=separator=, format=preserve quoting-mode=auto eol=unix charset=UTF-8",
-                    xls, csv], check=True, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run(["ssconvert"] + args, check=True, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def gnumeric_texts(xls, csv):
+    ssconvert(["--export-type=Gnumeric_stf:stf_assistant",
+               "--export-options=separator=, format=preserve quoting-mode=auto eol=unix charset=UTF-8", xls, csv])
+
+
+def gnumeric_copy(xls, copy):
+    ssconvert(["--export-type=Gnumeric_Excel:excel_biff8", xls, copy])
 
 
 def main():
@@ -247,6 +255,7 @@ def main():
             for ext in (".xls", ".csv"):
                 shutil.copy(os.path.join(work, name + ext), os.path.join(HERE, name + ext))
             gnumeric_texts(os.path.join(HERE, name + ".xls"), os.path.join(HERE, name + "-gnumeric.csv"))
+            gnumeric_copy(os.path.join(HERE, name + ".xls"), os.path.join(HERE, name + "-gnumeric.xls"))
     finally:
         shutil.rmtree(work)
 

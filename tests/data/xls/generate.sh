@@ -12,7 +12,9 @@
 #   page-setup.xls         a page style (letter landscape, margins, centring, scale, header and footer),
 #                          page breaks, merged ranges, row heights, print areas joined by a union, print
 #                          titles, and a second sheet with a print area of its own
-#   cells-gnumeric.xls     cells.xls saved again by Gnumeric's ssconvert (needs gnumeric)
+#   <name>-gnumeric.xls    each of them saved again by Gnumeric's ssconvert (needs gnumeric), so that the
+#                          reader tests run on files of a second writer; password.xls has no copy, as
+#                          Gnumeric writes no encrypted workbooks
 # It also copies chart-one.xls to examples/sample-chart.xls.
 set -euo pipefail
 out="$(cd "$(dirname "$0")" && pwd)"
@@ -318,8 +320,10 @@ BASIC
 
 XLS_OUT="$out" XLS_PNG="$work/dot.png" \
   soffice -env:UserInstallation="file://$profile" --headless --norestore "macro:///Standard.Module1.Main"
-# A second writer: Gnumeric's copy of cells.xls (its rich text as RSTRING records).
-ssconvert --export-type=Gnumeric_Excel:excel_biff8 "$out/cells.xls" "$out/cells-gnumeric.xls"
+# A second writer: Gnumeric's copies (its rich text as RSTRING records).
+for name in chart-one charts-two-sheets drawings cells page-setup; do
+  ssconvert --export-type=Gnumeric_Excel:excel_biff8 "$out/$name.xls" "$out/$name-gnumeric.xls"
+done
 ls -l "$out"/*.xls
 # The sample workbook of examples/ is the one-chart workbook.
 cp "$out/chart-one.xls" "$out/../../../examples/sample-chart.xls"
