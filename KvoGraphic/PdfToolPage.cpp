@@ -25,7 +25,10 @@ PdfToolPage::PdfToolPage(const char* path) : id_(nextId()) {
             file.throwGraphicError(KVERR_NOT_FOUND);
         file.throwGraphicError(KVERR_CANNOT_LOAD, message);
     }
-    tool_ = std::make_unique<PDF_TOOL::CPDFToolPage>(*stream_, std::string());
+    // The holder keeps the stream until the tool has gone, so the tool reads each page's box
+    // only when that page is asked for.
+    tool_ = std::make_unique<PDF_TOOL::CPDFToolPage>(*stream_, std::string(),
+                                                     PDF_TOOL::CPDFToolPage::StreamLife::OutlivesTool);
 }
 
 PdfToolPage::~PdfToolPage() = default;

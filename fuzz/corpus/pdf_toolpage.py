@@ -44,3 +44,13 @@ write("loop-offset.pdf", build([
     b"<< /Type /Page /Parent 1 0 R /MediaBox [0 0 50 60] >>",
     b"<< /Type /Catalog /Pages 1 0 R >>",
 ], 3, b" " * 1023))
+# Kids whose bytes hold strings, comments, escaped names and a stream, for the page recogniser.
+write("tricky-kids.pdf", build([
+    b"<< /Type /Pages /Kids [2 0 R 3 0 R 4 0 R 5 0 R] /Count 4 >>",
+    b"<< /T (a\\\\) /Type /Pages % >> endobj\n /Kids [6 0 R] /X <3E3E> >>",
+    b"<< /Type /Pag#65 /A [<< /B [1 2] >> [/C]] /MediaBox [0 0 30 40] >>",
+    b"<< /Type /Page /Length 0 >>\nstream\n\nendstream",
+    b"<< /Type /Page /Title (a (b) c) /Rotate 90 /MediaBox [0 0 10 20] >>",
+    b"<< /Type /Page /Parent 2 0 R >>",
+    b"<< /Type /Catalog /Pages 1 0 R >>",
+], 7))

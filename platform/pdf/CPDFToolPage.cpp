@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <qpdf/InputSource.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <utility>
@@ -44,13 +45,14 @@ std::optional<Box> readBox(QPDFObjectHandle value) {
     return Box{std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
 }
 
-// What the page has or inherits.
-Inherited attributesOf(PdfPage page) {
+// What the page has or inherits; reads the page object.
+Inherited attributesOf(const PdfPage& page) {
     Inherited result;
-    result.mediaBox = readBox(page.mediaBox);
-    result.cropBox = readBox(page.cropBox);
-    if (page.rotate.isInteger())
-        result.rotate = page.rotate.getIntValue();
+    result.mediaBox = readBox(ownOrInherited(page.page, "/MediaBox", page.mediaBox));
+    result.cropBox = readBox(ownOrInherited(page.page, "/CropBox", page.cropBox));
+    QPDFObjectHandle rotate = ownOrInherited(page.page, "/Rotate", page.rotate);
+    if (rotate.isInteger())
+        result.rotate = rotate.getIntValue();
     return result;
 }
 
@@ -75,7 +77,15 @@ void shownSize(const Inherited& page, float& width, float& height) {
 
 }  // namespace
 
-CPDFToolPage::CPDFToolPage(std::istream& stream, const std::string& path) : stream_(&stream), path_(path) {}
+// The parsed document and its pages; the source is the one qpdf reads.
+struct CPDFToolPage::Document {
+    std::shared_ptr<InputSource> source;
+    QPDF pdf;
+    std::vector<PdfPage> pages;  // declared after the document whose objects they hold
+};
+
+CPDFToolPage::CPDFToolPage(std::istream& stream, const std::string& path, StreamLife life)
+    : stream_(&stream), path_(path), life_(life) {}
 
 CPDFToolPage::~CPDFToolPage() = default;
 
@@ -85,34 +95,55 @@ int CPDFToolPage::init() {
     initResult_ = kUnreadable;
     std::istream& stream = *std::exchange(stream_, nullptr);
     try {
-        QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        pdf.processInputSource(makeStreamInputSource(stream, path_));
-        for (const PdfPage& page : readPageTree(pdf)) {
-            PageSize size{};
-            shownSize(attributesOf(page), size.width, size.height);
-            pages_.push_back(size);
+        auto document = std::make_unique<Document>();
+        document->source = makeStreamInputSource(stream, path_);
+        document->pdf.setSuppressWarnings(true);
+        document->pdf.processInputSource(document->source);
+        document->pages = readPageTree(document->pdf, document->source);
+        sizes_.resize(document->pages.size());
+        document_ = std::move(document);
+        if (life_ == StreamLife::MayEndFirst) {
+            for (size_t i = 0; i < sizes_.size(); ++i)
+                sizeOf(i);
+            document_.reset();
         }
         initResult_ = kOk;
     } catch (...) {
         // qpdf reports unreadable and damaged documents by throwing; none of it leaves the tool.
-        pages_.clear();
+        document_.reset();
+        sizes_.clear();
     }
     return initResult_;
 }
 
-int CPDFToolPage::getPageCount() const { return int(pages_.size()); }
+int CPDFToolPage::getPageCount() const { return int(sizes_.size()); }
+
+std::optional<CPDFToolPage::PageSize> CPDFToolPage::sizeOf(size_t index) const {
+    if (!sizes_[index] && document_) {
+        try {
+            PageSize size{};
+            shownSize(attributesOf(document_->pages[index]), size.width, size.height);
+            sizes_[index] = size;
+        } catch (...) {
+            // A page object qpdf cannot read has no size; the other pages keep theirs.
+        }
+    }
+    return sizes_[index];
+}
 
 int CPDFToolPage::getPageSize(int page, float& width, float& height, int box) const {
     width = height = 0;
     if (initResult_ != kOk)
         return kNotInitialised;
-    if (page < 1 || size_t(page) > pages_.size())
+    if (page < 1 || size_t(page) > sizes_.size())
         return kNoSuchPage;
     if (box != kBoxShown)
         return kNoSuchBox;
-    width = pages_[size_t(page) - 1].width;
-    height = pages_[size_t(page) - 1].height;
+    const std::optional<PageSize> size = sizeOf(size_t(page) - 1);
+    if (!size)
+        return kUnreadable;
+    width = size->width;
+    height = size->height;
     return kOk;
 }
 

@@ -7,6 +7,7 @@
 #include "pdf/PdfExplorerLib.h"
 #include "pdf/PdfPageTree.h"
 
+class InputSource;
 class QPDF;
 
 namespace PDF_TOOL {
@@ -14,7 +15,7 @@ namespace PDF_TOOL {
 // What a handle of the PDF explorer library stands for: the parsed document over the caller's
 // stream, what was read of it, and the font records with the data they point at.
 struct PdfDocument {
-    explicit PdfDocument(std::istream& source);
+    explicit PdfDocument(std::istream& input);
     ~PdfDocument();
     PdfDocument(const PdfDocument&) = delete;
     PdfDocument& operator=(const PdfDocument&) = delete;
@@ -28,6 +29,7 @@ struct PdfDocument {
     const std::vector<PdfPage>& pages();
 
     std::istream& stream;
+    std::shared_ptr<InputSource> source;  // what `pdf` reads
     std::unique_ptr<QPDF> pdf;  // null while the document waits for a password
     bool encrypted = false;
     bool repaired = false;

@@ -15,13 +15,13 @@
 
 namespace PDF_TOOL {
 
-PdfDocument::PdfDocument(std::istream& source) : stream(source) {}
+PdfDocument::PdfDocument(std::istream& input) : stream(input) {}
 
 PdfDocument::~PdfDocument() = default;
 
 const std::vector<PdfPage>& PdfDocument::pages() {
     if (!pagesRead_) {
-        pages_ = readPageTree(*pdf);
+        pages_ = readPageTree(*pdf, source);
         pagesRead_ = true;
     }
     return pages_;
@@ -30,8 +30,9 @@ const std::vector<PdfPage>& PdfDocument::pages() {
 bool PdfDocument::load(const char* password) {
     auto parsed = std::make_unique<QPDF>();
     parsed->setSuppressWarnings(true);
+    std::shared_ptr<InputSource> input = makeStreamInputSource(stream, "document");
     try {
-        parsed->processInputSource(makeStreamInputSource(stream, "document"), password);
+        parsed->processInputSource(input, password);
     } catch (const QPDFExc& e) {
         if (e.getErrorCode() == qpdf_e_password)
             return false;
@@ -40,6 +41,7 @@ bool PdfDocument::load(const char* password) {
     encrypted = parsed->isEncrypted();
     repaired = parsed->anyWarnings();
     pdf = std::move(parsed);
+    source = std::move(input);
     return true;
 }
 

@@ -1,13 +1,17 @@
 #pragma once
+#include <memory>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <vector>
 
+class InputSource;
 class QPDF;
 
 namespace PDF_TOOL {
 
-// A page of the page tree with the attributes it has or inherits from its ancestors (null handles
-// where neither gives one).
+// A page of the page tree with the inheritable attributes its ancestors pass on to it (null
+// handles where none gives one). The page object itself may not have been read yet: a page that
+// the walk could classify from its bytes is read only when one of its own attributes is asked for
+// (ownOrInherited).
 struct PdfPage {
     QPDFObjectHandle page;
     QPDFObjectHandle resources;
@@ -16,10 +20,17 @@ struct PdfPage {
     QPDFObjectHandle rotate;
 };
 
+// The node's own value of an inheritable attribute where it has one, `inherited` otherwise. An
+// indirect value is returned without reading its object.
+QPDFObjectHandle ownOrInherited(QPDFObjectHandle node, const char* key, const QPDFObjectHandle& inherited);
+
 // The pages of the document's page tree, depth first in document order. An explicit stack keeps
 // deep trees off the call stack, and each indirect node is visited once, so a loop or a page
-// referenced again ends that branch instead of repeating it. Throws when the catalog has no page
-// tree dictionary or qpdf cannot read a node.
-std::vector<PdfPage> readPageTree(QPDF& pdf);
+// referenced again ends that branch instead of repeating it. A kid stored uncompressed whose
+// dictionary plainly is a page (no /Kids, a /Type that is not /Pages, nothing after it but
+// endobj) is recognised by tokenising its bytes in `source` (the one qpdf reads), without making
+// qpdf objects of it; every other kid is read by qpdf. Throws when the catalog has no page tree
+// dictionary or qpdf cannot read a node.
+std::vector<PdfPage> readPageTree(QPDF& pdf, const std::shared_ptr<InputSource>& source);
 
 }  // namespace PDF_TOOL

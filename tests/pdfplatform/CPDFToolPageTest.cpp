@@ -29,6 +29,17 @@ std::unique_ptr<CPDFToolPage> readTool(const std::string& pdf, int* initResult =
     return tool;
 }
 
+// A tool that keeps its document open and reads page boxes when they are asked for, with the
+// stream it reads.
+struct OpenTool {
+    explicit OpenTool(const std::string& pdf)
+        : stream(pdf), tool(stream, "", CPDFToolPage::StreamLife::OutlivesTool), initResult(tool.init()) {}
+
+    std::istringstream stream;
+    CPDFToolPage tool;
+    int initResult;
+};
+
 Size shownSize(const CPDFToolPage& tool, int page) {
     Size size{-1, -1};
     EXPECT_EQ(tool.getPageSize(page, size.width, size.height, CPDFToolPage::kBoxShown), CPDFToolPage::kOk);
@@ -47,13 +58,18 @@ class ShownBox : public testing::TestWithParam<BoxCase> {};
 
 TEST_P(ShownBox, GivesThePageAsShown) {
     const BoxCase& c = GetParam();
+    const std::string pdf = pdfWithPages({c.pageEntries}, c.pagesEntries);
     int result = -1;
-    auto tool = readTool(pdfWithPages({c.pageEntries}, c.pagesEntries), &result);
+    auto readAtInit = readTool(pdf, &result);
     ASSERT_EQ(result, CPDFToolPage::kOk);
-    ASSERT_EQ(tool->getPageCount(), 1);
-    const Size size = shownSize(*tool, 1);
-    EXPECT_FLOAT_EQ(size.width, c.width);
-    EXPECT_FLOAT_EQ(size.height, c.height);
+    OpenTool readWhenAsked(pdf);
+    ASSERT_EQ(readWhenAsked.initResult, CPDFToolPage::kOk);
+    for (const CPDFToolPage* tool : {readAtInit.get(), &readWhenAsked.tool}) {
+        ASSERT_EQ(tool->getPageCount(), 1);
+        const Size size = shownSize(*tool, 1);
+        EXPECT_FLOAT_EQ(size.width, c.width);
+        EXPECT_FLOAT_EQ(size.height, c.height);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,15 +111,71 @@ TEST(CPDFToolPage, PagesOfANestedTreeInOrderWithTheirInheritedAttributes) {
                        " 0 R] /Count 2 /MediaBox [0 0 300 400] >>");
     pdf.set(root, "<< /Type /Pages /Kids [2 0 R " + std::to_string(c) + " 0 R] /Count 3 /MediaBox [0 0 100 50] >>");
     const int catalog = pdf.add("<< /Type /Catalog /Pages 1 0 R >>");
-    auto tool = readTool(pdf.build(catalog));
-    ASSERT_EQ(tool->getPageCount(), 3);
-    const Size expected[] = {{300, 400}, {10, 20}, {50, 100}};
-    for (int page = 1; page <= 3; ++page) {
-        const Size size = shownSize(*tool, page);
-        EXPECT_FLOAT_EQ(size.width, expected[page - 1].width) << "page " << page;
-        EXPECT_FLOAT_EQ(size.height, expected[page - 1].height) << "page " << page;
+    auto readAtInit = readTool(pdf.build(catalog));
+    OpenTool readWhenAsked(pdf.build(catalog));
+    for (const CPDFToolPage* tool : {readAtInit.get(), &readWhenAsked.tool}) {
+        ASSERT_EQ(tool->getPageCount(), 3);
+        const Size expected[] = {{300, 400}, {10, 20}, {50, 100}};
+        // Asked for from the last page to the first, as a host may.
+        for (int page = 3; page >= 1; --page) {
+            const Size size = shownSize(*tool, page);
+            EXPECT_FLOAT_EQ(size.width, expected[page - 1].width) << "page " << page;
+            EXPECT_FLOAT_EQ(size.height, expected[page - 1].height) << "page " << page;
+        }
     }
 }
+
+// Pages are recognised from their bytes without qpdf; every node whose bytes could fool that
+// must still be read as qpdf reads it. Each case is the root's one kid, whose entries are given,
+// above two pages of 10 x 20 (objects 3 and 4); the page count shows how the kid was taken.
+struct KidCase {
+    const char* name;
+    std::string kid;  // the kid's whole body
+    int pages;
+};
+
+class PageTreeKid : public testing::TestWithParam<KidCase> {};
+
+TEST_P(PageTreeKid, IsReadAsQpdfReadsIt) {
+    PdfBuilder pdf;
+    pdf.add("<< /Type /Pages /Kids [2 0 R] /Count 2 >>");
+    pdf.add(GetParam().kid);
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 20] >>");
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 20] >>");
+    pdf.add("/Pages");  // object 5: a name
+    const std::string document = pdf.build(pdf.add("<< /Type /Catalog /Pages 1 0 R >>"));
+    auto readAtInit = readTool(document);
+    OpenTool readWhenAsked(document);
+    for (const CPDFToolPage* tool : {readAtInit.get(), &readWhenAsked.tool}) {
+        ASSERT_EQ(tool->getPageCount(), GetParam().pages);
+        for (int page = 1; page <= tool->getPageCount(); ++page)
+            EXPECT_GT(shownSize(*tool, page).width, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PageTreeKid,
+    testing::Values(
+        KidCase{"Page", "<< /Type /Page /Parent 1 0 R /Resources << /ProcSet [/PDF] /Font 9 0 R >> >>", 1},
+        KidCase{"PageWithoutType", "<< /Parent 1 0 R /MediaBox [0 0 10 20] >>", 1},
+        KidCase{"Node", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>", 2},
+        KidCase{"NodeWithoutType", "<< /Kids [3 0 R 4 0 R] >>", 2},
+        KidCase{"NodeWithoutKids", "<< /Type /Pages /Count 0 >>", 0},
+        KidCase{"TypeByReference", "<< /Type 5 0 R /Count 0 >>", 0},
+        KidCase{"EscapedKidsKey", "<< /Type /Pages /K#69ds [3 0 R 4 0 R] >>", 2},
+        KidCase{"EscapedTypeName", "<< /Type /Pag#65s >>", 0},
+        KidCase{"KidsAfterAnEscapedString", "<< /T (a\\\\) /Type /Pages /Kids [3 0 R 4 0 R] >>", 2},
+        KidCase{"KidsAfterNestedParentheses", "<< /T (a (b) c) /Type /Pages /Kids [3 0 R 4 0 R] >>", 2},
+        KidCase{"KidsAfterAComment", "<< /Type /Pages % >> endobj\n /Kids [3 0 R 4 0 R] >>", 2},
+        KidCase{"KidsAfterAHexString", "<< /X <3E3E> /Type /Pages /Kids [3 0 R 4 0 R] >>", 2},
+        KidCase{"KidsAfterNestedContainers", "<< /A [<< /B [1 2] >> [/C]] /Type /Pages /Kids [3 0 R 4 0 R] >>", 2},
+        KidCase{"KidsInsideAValue", "<< /Type /Page /A << /Kids [3 0 R 4 0 R] >> /B [/Kids] /C (/Kids) >>", 1},
+        KidCase{"PageStream", "<< /Type /Page /Length 0 >>\nstream\n\nendstream", 0},
+        KidCase{"NotADictionary", "[/Type /Page]", 0},
+        KidCase{"LongPage", "<< /Type /Page /Title (" + std::string(3000, 'x') + ") >>", 1},
+        KidCase{"LongerThanRecognised", "<< /Type /Pages /T (" + std::string(5000, 'x') + ") /Kids [3 0 R 4 0 R] >>",
+                2}),
+    [](const testing::TestParamInfo<KidCase>& info) { return std::string(info.param.name); });
 
 TEST(CPDFToolPage, IndirectBoxAndRotation) {
     PdfBuilder pdf;
