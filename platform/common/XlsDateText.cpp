@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
+#include "common/XlsDecimal.h"
 #include "common/XlsFormatLimits.h"
 
 namespace KvoCommon {
@@ -94,25 +95,16 @@ const char16_t* const kMonths[] = {u"January", u"February", u"March",     u"Apri
                                    u"July",    u"August",   u"September", u"October", u"November", u"December"};
 const char16_t* const kDays[] = {u"Sunday", u"Monday", u"Tuesday", u"Wednesday", u"Thursday", u"Friday", u"Saturday"};
 
-UnicodeString number(int64_t value, int minDigits) {
-    std::string digits = std::to_string(value);
-    if (static_cast<int>(digits.size()) < minDigits)
-        digits.insert(0, static_cast<size_t>(minDigits - static_cast<int>(digits.size())), '0');
-    return UnicodeString::fromUTF8(digits);
-}
-
-UnicodeString name(const char16_t* text, int32_t length = -1) {
-    UnicodeString full(text);
-    return length < 0 ? full : UnicodeString(full, 0, length);
+void appendName(XlsText& out, std::u16string_view name, int32_t length = -1) {
+    out.append(name.data(), length < 0 ? name.size() : std::min<size_t>(name.size(), static_cast<size_t>(length)));
 }
 
 }  // namespace
 
-std::optional<UnicodeString> formatDateSection(const XlsFormatSection& section, double serial,
-                                               const XlsDateSystem& system) {
+bool formatDateSection(const XlsFormatSection& section, double serial, const XlsDateSystem& system, XlsText& out) {
     const int64_t maxSerial = system.date1904 ? XlsFormatLimits::kMaxSerial1904 : XlsFormatLimits::kMaxSerial1900;
     if (!(serial >= 0.0) || serial >= static_cast<double>(maxSerial + 1))
-        return std::nullopt;
+        return false;
     int secondDigits = 0;
     bool twelveHours = false;
     for (const auto& t : section.tokens) {
@@ -129,72 +121,78 @@ std::optional<UnicodeString> formatDateSection(const XlsFormatSection& section, 
     const int64_t totalSeconds = units / perSecond;
     const int64_t days = totalSeconds / 86400;
     if (days > maxSerial)
-        return std::nullopt;
+        return false;
     const int64_t secondOfDay = totalSeconds % 86400;
     const CivilDate date = dateOfSerial(days, system);
     const int64_t hour = secondOfDay / 3600;
 
-    UnicodeString out;
     for (const auto& t : section.tokens) {
         switch (t.kind) {
             case XlsTokenKind::Year:
-                out += t.count <= 2 ? number(date.year % 100, 2) : number(date.year, 4);
+                if (t.count <= 2)
+                    appendDecimal(out, date.year % 100, 2);
+                else
+                    appendDecimal(out, date.year, 4);
                 break;
             case XlsTokenKind::Month:
                 if (t.count <= 2)
-                    out += number(date.month, t.count);
+                    appendDecimal(out, date.month, static_cast<size_t>(t.count));
                 else
-                    out += name(kMonths[date.month - 1], t.count == 3 ? 3 : t.count == 5 ? 1 : -1);
+                    appendName(out, kMonths[date.month - 1], t.count == 3 ? 3 : t.count == 5 ? 1 : -1);
                 break;
             case XlsTokenKind::Day:
                 if (t.count <= 2)
-                    out += number(date.day, t.count);
+                    appendDecimal(out, date.day, static_cast<size_t>(t.count));
                 else
-                    out += name(kDays[date.weekday], t.count == 3 ? 3 : -1);
+                    appendName(out, kDays[date.weekday], t.count == 3 ? 3 : -1);
                 break;
             case XlsTokenKind::Hour:
-                out += number(twelveHours ? (hour % 12 == 0 ? 12 : hour % 12) : hour, std::min(t.count, 2));
+                appendDecimal(out, twelveHours ? (hour % 12 == 0 ? 12 : hour % 12) : hour,
+                              static_cast<size_t>(std::min(t.count, 2)));
                 break;
             case XlsTokenKind::Minute:
-                out += number(secondOfDay / 60 % 60, std::min(t.count, 2));
+                appendDecimal(out, secondOfDay / 60 % 60, static_cast<size_t>(std::min(t.count, 2)));
                 break;
             case XlsTokenKind::Second:
-                out += number(secondOfDay % 60, std::min(t.count, 2));
+                appendDecimal(out, secondOfDay % 60, static_cast<size_t>(std::min(t.count, 2)));
                 break;
             case XlsTokenKind::SecondFraction: {
-                UnicodeString digits = number(units % perSecond, secondDigits);
-                out += u'.';
-                out += UnicodeString(digits, 0, t.count);
+                XlsText digits;
+                appendDecimal(digits, units % perSecond, static_cast<size_t>(secondDigits));
+                out.push_back(u'.');
+                out.append(digits.data(), std::min(digits.size(), static_cast<size_t>(t.count)));
                 break;
             }
             case XlsTokenKind::AmPm: {
-                int32_t slash = t.text.indexOf(u'/');
-                out += hour < 12 ? UnicodeString(t.text, 0, slash) : UnicodeString(t.text, slash + 1);
+                const std::u16string_view text(t.text.getBuffer(), static_cast<size_t>(t.text.length()));
+                const size_t slash = text.find(u'/');
+                const std::u16string_view shown = hour < 12 ? text.substr(0, slash) : text.substr(slash + 1);
+                out.append(shown.data(), shown.size());
                 break;
             }
             case XlsTokenKind::ElapsedHours:
-                out += number(totalSeconds / 3600, t.count);
+                appendDecimal(out, totalSeconds / 3600, static_cast<size_t>(t.count));
                 break;
             case XlsTokenKind::ElapsedMinutes:
-                out += number(totalSeconds / 60, t.count);
+                appendDecimal(out, totalSeconds / 60, static_cast<size_t>(t.count));
                 break;
             case XlsTokenKind::ElapsedSeconds:
-                out += number(totalSeconds, t.count);
+                appendDecimal(out, totalSeconds, static_cast<size_t>(t.count));
                 break;
             case XlsTokenKind::Era: {
                 const Era& era = eraOf(date);
-                out += t.count == 1 ? era.initial : t.count == 2 ? era.firstCharacter : era.name;
+                appendName(out, t.count == 1 ? era.initial : t.count == 2 ? era.firstCharacter : era.name);
                 break;
             }
             case XlsTokenKind::EraYear:
-                out += number(date.year - eraOf(date).startYear + 1, std::min(t.count, 2));
+                appendDecimal(out, date.year - eraOf(date).startYear + 1, static_cast<size_t>(std::min(t.count, 2)));
                 break;
             default:
-                out += t.text;
+                appendText(out, t.text);
                 break;
         }
     }
-    return out;
+    return true;
 }
 
 }  // namespace KvoCommon

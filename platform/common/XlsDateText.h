@@ -1,5 +1,4 @@
 #pragma once
-#include <optional>
 #include <unicode/unistr.h>
 
 #include "common/XlsFormatCode.h"
@@ -15,9 +14,8 @@ struct XlsDateSystem {
                                // that spreadsheets count; else day 0 is 30 December 1899
 };
 
-// `serial` (days and fraction of a day) shown with a date and time section; nothing when it is
-// not a date the system can show (negative, past 31 December 9999, not a number).
-std::optional<UnicodeString> formatDateSection(const XlsFormatSection& section, double serial,
-                                               const XlsDateSystem& system);
+// Appends `serial` (days and fraction of a day) shown with a date and time section; false (nothing
+// appended) when it is not a date the system can show (negative, past 31 December 9999, not a number).
+bool formatDateSection(const XlsFormatSection& section, double serial, const XlsDateSystem& system, XlsText& out);
 
 }  // namespace KvoCommon

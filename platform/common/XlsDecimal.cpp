@@ -4,8 +4,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "common/XlsFormatLimits.h"
-
 namespace KvoCommon {
 
 XlsDecimal::XlsDecimal(double value) {
@@ -20,7 +18,7 @@ XlsDecimal::XlsDecimal(double value) {
     size_t e = text.find('e');
     for (char c : text.substr(0, e))
         if (c != '.')
-            digits_ += c;
+            digits_[size_++] = c;
     int exponent = 0;
     std::string_view expText = text.substr(e + 1);
     if (!expText.empty() && expText.front() == '+')
@@ -47,66 +45,74 @@ void XlsDecimal::roundToSignificant(int64_t count) {
 
 // Keeps the first `kept` digits, rounding half away from zero on the next one.
 void XlsDecimal::roundAt(int64_t kept) {
-    if (kept >= static_cast<int64_t>(digits_.size()))
+    if (kept >= static_cast<int64_t>(size_))
         return;
     if (kept < 0) {
-        digits_.clear();
+        size_ = 0;
+        exp10_ = 0;
         return;
     }
-    bool up = digits_[kept] >= '5';
-    digits_.resize(kept);
+    const bool up = digits_[kept] >= '5';
+    size_ = static_cast<uint8_t>(kept);
     if (up) {
-        std::string bumped = incrementDigits(digits_);
-        if (bumped.size() > digits_.size())
-            ++exp10_;  // 999 -> 1000, or nothing kept and the dropped digit rounded up to 1
-        digits_ = bumped;
+        // Carries through the trailing nines; all nines (or nothing kept) become 1 at the next
+        // power of ten: 999 -> 1000, trimmed to "1".
+        size_t i = size_;
+        while (i > 0 && digits_[i - 1] == '9')
+            --i;
+        if (i == 0) {
+            digits_[0] = '1';
+            size_ = 1;
+            ++exp10_;
+        } else {
+            ++digits_[i - 1];
+            size_ = static_cast<uint8_t>(i);
+        }
     }
     trim();
 }
 
 void XlsDecimal::trim() {
-    while (!digits_.empty() && digits_.back() == '0')
-        digits_.pop_back();
-    if (digits_.empty())
+    while (size_ > 0 && digits_[size_ - 1] == '0')
+        --size_;
+    if (size_ == 0)
         exp10_ = 0;
 }
 
-std::string XlsDecimal::integerDigits() const {
-    if (isZero() || exp10_ < 0)
-        return std::string();
-    std::string out = digits_.substr(0, static_cast<size_t>(std::min<int64_t>(exp10_ + 1, digits_.size())));
-    out.append(static_cast<size_t>(std::max<int64_t>(0, exp10_ + 1 - static_cast<int64_t>(digits_.size()))), '0');
-    return out;
+void XlsDecimal::appendIntegerDigits(XlsDigits& out) const {
+    const int64_t count = integerDigitCount();
+    if (count == 0)
+        return;
+    const size_t own = static_cast<size_t>(std::min<int64_t>(count, size_));
+    out.append(digits_, own);
+    out.append(static_cast<size_t>(count - static_cast<int64_t>(own)), '0');
 }
 
-std::string XlsDecimal::fractionDigits(int64_t count) const {
-    std::string out;
-    if (count <= 0)
-        return out;
-    out.reserve(static_cast<size_t>(count));
+void XlsDecimal::appendFractionDigits(int64_t count, XlsDigits& out) const {
     for (int64_t i = 0; i < count; ++i) {
         int64_t index = exp10_ + 1 + i;  // position in digits_ of the i-th digit after the point
-        out += (!isZero() && index >= 0 && index < static_cast<int64_t>(digits_.size())) ? digits_[index] : '0';
+        out.push_back((!isZero() && index >= 0 && index < static_cast<int64_t>(size_)) ? digits_[index] : '0');
     }
-    return out;
 }
 
 double XlsDecimal::fraction() const {
-    std::string text = "0." + fractionDigits(XlsFormatLimits::kSignificantDigits + 2);
+    XlsDigits text;
+    text.append("0.", 2);
+    appendFractionDigits(XlsFormatLimits::kSignificantDigits + 2, text);
     double value = 0.0;
     std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
 }
 
-std::string incrementDigits(std::string digits) {
+void incrementDigits(XlsDigits& digits) {
     for (size_t i = digits.size(); i-- > 0;) {
         if (digits[i] != '9') {
             ++digits[i];
-            return digits;
+            return;
         }
         digits[i] = '0';
     }
-    return "1" + digits;
+    digits.prepend(1, '1');
 }
 
 }  // namespace KvoCommon

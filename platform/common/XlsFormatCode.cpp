@@ -379,6 +379,49 @@ void settleNumber(XlsFormatSection& section) {
                      : XlsSectionKind::Fixed;
 }
 
+XlsSectionLayout layoutOf(const XlsFormatSection& section) {
+    const std::vector<XlsFormatToken>& tokens = section.tokens;
+    XlsSectionLayout layout;
+    layout.parts.assign(tokens.size(), XlsDigitPart::Integer);
+    size_t slash = tokens.size();
+    for (size_t i = 0; i < tokens.size(); ++i)
+        if (tokens[i].kind == XlsTokenKind::Slash)
+            slash = i;
+    // The numerator is the run of placeholders right before the bar; placeholders before it are the whole part.
+    size_t numeratorStart = slash;
+    while (numeratorStart > 0 && numeratorStart <= tokens.size() && slash < tokens.size() &&
+           tokens[numeratorStart - 1].kind == XlsTokenKind::Digit)
+        --numeratorStart;
+    XlsDigitPart part = XlsDigitPart::Integer;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const XlsFormatToken& t = tokens[i];
+        if (t.kind == XlsTokenKind::Point) {
+            part = XlsDigitPart::Decimal;
+        } else if (t.kind == XlsTokenKind::Exponent) {
+            part = XlsDigitPart::Exponent;
+        } else if (t.kind == XlsTokenKind::Denominator) {
+            layout.writtenDenominator = std::max<int64_t>(1, t.value);
+        } else if (t.kind == XlsTokenKind::General) {
+            layout.hasGeneral = true;
+        }
+        if (slash < tokens.size())
+            part = i >= numeratorStart && i < slash ? XlsDigitPart::Numerator
+                 : i > slash                        ? XlsDigitPart::Denominator
+                                                    : XlsDigitPart::Integer;
+        layout.parts[i] = part;
+        if (t.kind != XlsTokenKind::Digit)
+            continue;
+        switch (part) {
+            case XlsDigitPart::Integer: layout.integer.push_back(t.ch); break;
+            case XlsDigitPart::Decimal: layout.decimal.push_back(t.ch); break;
+            case XlsDigitPart::Exponent: layout.exponent.push_back(t.ch); break;
+            case XlsDigitPart::Numerator: layout.numerator.push_back(t.ch); break;
+            case XlsDigitPart::Denominator: layout.denominator.push_back(t.ch); break;
+        }
+    }
+    return layout;
+}
+
 XlsFormatSection parseSection(const UnicodeString& code) {
     XlsFormatSection section;
     bool hasDate = false;
@@ -395,6 +438,7 @@ XlsFormatSection parseSection(const UnicodeString& code) {
         settleDate(section);
     } else {
         settleNumber(section);
+        section.layout = layoutOf(section);
     }
     return section;
 }

@@ -4,6 +4,8 @@
 #include <unicode/unistr.h>
 #include <vector>
 
+#include "common/XlsSmallBuffer.h"
+
 namespace KvoCommon {
 
 using icu::UnicodeString;
@@ -55,6 +57,26 @@ struct XlsFormatCondition {
 
 enum class XlsSectionKind : uint8_t { Fixed, Scientific, Fraction, Date, Text };
 
+// The part of a number that a digit placeholder shows.
+enum class XlsDigitPart : uint8_t { Integer, Decimal, Exponent, Numerator, Denominator };
+
+// Where the digit placeholders of a fixed, scientific or fraction section go, worked out once
+// when the code is parsed.
+struct XlsSectionLayout {
+    std::vector<XlsDigitPart> parts;  // per token (meaningful for Digit tokens)
+    // The placeholder characters ('0', '#', '?') of each part, left to right.
+    std::vector<char16_t> integer, decimal, exponent, numerator, denominator;
+    int64_t writtenDenominator = 0;  // the denominator of "?/8", 0 when it is not written
+    bool hasGeneral = false;         // a General token shows the number itself
+};
+
+// A display text being built, in place while it is short.
+using XlsText = XlsSmallBuffer<char16_t, 48>;
+
+inline void appendText(XlsText& out, const UnicodeString& text) {
+    out.append(text.getBuffer(), static_cast<size_t>(text.length()));
+}
+
 struct XlsFormatSection {
     XlsSectionKind kind = XlsSectionKind::Fixed;
     std::vector<XlsFormatToken> tokens;
@@ -62,6 +84,7 @@ struct XlsFormatSection {
     uint8_t color = 0;     // palette index of a colour tag, 0 for none
     int64_t shift = 0;     // power of ten applied first: +2 per '%', -3 per trailing ','
     bool grouping = false; // thousands separators in the integer part
+    XlsSectionLayout layout;  // fixed, scientific and fraction sections
 };
 
 // A number-format code split into its sections.

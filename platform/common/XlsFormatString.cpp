@@ -81,25 +81,35 @@ UnicodeString XlsFormatString::formatNumber(double number, double characters, co
     if (!std::isfinite(number))
         return hashFill(characters);
     XlsFormatCode::Choice choice = code.choose(number);
-    const bool negative = number < 0.0;
+    const bool minus = number < 0.0 && choice.showSign;
     const double magnitude = std::fabs(number);
-    UnicodeString minus = negative && choice.showSign ? UnicodeString(u'-') : UnicodeString();
+    // The text is built in place with a leading minus, which is dropped when what shows is zero.
+    XlsText shown;
+    if (minus)
+        shown.push_back(u'-');
     if (!choice.section) {
-        auto general = formatGeneral(magnitude, generalWidth(characters, !minus.isEmpty()));
-        return general ? minus + UnicodeString::fromUTF8(*general) : hashFill(characters);
+        XlsDigits general;
+        if (!formatGeneral(magnitude, generalWidth(characters, minus), general))
+            return hashFill(characters);
+        for (size_t i = 0; i < general.size(); ++i)
+            shown.push_back(static_cast<char16_t>(general[i]));
+        return UnicodeString(shown.data(), static_cast<int32_t>(shown.size()));
     }
     const XlsFormatSection& section = *choice.section;
     if (color)
         *color = section.color;
     if (section.kind == XlsSectionKind::Date) {
         XlsDateSystem system{date1904_ != 0, leapYear1900_ != 0};
-        auto date = formatDateSection(section, choice.showSign ? number : magnitude, system);
-        return date ? *date : hashFill(characters);
+        shown.clear();
+        if (!formatDateSection(section, choice.showSign ? number : magnitude, system, shown))
+            return hashFill(characters);
+        return UnicodeString(shown.data(), static_cast<int32_t>(shown.size()));
     }
-    XlsNumberText shown = formatNumberSection(section, magnitude, generalWidth(characters, !minus.isEmpty()));
-    if (shown.overflow)
+    XlsNumberText result = formatNumberSection(section, magnitude, generalWidth(characters, minus), shown);
+    if (result.overflow)
         return hashFill(characters);
-    return shown.isZero ? shown.text : minus + shown.text;
+    const size_t skip = result.isZero && minus ? 1 : 0;
+    return UnicodeString(shown.data() + skip, static_cast<int32_t>(shown.size() - skip));
 }
 
 bool XlsFormatString::formatText(const UnicodeString& value, const XlsFormatCode& code, UnicodeString& text,

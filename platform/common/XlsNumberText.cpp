@@ -2,269 +2,238 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
-#include "common/XlsDecimal.h"
 #include "common/XlsFormatLimits.h"
 
 namespace KvoCommon {
 
 namespace {
 
-using Tokens = std::vector<XlsFormatToken>;
-
 // Fixed-point text of a decimal: digits before and after the point, no trailing zeros.
-std::string fixedText(const XlsDecimal& d) {
-    std::string integer = d.integerDigits();
+void fixedText(const XlsDecimal& d, XlsDigits& out) {
+    const size_t start = out.size();
+    d.appendIntegerDigits(out);
+    if (out.size() == start)
+        out.push_back('0');
     int64_t decimals = std::max<int64_t>(0, static_cast<int64_t>(d.digits().size()) - d.exponent() - 1);
-    std::string out = integer.empty() ? "0" : integer;
-    if (decimals > 0)
-        out += "." + d.fractionDigits(decimals);
-    return out;
+    if (decimals > 0) {
+        out.push_back('.');
+        d.appendFractionDigits(decimals, out);
+    }
 }
 
-std::string scientificText(double magnitude, int width) {
+int exponentDigits(int64_t exponent) { return std::abs(exponent) >= 100 ? 3 : 2; }
+
+bool scientificText(double magnitude, int width, XlsDigits& out) {
     for (;;) {
         XlsDecimal probe(magnitude);
         int64_t exponent = probe.exponent();
-        int expDigits = std::abs(exponent) >= 100 ? 3 : 2;
+        int expDigits = exponentDigits(exponent);
         int room = width - 2 - expDigits;  // characters left for the mantissa
         if (room < 1)
-            return std::string();
+            return false;
         int significant = std::min(room >= 3 ? room - 1 : 1, XlsFormatLimits::kSignificantDigits);
         probe.roundToSignificant(significant);
-        if (probe.exponent() != exponent && (std::abs(probe.exponent()) >= 100 ? 3 : 2) != expDigits) {
+        if (probe.exponent() != exponent && exponentDigits(probe.exponent()) != expDigits) {
             // 9.99E+99 rounded to 1E+100 needs one more exponent digit: try again one digit shorter.
             if (--width < 1)
-                return std::string();
+                return false;
             continue;
         }
-        const std::string& digits = probe.digits();
-        std::string out(1, digits[0]);
-        if (digits.size() > 1)
-            out += "." + digits.substr(1);
-        std::string expText = std::to_string(std::abs(probe.exponent()));
-        if (expText.size() < 2)
-            expText.insert(0, 1, '0');
-        out += probe.exponent() < 0 ? "E-" : "E+";
-        return out + expText;
+        const std::string_view digits = probe.digits();
+        out.push_back(digits[0]);
+        if (digits.size() > 1) {
+            out.push_back('.');
+            out.append(digits.data() + 1, digits.size() - 1);
+        }
+        out.append(probe.exponent() < 0 ? "E-" : "E+", 2);
+        appendDecimal(out, std::abs(probe.exponent()), 2);
+        return true;
     }
 }
 
+// The texts of a run of placeholders, one piece each, kept end to end in one buffer; characters
+// go to the last piece opened.
+class Pieces {
+public:
+    void clear() {
+        chars_.clear();
+        starts_.clear();
+    }
+    void open() { starts_.push_back(static_cast<uint32_t>(chars_.size())); }
+    void push(char16_t c) { chars_.push_back(c); }
+    size_t count() const { return starts_.size(); }
+    bool allEmpty() const { return chars_.empty(); }
+    void appendPiece(size_t i, XlsText& out) const {
+        const size_t end = i + 1 < starts_.size() ? starts_[i + 1] : chars_.size();
+        out.append(chars_.data() + starts_[i], end - starts_[i]);
+    }
+
+private:
+    XlsSmallBuffer<char16_t, 40> chars_;
+    XlsSmallBuffer<uint32_t, 24> starts_;
+};
+
 // Digits of a whole part put into its placeholders: right-aligned, extra digits in front of the
-// first placeholder, '0' placeholders showing 0 and '?' placeholders a space where no digit falls.
-std::vector<std::u16string> fillInteger(const std::string& digits, const std::vector<char16_t>& placeholders,
-                                        bool grouping) {
+// first placeholder, '0' placeholders showing 0 and '?' placeholders a space where no digit falls;
+// with grouping, a separator after every digit that has a multiple of three digits to its right.
+void fillInteger(std::string_view digits, const std::vector<char16_t>& placeholders, bool grouping, Pieces& out) {
+    out.clear();
     const size_t m = placeholders.size();
-    std::vector<std::u16string> out(m);
     const size_t k = digits.size();
-    for (size_t j = 0; j < m; ++j) {
-        size_t index = m - 1 - j;
-        if (j < k)
-            out[index] = std::u16string(1, static_cast<char16_t>(digits[k - 1 - j]));
+    if (m == 0)
+        return;
+    size_t shownDigits = k;  // with the 0 of each '0' placeholder left of the number's digits
+    for (size_t index = 0; index + k < m; ++index)
+        shownDigits += placeholders[index] == u'0' ? 1 : 0;
+    size_t emitted = 0;
+    auto digit = [&](char16_t c) {
+        out.push(c);
+        ++emitted;
+        if (grouping && shownDigits > emitted && (shownDigits - emitted) % 3 == 0)
+            out.push(u',');
+    };
+    for (size_t index = 0; index < m; ++index) {
+        out.open();
+        if (index == 0)
+            for (size_t i = 0; i + m < k; ++i)
+                digit(static_cast<char16_t>(digits[i]));
+        const size_t fromRight = m - 1 - index;
+        if (fromRight < k)
+            digit(static_cast<char16_t>(digits[k - 1 - fromRight]));
         else if (placeholders[index] == u'0')
-            out[index] = u"0";
+            digit(u'0');
         else if (placeholders[index] == u'?')
-            out[index] = u" ";
+            out.push(u' ');
     }
-    if (k > m && m > 0)
-        out[0].insert(out[0].begin(), digits.begin(), digits.begin() + static_cast<std::ptrdiff_t>(k - m));
-    if (grouping) {
-        // A separator before every third digit from the right, built backwards.
-        size_t count = 0;
-        for (size_t index = m; index-- > 0;) {
-            std::u16string reversed;
-            for (size_t c = out[index].size(); c-- > 0;) {
-                char16_t ch = out[index][c];
-                bool digit = ch >= u'0' && ch <= u'9';
-                if (digit && count > 0 && count % 3 == 0)
-                    reversed += u',';
-                reversed += ch;
-                count += digit ? 1 : 0;
-            }
-            out[index].assign(reversed.rbegin(), reversed.rend());
-        }
-    }
-    return out;
 }
 
 // Digits after the point, one per placeholder; trailing zeros under '#' vanish and under '?' become spaces.
-std::vector<std::u16string> fillDecimals(const std::string& digits, const std::vector<char16_t>& placeholders) {
-    std::vector<std::u16string> out(placeholders.size());
-    for (size_t i = 0; i < placeholders.size(); ++i)
-        out[i] = std::u16string(1, static_cast<char16_t>(digits[i]));
-    for (size_t i = placeholders.size(); i-- > 0;) {
-        if (digits[i] != '0' || placeholders[i] == u'0')
-            break;
-        out[i] = placeholders[i] == u'?' ? u" " : u"";
+void fillDecimals(std::string_view digits, const std::vector<char16_t>& placeholders, Pieces& out) {
+    out.clear();
+    size_t kept = placeholders.size();
+    while (kept > 0 && digits[kept - 1] == '0' && placeholders[kept - 1] != u'0')
+        --kept;
+    for (size_t i = 0; i < placeholders.size(); ++i) {
+        out.open();
+        if (i < kept)
+            out.push(static_cast<char16_t>(digits[i]));
+        else if (placeholders[i] == u'?')
+            out.push(u' ');
     }
-    return out;
-}
-
-// Where each digit placeholder of a section goes.
-enum class Part : uint8_t { Integer, Decimal, Exponent, Numerator, Denominator };
-
-struct Layout {
-    std::vector<Part> parts;  // per token (meaningful for Digit tokens)
-    std::vector<char16_t> integer, decimal, exponent, numerator, denominator;
-    int64_t writtenDenominator = 0;
-    bool hasPoint = false;
-};
-
-Layout layoutOf(const XlsFormatSection& section) {
-    const Tokens& tokens = section.tokens;
-    Layout layout;
-    layout.parts.assign(tokens.size(), Part::Integer);
-    size_t slash = tokens.size();
-    for (size_t i = 0; i < tokens.size(); ++i)
-        if (tokens[i].kind == XlsTokenKind::Slash)
-            slash = i;
-    // The numerator is the run of placeholders right before the bar; placeholders before it are the whole part.
-    size_t numeratorStart = slash;
-    while (numeratorStart > 0 && numeratorStart <= tokens.size() && slash < tokens.size() &&
-           tokens[numeratorStart - 1].kind == XlsTokenKind::Digit)
-        --numeratorStart;
-    Part part = Part::Integer;
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        const XlsFormatToken& t = tokens[i];
-        if (t.kind == XlsTokenKind::Point) {
-            part = Part::Decimal;
-            layout.hasPoint = true;
-        } else if (t.kind == XlsTokenKind::Exponent) {
-            part = Part::Exponent;
-        } else if (t.kind == XlsTokenKind::Denominator) {
-            layout.writtenDenominator = std::max<int64_t>(1, t.value);
-        }
-        if (slash < tokens.size())
-            part = i >= numeratorStart && i < slash ? Part::Numerator : i > slash ? Part::Denominator : Part::Integer;
-        layout.parts[i] = part;
-        if (t.kind != XlsTokenKind::Digit)
-            continue;
-        switch (part) {
-            case Part::Integer: layout.integer.push_back(t.ch); break;
-            case Part::Decimal: layout.decimal.push_back(t.ch); break;
-            case Part::Exponent: layout.exponent.push_back(t.ch); break;
-            case Part::Numerator: layout.numerator.push_back(t.ch); break;
-            case Part::Denominator: layout.denominator.push_back(t.ch); break;
-        }
-    }
-    return layout;
 }
 
 // Writes the section's tokens with the texts chosen for each placeholder part.
 class Writer {
 public:
-    Writer(const XlsFormatSection& section, const Layout& layout, double magnitude, int generalWidth)
-        : section_(section), layout_(layout), magnitude_(magnitude), generalWidth_(generalWidth) {}
+    Writer(const XlsFormatSection& section, double magnitude, int generalWidth)
+        : section_(section), magnitude_(magnitude), generalWidth_(generalWidth) {}
 
-    std::vector<std::u16string> integer, decimal, exponent, numerator, denominator;
-    std::u16string beforePoint;      // whole digits of a section that has no whole placeholders
-    std::u16string exponentSign;     // what the exponent sign shows
-    std::u16string denominatorText;  // a written denominator as it is shown
+    Pieces integer, decimal, exponent, numerator, denominator;
+    XlsDigits beforePoint;      // whole digits of a section that has no whole placeholders
+    char16_t exponentSign = 0;  // what the exponent sign shows, 0 for nothing
+    XlsDigits denominatorText;  // a written denominator as it is shown
     bool dropPoint = false;
     bool blankSlash = false;
 
-    // The section's text; `overflow` is set when a General part does not fit.
-    UnicodeString write(bool& overflow) const {
-        UnicodeString out;
+    // Appends the section's text; `overflow` is set when a General part does not fit.
+    void write(XlsText& out, bool& overflow) const {
         size_t next[5] = {0, 0, 0, 0, 0};
+        const Pieces* pieces[5] = {&integer, &decimal, &exponent, &numerator, &denominator};
         for (size_t i = 0; i < section_.tokens.size(); ++i) {
             const XlsFormatToken& t = section_.tokens[i];
             switch (t.kind) {
                 case XlsTokenKind::Digit: {
-                    Part part = layout_.parts[i];
-                    const auto& texts = part == Part::Integer ? integer
-                                      : part == Part::Decimal ? decimal
-                                      : part == Part::Exponent ? exponent
-                                      : part == Part::Numerator ? numerator
-                                                                : denominator;
-                    size_t& index = next[static_cast<size_t>(part)];
-                    if (index < texts.size())
-                        append(out, texts[index]);
-                    ++index;
+                    const size_t part = static_cast<size_t>(section_.layout.parts[i]);
+                    const size_t index = next[part]++;
+                    if (index < pieces[part]->count())
+                        pieces[part]->appendPiece(index, out);
                     break;
                 }
                 case XlsTokenKind::Point:
-                    append(out, beforePoint);
+                    widen(beforePoint, out);
                     if (!dropPoint)
-                        out += u'.';
+                        out.push_back(u'.');
                     break;
                 case XlsTokenKind::Exponent:
-                    out += t.ch;
-                    append(out, exponentSign);
+                    out.push_back(t.ch);
+                    if (exponentSign)
+                        out.push_back(exponentSign);
                     break;
                 case XlsTokenKind::Slash:
-                    out += blankSlash ? u' ' : u'/';
+                    out.push_back(blankSlash ? u' ' : u'/');
                     break;
                 case XlsTokenKind::Denominator:
-                    append(out, denominatorText);
+                    widen(denominatorText, out);
                     break;
-                case XlsTokenKind::General:
-                    if (auto general = formatGeneral(magnitude_, generalWidth_))
-                        out += UnicodeString::fromUTF8(*general);
+                case XlsTokenKind::General: {
+                    XlsDigits general;
+                    if (formatGeneral(magnitude_, generalWidth_, general))
+                        widen(general, out);
                     else
                         overflow = true;
                     break;
+                }
                 default:
-                    out += t.text;
+                    appendText(out, t.text);
                     break;
             }
         }
-        return out;
     }
 
 private:
-    static void append(UnicodeString& out, const std::u16string& s) {
-        out.append(s.data(), static_cast<int32_t>(s.size()));
+    static void widen(const XlsDigits& ascii, XlsText& out) {
+        for (size_t i = 0; i < ascii.size(); ++i)
+            out.push_back(static_cast<char16_t>(ascii[i]));
     }
 
     const XlsFormatSection& section_;
-    const Layout& layout_;
     double magnitude_;
     int generalWidth_;
 };
 
-XlsNumberText result(const Writer& writer, bool isZero) {
+XlsNumberText result(const Writer& writer, bool isZero, XlsText& out) {
     XlsNumberText shown;
-    shown.text = writer.write(shown.overflow);
+    writer.write(out, shown.overflow);
     shown.isZero = isZero;
     return shown;
 }
 
-std::u16string widen(const std::string& s) { return std::u16string(s.begin(), s.end()); }
-
 // The whole and decimal digits of `value` in their placeholders. Whole digits of a section
 // without whole placeholders go before the point; the point goes when no decimal is shown after it.
-void fillMantissa(Writer& writer, const Layout& layout, const XlsDecimal& value, bool grouping) {
-    std::string whole = value.integerDigits();
-    writer.integer = fillInteger(whole, layout.integer, grouping);
+void fillMantissa(Writer& writer, const XlsSectionLayout& layout, const XlsDecimal& value, bool grouping) {
+    XlsDigits whole;
+    value.appendIntegerDigits(whole);
+    fillInteger(whole.view(), layout.integer, grouping, writer.integer);
     if (layout.integer.empty())
-        writer.beforePoint = widen(whole);
-    writer.decimal = fillDecimals(value.fractionDigits(static_cast<int64_t>(layout.decimal.size())), layout.decimal);
-    writer.dropPoint = std::all_of(writer.decimal.begin(), writer.decimal.end(), [](auto& s) { return s.empty(); });
+        writer.beforePoint = whole;
+    XlsDigits decimals;
+    value.appendFractionDigits(static_cast<int64_t>(layout.decimal.size()), decimals);
+    fillDecimals(decimals.view(), layout.decimal, writer.decimal);
+    writer.dropPoint = writer.decimal.allEmpty();
 }
 
-XlsNumberText formatFixed(const XlsFormatSection& section, double magnitude, int generalWidth) {
-    Layout layout = layoutOf(section);
-    Writer writer(section, layout, magnitude, generalWidth);
+XlsNumberText formatFixed(const XlsFormatSection& section, double magnitude, int generalWidth, XlsText& out) {
+    const XlsSectionLayout& layout = section.layout;
+    Writer writer(section, magnitude, generalWidth);
     XlsDecimal value(magnitude);
     value.shift(section.shift);
     value.roundToDecimals(static_cast<int64_t>(layout.decimal.size()));
     fillMantissa(writer, layout, value, section.grouping);
     // Zero is what the digit placeholders show, or the number itself for a General part.
-    bool hasGeneral = std::any_of(section.tokens.begin(), section.tokens.end(),
-                                  [](auto& t) { return t.kind == XlsTokenKind::General; });
     // A section without digits (written text only) shows no sign either.
     bool hasDigits = !layout.integer.empty() || !layout.decimal.empty();
-    return result(writer, hasGeneral ? magnitude == 0.0 : !hasDigits || value.isZero());
+    return result(writer, layout.hasGeneral ? magnitude == 0.0 : !hasDigits || value.isZero(), out);
 }
 
 int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
 
-XlsNumberText formatScientific(const XlsFormatSection& section, double magnitude, int generalWidth) {
-    Layout layout = layoutOf(section);
-    Writer writer(section, layout, magnitude, generalWidth);
+XlsNumberText formatScientific(const XlsFormatSection& section, double magnitude, int generalWidth, XlsText& out) {
+    const XlsSectionLayout& layout = section.layout;
+    Writer writer(section, magnitude, generalWidth);
     XlsDecimal value(magnitude);
     value.shift(section.shift);
     const int64_t wholeDigits = static_cast<int64_t>(layout.integer.size());
@@ -278,7 +247,7 @@ XlsNumberText formatScientific(const XlsFormatSection& section, double magnitude
         mantissa = value;
         mantissa.shift(-exponent);
         mantissa.roundToDecimals(decimals);
-        if (static_cast<int64_t>(mantissa.integerDigits().size()) > std::max<int64_t>(1, wholeDigits)) {
+        if (mantissa.integerDigitCount() > std::max<int64_t>(1, wholeDigits)) {
             exponent += step;  // 9.99 rounded up to 10.0
             mantissa = value;
             mantissa.shift(-exponent);
@@ -288,9 +257,11 @@ XlsNumberText formatScientific(const XlsFormatSection& section, double magnitude
     fillMantissa(writer, layout, mantissa, false);
     for (const auto& t : section.tokens)
         if (t.kind == XlsTokenKind::Exponent)
-            writer.exponentSign = exponent < 0 ? u"-" : t.sign == u'+' ? u"+" : u"";
-    writer.exponent = fillInteger(std::to_string(exponent < 0 ? -exponent : exponent), layout.exponent, false);
-    return result(writer, mantissa.isZero());
+            writer.exponentSign = exponent < 0 ? u'-' : t.sign == u'+' ? u'+' : 0;
+    XlsDigits exponentText;
+    appendDecimal(exponentText, exponent < 0 ? -exponent : exponent);
+    fillInteger(exponentText.view(), layout.exponent, false, writer.exponent);
+    return result(writer, mantissa.isZero(), out);
 }
 
 // The fraction p/q nearest to x in [0, 1) with q <= maxDenominator, by continued fractions.
@@ -326,12 +297,13 @@ void nearestFraction(double x, int64_t maxDenominator, int64_t& numerator, int64
     denominator = q1;
 }
 
-XlsNumberText formatFraction(const XlsFormatSection& section, double magnitude, int generalWidth) {
-    Layout layout = layoutOf(section);
-    Writer writer(section, layout, magnitude, generalWidth);
+XlsNumberText formatFraction(const XlsFormatSection& section, double magnitude, int generalWidth, XlsText& out) {
+    const XlsSectionLayout& layout = section.layout;
+    Writer writer(section, magnitude, generalWidth);
     XlsDecimal value(magnitude);
     value.shift(section.shift);
-    std::string whole = value.integerDigits();
+    XlsDigits whole;
+    value.appendIntegerDigits(whole);
     double rest = value.fraction();
     int64_t numerator = 0, denominator = 1;
     if (layout.writtenDenominator > 0) {
@@ -346,7 +318,7 @@ XlsNumberText formatFraction(const XlsFormatSection& section, double magnitude, 
         nearestFraction(rest, maxDenominator - 1, numerator, denominator);
     }
     if (numerator >= denominator) {
-        whole = incrementDigits(whole);
+        incrementDigits(whole);
         numerator = 0;
     }
     const bool hasWhole = !layout.integer.empty();
@@ -367,73 +339,94 @@ XlsNumberText formatFraction(const XlsFormatSection& section, double magnitude, 
     const bool isZero = whole.empty() && numerator == 0;
     const bool blank = hasWhole && numerator == 0 &&
                        std::none_of(layout.numerator.begin(), layout.numerator.end(), [](char16_t c) { return c == u'0'; });
-    std::string numeratorDigits = numerator == 0 ? std::string("0") : std::to_string(numerator);
+    XlsDigits numeratorDigits;
     if (!hasWhole && whole.size() > 0)
         numeratorDigits = whole;  // too large for a numerator: the rounded number over 1
-    std::string denominatorDigits = std::to_string(numerator == 0 && layout.writtenDenominator == 0 ? 1 : denominator);
+    else
+        appendDecimal(numeratorDigits, numerator);
+    XlsDigits denominatorDigits;
+    appendDecimal(denominatorDigits, numerator == 0 && layout.writtenDenominator == 0 ? 1 : denominator);
     // A whole number shows no fraction: its placeholders and bar turn to spaces, a written
     // denominator is left out, and a zero shows "0".
-    writer.integer = fillInteger(blank && whole.empty() ? std::string("0") : whole, layout.integer, section.grouping);
+    fillInteger(blank && whole.empty() ? std::string_view("0") : whole.view(), layout.integer, section.grouping,
+                writer.integer);
     if (blank) {
-        for (char16_t c : layout.numerator)
-            writer.numerator.push_back(c == u'?' ? u" " : u"");
-        for (char16_t c : layout.denominator)
-            writer.denominator.push_back(c == u'?' ? u" " : u"");
+        for (char16_t c : layout.numerator) {
+            writer.numerator.open();
+            if (c == u'?')
+                writer.numerator.push(u' ');
+        }
+        for (char16_t c : layout.denominator) {
+            writer.denominator.open();
+            if (c == u'?')
+                writer.denominator.push(u' ');
+        }
         writer.blankSlash = true;
     } else {
-        writer.numerator = fillInteger(numeratorDigits, layout.numerator, false);
-        // The denominator is left-aligned: its digits first, then a space for each '?' left over.
+        fillInteger(numeratorDigits.view(), layout.numerator, false, writer.numerator);
+        // The denominator is left-aligned: its digits first (those past the last placeholder in
+        // it), then a space for each '?' or '0' left over.
         const size_t m = layout.denominator.size();
-        writer.denominator.assign(m, u"");
-        for (size_t i = 0; i < m; ++i)
-            if (i >= denominatorDigits.size())
-                writer.denominator[i] = layout.denominator[i] == u'#' ? u"" : u" ";
-        for (size_t i = 0; i < denominatorDigits.size() && m > 0; ++i)
-            writer.denominator[std::min(i, m - 1)] += static_cast<char16_t>(denominatorDigits[i]);
-        writer.denominatorText = widen(std::to_string(denominator));
+        const size_t n = denominatorDigits.size();
+        for (size_t i = 0; i < m; ++i) {
+            writer.denominator.open();
+            if (i < n) {
+                for (size_t d = i; d < (i + 1 == m ? n : i + 1); ++d)
+                    writer.denominator.push(static_cast<char16_t>(denominatorDigits[d]));
+            } else if (layout.denominator[i] != u'#') {
+                writer.denominator.push(u' ');
+            }
+        }
+        appendDecimal(writer.denominatorText, denominator);
     }
-    return result(writer, isZero);
+    return result(writer, isZero, out);
 }
 
 }  // namespace
 
-std::optional<std::string> formatGeneral(double magnitude, int width) {
+bool formatGeneral(double magnitude, int width, XlsDigits& out) {
     width = std::min(width, XlsFormatLimits::kGeneralMaxChars);
     if (width < 1)
-        return std::nullopt;
+        return false;
     XlsDecimal value(magnitude);
-    if (value.isZero())
-        return std::string("0");
+    if (value.isZero()) {
+        out.push_back('0');
+        return true;
+    }
     // As it stands.
-    std::string exact = fixedText(value);
-    if (static_cast<int>(exact.size()) <= width)
-        return exact;
+    XlsDigits exact;
+    fixedText(value, exact);
+    if (static_cast<int>(exact.size()) <= width) {
+        out.append(exact.data(), exact.size());
+        return true;
+    }
     const int64_t exponent = value.exponent();
     const int sciDigits = width - 5;  // significant digits of "d.ddddE+xx" in this width
     if (exponent >= 0 && exponent + 1 <= width) {
         // Rounded to the decimals that fit.
         XlsDecimal rounded = value;
         rounded.roundToDecimals(std::max<int64_t>(0, width - (exponent + 1) - 1));
-        if (rounded.exponent() + 1 <= width)
-            return fixedText(rounded);
+        if (rounded.exponent() + 1 <= width) {
+            fixedText(rounded, out);
+            return true;
+        }
     } else if (exponent < 0 && width - 2 >= 1 && width - 1 + exponent >= sciDigits) {
         // A small number keeps the point form while it keeps as many digits as E notation would.
         XlsDecimal rounded = value;
         rounded.roundToDecimals(width - 2);
-        if (!rounded.isZero())
-            return fixedText(rounded);
+        if (!rounded.isZero()) {
+            fixedText(rounded, out);
+            return true;
+        }
     }
-    std::string scientific = scientificText(magnitude, width);
-    if (scientific.empty())
-        return std::nullopt;
-    return scientific;
+    return scientificText(magnitude, width, out);
 }
 
-XlsNumberText formatNumberSection(const XlsFormatSection& section, double magnitude, int generalWidth) {
+XlsNumberText formatNumberSection(const XlsFormatSection& section, double magnitude, int generalWidth, XlsText& out) {
     switch (section.kind) {
-        case XlsSectionKind::Scientific: return formatScientific(section, magnitude, generalWidth);
-        case XlsSectionKind::Fraction: return formatFraction(section, magnitude, generalWidth);
-        default: return formatFixed(section, magnitude, generalWidth);
+        case XlsSectionKind::Scientific: return formatScientific(section, magnitude, generalWidth, out);
+        case XlsSectionKind::Fraction: return formatFraction(section, magnitude, generalWidth, out);
+        default: return formatFixed(section, magnitude, generalWidth, out);
     }
 }
 
