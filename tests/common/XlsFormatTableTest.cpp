@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -7,22 +8,41 @@
 #include "support/ByteBuilder.h"
 #include "support/NumberFormatTable.h"
 
+namespace {
+
+// The lines keyed by their case (code, value, width, system), so that one changed text reports
+// that case alone.
+std::map<std::string, std::string> byCase(const std::vector<std::string>& lines) {
+    std::map<std::string, std::string> cases;
+    for (const std::string& line : lines) {
+        size_t end = 0;
+        for (int field = 0; field < 4 && end != std::string::npos; ++field)
+            end = line.find('\t', end + (field ? 1 : 0));
+        cases[line.substr(0, end)] = end == std::string::npos ? std::string() : line.substr(end + 1);
+    }
+    return cases;
+}
+
+}  // namespace
+
 // Every value x format x width of the table shows the text and colour the pinned engine showed.
 TEST(XlsFormatTable, EveryCaseShowsThePinnedText) {
     std::istringstream pinned(kvotest::toString(kvotest::readFile(kvotest::dataPath("numfmt/engine-table.txt"))));
-    std::vector<std::string> expected;
+    std::vector<std::string> lines;
     for (std::string line; std::getline(pinned, line);)
-        expected.push_back(line);
-    const std::vector<std::string> actual = kvotest::numberFormatTableLines();
-    ASSERT_GT(expected.size(), 10000u);
+        lines.push_back(line);
+    ASSERT_GT(lines.size(), 10000u);
+    const auto expected = byCase(lines);
+    const auto actual = byCase(kvotest::numberFormatTableLines());
     int reported = 0;
-    for (size_t i = 0; i < std::max(expected.size(), actual.size()) && reported < 40; ++i) {
-        const std::string& want = i < expected.size() ? expected[i] : std::string("(none)");
-        const std::string& got = i < actual.size() ? actual[i] : std::string("(none)");
-        if (want != got) {
-            ADD_FAILURE() << "line " << i + 1 << "\n  pinned: " << want << "\n  now:    " << got;
-            ++reported;
-        }
+    for (const auto& [key, text] : expected) {
+        auto found = actual.find(key);
+        const std::string now = found == actual.end() ? "(the same as in the wide cell)" : found->second;
+        if (now != text && ++reported <= 40)
+            ADD_FAILURE() << key << "\n  pinned: " << text << "\n  now:    " << now;
     }
-    EXPECT_EQ(actual.size(), expected.size());
+    for (const auto& [key, text] : actual)
+        if (!expected.count(key) && ++reported <= 40)
+            ADD_FAILURE() << key << "\n  pinned: (the same as in the wide cell)\n  now:    " << text;
+    EXPECT_EQ(reported, 0);
 }
