@@ -6,12 +6,92 @@
 
 namespace KvoCommon {
 
+namespace {
+
+constexpr uint64_t kPowers10[] = {1ull,
+                                  10ull,
+                                  100ull,
+                                  1000ull,
+                                  10000ull,
+                                  100000ull,
+                                  1000000ull,
+                                  10000000ull,
+                                  100000000ull,
+                                  1000000000ull,
+                                  10000000000ull,
+                                  100000000000ull,
+                                  1000000000000ull,
+                                  10000000000000ull,
+                                  100000000000000ull,
+                                  1000000000000000ull,
+                                  10000000000000000ull,
+                                  100000000000000000ull,
+                                  1000000000000000000ull,
+                                  10000000000000000000ull};
+
+// The smallest number the quick rounding below takes: 10^k with k up to 22 keeps the product of
+// a 53-bit significand and 10^k within 128 bits.
+constexpr double kQuickMin = 1e-8;
+constexpr double kQuickMax = 1e15;
+
+// value (in [kQuickMin, kQuickMax)) rounded to 15 significant digits, exactly: the 15 digits as
+// a number in [10^14, 10^15) and the power of ten of the first. False when the value lies exactly
+// half-way between two such numbers, whose rounding is left to std::to_chars.
+bool roundQuickly(double value, uint64_t& digits, int& exponent) {
+    int binaryExponent = 0;
+    const double fraction = std::frexp(value, &binaryExponent);  // value = fraction x 2^binaryExponent
+    const uint64_t significand = static_cast<uint64_t>(std::ldexp(fraction, 53));
+    const int shift = 53 - binaryExponent;  // value = significand / 2^shift, shift > 0 below 2^53
+    // floor(log10(2^(binaryExponent - 1))): the power of ten of value or one below it.
+    exponent = ((binaryExponent - 1) * 78913) >> 18;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int k = 14 - exponent;  // value x 10^k has 15 digits before the point
+        if (k < 0 || k > 22 || shift <= 0 || shift >= 128)
+            return false;
+        unsigned __int128 scaled = significand;
+        for (int left = k; left > 0; left -= 19)
+            scaled *= kPowers10[std::min(left, 19)];
+        const unsigned __int128 whole = scaled >> shift;
+        if (whole < kPowers10[14]) {
+            --exponent;  // log10 was a little high
+            continue;
+        }
+        if (whole >= kPowers10[15]) {
+            ++exponent;
+            continue;
+        }
+        const unsigned __int128 rest = scaled - (whole << shift);
+        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+        if (rest == half)
+            return false;
+        digits = static_cast<uint64_t>(whole) + (rest > half ? 1 : 0);
+        if (digits == kPowers10[15]) {
+            digits = kPowers10[14];
+            ++exponent;
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 XlsDecimal::XlsDecimal(double value) {
     value = std::fabs(value);
     if (value == 0.0 || !std::isfinite(value))
         return;
-    // "d.dddddddddddddde+XXX": std::to_chars is exact and ignores the process locale.
     char buffer[64];
+    uint64_t quick = 0;
+    int quickExponent = 0;
+    if (value >= kQuickMin && value < kQuickMax && roundQuickly(value, quick, quickExponent)) {
+        std::to_chars(buffer, buffer + sizeof buffer, quick);
+        std::copy(buffer, buffer + XlsFormatLimits::kSignificantDigits, digits_);
+        size_ = XlsFormatLimits::kSignificantDigits;
+        exp10_ = quickExponent;
+        trim();
+        return;
+    }
+    // "d.dddddddddddddde+XXX": std::to_chars is exact and ignores the process locale.
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
                                 XlsFormatLimits::kSignificantDigits - 1);
     std::string_view text(buffer, result.ptr - buffer);

@@ -419,6 +419,7 @@ XlsSectionLayout layoutOf(const XlsFormatSection& section) {
             case XlsDigitPart::Denominator: layout.denominator.push_back(t.ch); break;
         }
     }
+    layout.generalOnly = tokens.size() == 1 && tokens[0].kind == XlsTokenKind::General;
     return layout;
 }
 

@@ -68,6 +68,7 @@ struct XlsSectionLayout {
     std::vector<char16_t> integer, decimal, exponent, numerator, denominator;
     int64_t writtenDenominator = 0;  // the denominator of "?/8", 0 when it is not written
     bool hasGeneral = false;         // a General token shows the number itself
+    bool generalOnly = false;        // the section is one General token and nothing else
 };
 
 // A display text being built, in place while it is short.

@@ -87,7 +87,9 @@ UnicodeString XlsFormatString::formatNumber(double number, double characters, co
     XlsText shown;
     if (minus)
         shown.push_back(u'-');
-    if (!choice.section) {
+    if (choice.section && choice.section->layout.generalOnly && color)
+        *color = choice.section->color;
+    if (!choice.section || choice.section->layout.generalOnly) {
         XlsDigits general;
         if (!formatGeneral(magnitude, generalWidth(characters, minus), general))
             return hashFill(characters);

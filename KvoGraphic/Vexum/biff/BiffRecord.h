@@ -270,6 +270,14 @@ private:
         KvoCommon::XlsFormatCode code;
     };
     std::map<int32_t, ParsedFormat> parsedFormats_;
+    // The cell width in characters that yestrformat worked out last, with its width and font height.
+    struct CellCharacters {
+        bool known = false;
+        float width = 0.0f;
+        int32_t twips = 0;
+        KvoCommon::KVValue value;
+    };
+    CellCharacters characters_;
     // The row of the current sheet that rowForCell found last; reset for each sheet.
     XlsRow* lastRow_ = nullptr;
 

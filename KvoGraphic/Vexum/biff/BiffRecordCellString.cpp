@@ -101,7 +101,10 @@ short BiffRecord::yestrformat(unsigned short xfIndex, CELLV* value, unsigned cha
     KVValue width(rect.right - rect.left);
     formatEngine_.set1904(globals_.date1904 != 0 ? 1 : 0);
     formatEngine_.setLeapYear1900(1);
-    const KVValue characters = width * KVValue(40) / fontHeight;
+    // The same width and font give the same characters: worked out again only when they change.
+    if (!characters_.known || characters_.width != width.getRealValue() || characters_.twips != twips)
+        characters_ = {true, width.getRealValue(), twips, width * KVValue(40) / fontHeight};
+    const KVValue& characters = characters_.value;
     UnicodeString text;
     short result = 1;
     if (value->isNumber()) {
