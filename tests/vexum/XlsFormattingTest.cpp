@@ -18,7 +18,7 @@ std::vector<UnicodeString> sharedTexts(const ProbeReader& reader) {
     return texts;
 }
 
-// The SST record's two counts, which the reader does not use.
+// The SST record's two counts; the reader takes the unique count only as a hint of the room to make.
 ByteBuilder sstHead() { return ByteBuilder().le32(99).le32(99); }
 
 // A shared string of 8-bit characters without runs.
@@ -289,6 +289,15 @@ TEST(XlsPalette, DefaultPaletteAndPaletteRecords) {
     EXPECT_EQ(cut.getPaletteRGB(8).getRGB(), 0x123456u);
     EXPECT_EQ(cut.getPaletteRGB(9).getRGB(), 0xEFCDABu);
     EXPECT_EQ(cut.getPaletteRGB(10).getRGB(), 0u);
+}
+
+TEST(XlsSharedStrings, AnnouncedCountMakesNoMoreRoomThanTheTableHolds) {
+    ByteBuilder sst = ByteBuilder().le32(0xFFFFFFFF).le32(0xFFFFFFFF);
+    latin(sst, "one");
+    ProbeReader reader;
+    readGlobals(reader, BiffBuilder().record(0x00FC, sst));
+    EXPECT_EQ(sharedTexts(reader), (std::vector<UnicodeString>{u"one"}));
+    EXPECT_LE(reader.globals_.sharedStrings.capacity(), 6u / 3);
 }
 
 TEST(XlsSharedStrings, StringsAcrossContinueRecords) {

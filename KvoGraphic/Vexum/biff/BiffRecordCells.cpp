@@ -293,11 +293,14 @@ XlsRow* BiffRecord::rowForCell(uint16_t row, uint16_t column) {
     BiffSheetRecord& sheet = *currentSheet_;
     if (row >= sheet.dimEndRow || column >= sheet.dimEndColumn)
         return nullptr;
-    // Cells of one row mostly come together: the row found last is looked at first.
+    // Cells of one row mostly come together: the row found last is looked at first. When the
+    // cells move on to another row, the row left gives back the room its store grew beyond its cells.
     if (!lastRow_ || lastRow_->row != row) {
         const auto found = sheet.rows.find(row);
         if (found == sheet.rows.end())
             return nullptr;
+        if (lastRow_)
+            lastRow_->cells.shrinkToFit();
         lastRow_ = &found->second;
     }
     sheet.usedFirstRow = std::min<uint32_t>(sheet.usedFirstRow, row);

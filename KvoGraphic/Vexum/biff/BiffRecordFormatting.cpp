@@ -184,6 +184,10 @@ int BiffRecord::GetSST() {
     record_.JoinContinues();
     const uint32_t end = kData + record_.getRecordLength();
     uint32_t position = kData + 8;  // after the total and unique string counts
+    // Room for the unique strings announced, as many as the table can hold (each takes at least
+    // its 3-byte header).
+    globals_.sharedStrings.reserve(
+        globals_.sharedStrings.size() + std::min<uint32_t>(record_.GetDword(kData + 4), (end - position) / 3));
     // Each pass reads one string; a string that the table does not hold whole, or whose header or
     // a run of which is split across records, ends it.
     while (position < end) {

@@ -43,6 +43,9 @@ public:
     // Stores a text cell that shows shared string index.
     bool insertShared(uint16_t row, uint16_t column, uint16_t xfIndex, uint32_t index);
 
+    // Gives back the room the store holds beyond its entries.
+    void shrinkToFit() { entries_.shrink_to_fit(); }
+
     // The entry of column, or null.
     const Entry* find(uint32_t column) const;
     std::span<const Entry> entries() const { return entries_; }
