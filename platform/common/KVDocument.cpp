@@ -10,6 +10,7 @@
 
 #include "common/KVCommonErrors.h"
 #include "common/KVError.h"
+#include "common/KVNameTable.h"
 
 namespace KvoCommon {
 
@@ -60,11 +61,8 @@ public:
     // A shared name's text, escaped; each name is converted once per document written.
     const std::string& nameText(const KVName& name) {
         auto [found, added] = names_.try_emplace(name.getEnum());
-        if (added) {
-            std::string text;
-            name.toString().toUTF8String(text);
-            appendEscaped(found->second, text, true);
-        }
+        if (added)
+            appendEscaped(found->second, KVNameTable::getSharedNameUtf8(name.getEnum()), true);
         return found->second;
     }
 

@@ -22,6 +22,13 @@ constexpr FixedName kFixedNames[] = {
     {KV_NAME_WHITE, u"white"},     {KV_NAME_WIDTH, u"width"},
 };
 
+// A text in both forms.
+struct NameText {
+    UnicodeString text;
+    std::string utf8;
+    explicit NameText(const UnicodeString& t) : text(t) { text.toUTF8String(utf8); }
+};
+
 struct TextHash {
     size_t operator()(const UnicodeString& s) const { return static_cast<size_t>(s.hashCode()); }
 };
@@ -31,7 +38,7 @@ public:
     NameTable() {
         for (const FixedName& f : kFixedNames) {
             byText_.emplace(UnicodeString(f.text), f.number);
-            byNumber_.emplace(f.number, UnicodeString(f.text));
+            byNumber_.emplace(f.number, NameText(UnicodeString(f.text)));
         }
         // The namespaces the readers compare documents with are there before any document is read.
         for (const char16_t* ns :
@@ -45,7 +52,7 @@ public:
         std::unique_lock lock(mutex_);
         auto [it, added] = byText_.emplace(text, next_);
         if (added)
-            byNumber_.emplace(next_++, text);
+            byNumber_.emplace(next_++, NameText(text));
         return KVName(it->second);
     }
 
@@ -58,13 +65,21 @@ public:
     UnicodeString text(int32_t number) const {
         std::shared_lock lock(mutex_);
         auto it = byNumber_.find(number);
-        return it == byNumber_.end() ? UnicodeString() : it->second;
+        return it == byNumber_.end() ? UnicodeString() : it->second.text;
+    }
+
+    // The map's nodes stay where they are when it grows, so the reference outlives the lock.
+    const std::string& utf8(int32_t number) const {
+        static const std::string none;
+        std::shared_lock lock(mutex_);
+        auto it = byNumber_.find(number);
+        return it == byNumber_.end() ? none : it->second.utf8;
     }
 
 private:
     mutable std::shared_mutex mutex_;
     std::unordered_map<UnicodeString, int32_t, TextHash> byText_;
-    std::unordered_map<int32_t, UnicodeString> byNumber_;
+    std::unordered_map<int32_t, NameText> byNumber_;
     int32_t next_ = KVNameTable::FIRST_INTERNED;
 };
 
@@ -85,6 +100,8 @@ KVName KVNameTable::lookupSharedName(const UnicodeString& text) {
 }
 
 UnicodeString KVNameTable::getSharedNameString(int32_t number) { return table().text(number); }
+
+const std::string& KVNameTable::getSharedNameUtf8(int32_t number) { return table().utf8(number); }
 
 UnicodeString KVName::toString() const { return KVNameTable::getSharedNameString(number_); }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <unicode/unistr.h>
 
 #include "common/KVName.h"
@@ -30,6 +31,9 @@ public:
     // The text of a number; empty for a number that stands for no text.
     static UnicodeString getSharedNameString(int32_t number);
     static UnicodeString getSharedNameString(const KVName& name) { return getSharedNameString(name.getEnum()); }
+    // The text of a number in UTF-8, kept by the table for as long as the process runs (texts are
+    // never removed or changed); empty for a number that stands for no text.
+    static const std::string& getSharedNameUtf8(int32_t number);
 };
 
 }  // namespace KvoCommon

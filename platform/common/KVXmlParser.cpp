@@ -28,6 +28,18 @@ constexpr int kPieceSize = 4096;
 // bounds the time a document of many distinct names takes; a document beyond it is refused.
 constexpr size_t kMaxNameBytes = size_t{1} << 20;
 
+// Whether a document read without a given encoding can begin with this byte: markup or white
+// space in UTF-8, a byte-order mark, or the first byte of "<" in the UTF-16, UCS-4 and EBCDIC
+// forms the parser recognises. Any other first byte fails at once, so such data (a binary
+// picture under a format test) is refused without starting the parser.
+bool mayBeginDocument(unsigned char c) {
+    switch (c) {
+    case '<': case ' ': case '\t': case '\n': case '\r':
+    case 0x00: case 0x4C: case 0xEF: case 0xFE: case 0xFF: return true;
+    default: return false;
+    }
+}
+
 std::string utf8(const UnicodeString& text) {
     std::string bytes;
     return text.toUTF8String(bytes);
@@ -279,6 +291,10 @@ struct KVXmlParser::Events {
             return;
         }
         const MessageRouting routing(this, onContextFreeError);
+        if (!context && encoding.empty() && got > 0 && !mayBeginDocument(static_cast<unsigned char>(piece[0]))) {
+            pushError(UnicodeString(u"line 1: Start tag expected, '<' not found"));
+            return;
+        }
         if (!context) {
             start(piece, got);
             xmlParseChunk(context, nullptr, 0, got == 0);  // parses the first piece

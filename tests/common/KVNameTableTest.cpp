@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -22,6 +23,8 @@ TEST(KVNameTable, FixedNumbersStandForTheirTexts) {
         EXPECT_EQ(KVNameTable::getSharedNameEnum(UnicodeString(f.text)).getEnum(), f.number);
     }
     EXPECT_TRUE(KVNameTable::getSharedNameString(5).isEmpty());
+    EXPECT_EQ(KVNameTable::getSharedNameUtf8(5), "");
+    EXPECT_EQ(KVNameTable::getSharedNameUtf8(KV_NAME_SANS_SERIF), "sans-serif");
 }
 
 TEST(KVNameTable, InternsNewTextsAboveTheFixedNumbers) {
@@ -32,6 +35,13 @@ TEST(KVNameTable, InternsNewTextsAboveTheFixedNumbers) {
     EXPECT_EQ(KVNameTable::getSharedNameEnum(svg), name);
     EXPECT_EQ(KVNameTable::findSharedName(svg), name);
     EXPECT_EQ(name.toString(), svg);
+    // The UTF-8 form stays where it is while the table grows.
+    const KVName accented = KVNameTable::getSharedNameEnum(UnicodeString(u"caf\u00e9-\U0001F600"));
+    const std::string& utf8 = KVNameTable::getSharedNameUtf8(accented.getEnum());
+    for (int i = 0; i < 1000; ++i)
+        KVNameTable::getSharedNameEnum(UnicodeString(u"urn:kvographic:test:growth-") + UnicodeString::fromUTF8(std::to_string(i)));
+    EXPECT_EQ(utf8, "caf\xC3\xA9-\xF0\x9F\x98\x80");
+    EXPECT_EQ(&utf8, &KVNameTable::getSharedNameUtf8(accented.getEnum()));
     EXPECT_NE(KVNameTable::getSharedNameEnum(UNICODE_STRING_SIMPLE("Width")).getEnum(), KV_NAME_WIDTH);
 }
 

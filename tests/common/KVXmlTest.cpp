@@ -130,6 +130,39 @@ TEST(KVXmlUtil, ReadsTheRootAndNoMoreThanItNeeds) {
     EXPECT_EQ(local, KVName(KV_NAME_MATH));
 }
 
+// Data whose first byte begins no document in any encoding the parser detects is refused at the
+// first step; the encoded forms and leading white space still read.
+TEST(KVXmlParser, FirstByteOfADocument) {
+    using namespace std::string_literals;
+    const struct {
+        std::string data;
+        bool root;
+    } cases[] = {
+        {"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"s, false},
+        {"abc<r/>"s, false},
+        {"\x80<r/>"s, false},
+        {" \t\r\n<r/>"s, true},
+        {"\xEF\xBB\xBF<r/>"s, true},
+        {"\xFF\xFE<\0r\0/\0>\0"s, true},
+        {"\xFE\xFF\0<\0r\0/\0>"s, true},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.data);
+        KVName local;
+        if (c.root) {
+            EXPECT_NO_THROW(KVXmlUtil::getRootName(local, &in, UnicodeString(), UnicodeString())) << c.data;
+            EXPECT_EQ(utf8(local.toString()), "") << "a document name is not interned";
+            continue;
+        }
+        try {
+            KVXmlUtil::getRootName(local, &in, UnicodeString(), UnicodeString());
+            ADD_FAILURE() << c.data;
+        } catch (const KVError& e) {
+            EXPECT_EQ(e.getCode(), KV_ERROR_XML_PARSE) << c.data;
+        }
+    }
+}
+
 TEST(KVXmlParser, LoadsNothingFromOutside) {
     const KVCStr secret = KVTempFile::getTempFile(UnicodeString(), u("kvsecret"), ".txt");
     { KVOFileStream(secret) << "SECRET"; }

@@ -70,6 +70,7 @@ KvoCommon::KVPtr<KvoCommon::KVNode>& CMultiTypeContainers::writeAttributes(
 
 void CMultiTypeContainers::writeAttributes(KvoCommon::KVNode& element) const {
     sort();
+    element.reserveAttributes(entries_.size());
     for (const Entry& entry : entries_)
         element.setAttributeUtf8(entry.name->shared, std::visit([](const auto& v) { return heldText(v); }, entry.value));
 }
@@ -77,9 +78,13 @@ void CMultiTypeContainers::writeAttributes(KvoCommon::KVNode& element) const {
 void CMultiTypeContainers::sort() const {
     if (sorted_)
         return;
-    std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+    // An element holds a few dozen values at most: an insertion sort keeps equal keys in the order
+    // set, like a stable sort, without the scratch memory that one takes.
+    const auto before = [](const Entry& a, const Entry& b) {
         return a.tag() != b.tag() ? a.tag() < b.tag() : a.name->text < b.name->text;
-    });
+    };
+    for (auto next = entries_.begin(); next != entries_.end(); ++next)
+        std::rotate(std::upper_bound(entries_.begin(), next, *next, before), next, next + 1);
     sorted_ = true;
 }
 

@@ -50,6 +50,8 @@ public:
         const Name& key = intern(name);
         if (find(tagOf<T>(), key) != entries_.end())
             return false;
+        if (entries_.empty())
+            entries_.reserve(kFirstCapacity);
         entries_.push_back(Entry{&key, held(value)});
         sorted_ = entries_.size() < 2;
         return true;
@@ -128,6 +130,8 @@ private:
         int tag() const { return static_cast<int>(value.index()); }
     };
     using Entries = std::vector<Entry>;
+    // Room made for the values of an element at its first value: most elements hold no more.
+    static constexpr size_t kFirstCapacity = 8;
 
     template <class T, class... Ts>
     static constexpr int tagIn(std::tuple<Ts...>*) {
