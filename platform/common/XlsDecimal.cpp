@@ -80,18 +80,17 @@ XlsDecimal::XlsDecimal(double value) {
     value = std::fabs(value);
     if (value == 0.0 || !std::isfinite(value))
         return;
-    char buffer[64];
     uint64_t quick = 0;
     int quickExponent = 0;
     if (value >= kQuickMin && value < kQuickMax && roundQuickly(value, quick, quickExponent)) {
-        std::to_chars(buffer, buffer + sizeof buffer, quick);
-        std::copy(buffer, buffer + XlsFormatLimits::kSignificantDigits, digits_);
+        std::to_chars(digits_, digits_ + XlsFormatLimits::kSignificantDigits, quick);  // 15 digits exactly
         size_ = XlsFormatLimits::kSignificantDigits;
         exp10_ = quickExponent;
         trim();
         return;
     }
     // "d.dddddddddddddde+XXX": std::to_chars is exact and ignores the process locale.
+    char buffer[64];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
                                 XlsFormatLimits::kSignificantDigits - 1);
     std::string_view text(buffer, result.ptr - buffer);

@@ -52,8 +52,7 @@ public:
     void pop_back() { --size_; }
     void append(const T* values, size_t n) {
         reserve(size_ + n);
-        if (n)
-            std::memcpy(data() + size_, values, n * sizeof(T));
+        std::copy_n(values, n, data() + size_);
         size_ += n;
     }
     void append(size_t n, T value) {

@@ -33,7 +33,7 @@ UnicodeString BiffRecord::displayText(int32_t type, double number, const Unicode
         return UnicodeString();
     }
     yestrformat(xfIndex, &value, &flag, rect, scale);
-    return value.text;
+    return std::move(value.text);
 }
 
 UnicodeString BiffRecord::getCellString(const XlsCell* cell, KvoCommon::KVRectT<float> rect, unsigned char& flag,
@@ -114,7 +114,7 @@ short BiffRecord::yestrformat(unsigned short xfIndex, CELLV* value, unsigned cha
     } else {
         result = formatEngine_.fmtstr(value, code, text, flag);
     }
-    value->text = text;
+    value->text = std::move(text);
     return result;
 }
 
