@@ -21,11 +21,9 @@ constexpr float kMillimetresPerHimetric = 0.01f;
 KVGraphicType KVGraphicMathML::checkFormat(KVGraphicCheckBuff& buffer) {
     KVGraphicType found = KVGRAPHIC_NONE;
     try {
-        KVName localName;
-        const KVName ns = KvoCommon::KVXmlUtil::getRootName(localName, buffer.getStream(),
-                                                            KvoCommon::KVEmptyString::EMPTY_VALUE,
-                                                            KvoCommon::KVEmptyString::EMPTY_VALUE);
-        if (ns == KVNameTable::getSharedNameEnum(KVNameTable::MATHML_NAMESPACE) &&
+        KVName ns, localName;
+        if (KvoCommon::KVXmlUtil::findRootName(ns, localName, buffer.getStream()) &&
+            ns == KVNameTable::getSharedNameEnum(KVNameTable::MATHML_NAMESPACE) &&
             localName == KVName(KvoCommon::KV_NAME_MATH))
             found = KVGRAPHIC_MATHML;
     } catch (const std::exception&) {

@@ -56,10 +56,9 @@ KVValue rootAttribute(const KvoCommon::KVXmlParser& root, const KVName& name) {
 KVGraphicType KVGraphicSVG::checkFormat(KVGraphicCheckBuff& buffer) {
     KVGraphicType found = KVGRAPHIC_NONE;
     try {
-        KVName localName;
-        const KVName ns = KvoCommon::KVXmlUtil::getRootName(localName, buffer.getStream(), KVEmptyString::EMPTY_VALUE,
-                                                            KVEmptyString::EMPTY_VALUE);
-        if (ns == svgNamespace() && localName == KVName(KvoCommon::KV_NAME_SVG))
+        KVName ns, localName;
+        if (KvoCommon::KVXmlUtil::findRootName(ns, localName, buffer.getStream()) && ns == svgNamespace() &&
+            localName == KVName(KvoCommon::KV_NAME_SVG))
             found = KVGRAPHIC_SVG;
     } catch (const std::exception&) {
         // Data that is not XML is no SVG picture.

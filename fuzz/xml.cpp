@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the XML readers. Contract: reading the root and stepping through the
-// whole document either succeed or raise KVError with a common-library XML code; steps end with
+// whole document either succeed or raise KVError with a common-library XML code; the root probe
+// finds a root exactly when reading the root succeeds; steps end with
 // STEP_END; depths never go below 0; nothing crashes.
 #include <cstdint>
 #include <sstream>
@@ -23,13 +24,18 @@ void requireXmlCode(const KVError& e) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
+    KVName ns, local;
+    std::istringstream probe(bytes);
+    const bool found = KVXmlUtil::findRootName(ns, local, &probe);
     try {
         std::istringstream in(bytes);
-        KVName local;
-        KVXmlUtil::getRootName(local, &in, UnicodeString(), UnicodeString());
-        require(!local.isEmpty());
+        KVName rootLocal;
+        const KVName rootNs = KVXmlUtil::getRootName(rootLocal, &in, UnicodeString(), UnicodeString());
+        require(!rootLocal.isEmpty());
+        require(found && rootNs == ns && rootLocal == local);  // the probe finds what the reader reads
     } catch (const KVError& e) {
         requireXmlCode(e);
+        require(!found);
     }
 
     std::istringstream in(bytes);

@@ -29,11 +29,9 @@ KVValue rootValue(const KvoCommon::KVXmlParser& root, const char16_t* localName)
 
 KVGraphicType KVGraphicVexum::checkFormat(KVGraphicCheckBuff& buffer) {
     try {
-        KVName localName;
-        const KVName ns =
-            KvoCommon::KVXmlUtil::getRootName(localName, buffer.getStream(), KvoCommon::KVEmptyString::EMPTY_VALUE,
-                                              KvoCommon::KVEmptyString::EMPTY_VALUE);
-        if (ns == vexumNamespace() || localName == KVName(KvoCommon::KV_NAME_CHART))
+        KVName ns, localName;
+        if (KvoCommon::KVXmlUtil::findRootName(ns, localName, buffer.getStream()) &&
+            (ns == vexumNamespace() || localName == KVName(KvoCommon::KV_NAME_CHART)))
             return KVGRAPHIC_VEXUM;
     } catch (const std::exception&) {
         // Data that is not XML, or no data, is no chart document.

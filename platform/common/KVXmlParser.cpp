@@ -318,6 +318,13 @@ void KVXmlParser::setOption(int option, int value) {
 }
 
 int KVXmlParser::step() {
+    const int step = tryStep();
+    if (step == STEP_ERROR)
+        throw KVError(KV_ERROR_XML_PARSE, events_->queue.front().text);
+    return step;
+}
+
+int KVXmlParser::tryStep() {
     Events& e = *events_;
     // Every pass takes an event or feeds a piece of the stream; once the stream is used up the
     // parser has queued the end of the document or an error.
@@ -332,8 +339,8 @@ int KVXmlParser::step() {
             }
             continue;
         }
-        if (e.queue.front().step == 0)
-            throw KVError(KV_ERROR_XML_PARSE, e.queue.front().text);  // stays: later steps fail alike
+        if (e.queue.front().step == STEP_ERROR)
+            return STEP_ERROR;  // stays: later steps fail alike
         e.current = std::move(e.queue.front());
         e.queue.pop_front();
         if (!checkOnly_ || e.current.step == STEP_END)

@@ -21,6 +21,7 @@ public:
     // What step() met.
     // Comments, processing instructions, declarations and entity references are passed over.
     enum Step : int {
+        STEP_ERROR = 0,          // from tryStep only: the damage that step raises
         STEP_END = 1,            // the end of the document; every later step answers the same
         STEP_START_ELEMENT = 2,  // an element's start tag (an empty element has no end step)
         STEP_END_ELEMENT = 3,
@@ -38,6 +39,8 @@ public:
 
     void setOption(int option, int value);
     int step();
+    // step without raising: STEP_ERROR where step raises the damage (which stays, as for step).
+    int tryStep();
 
     // The current element's local name and namespace: the shared names of texts that are shared
     // names already; any other text, which comes from the document, is not interned and gives a

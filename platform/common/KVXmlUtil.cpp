@@ -30,4 +30,18 @@ KVName KVXmlUtil::getRootName(KVName& localName, std::istream* stream, const Uni
     return parser->getNamespace();
 }
 
+bool KVXmlUtil::findRootName(KVName& ns, KVName& localName, std::istream* stream) {
+    if (!stream)
+        return false;
+    const KVPtr<KVXmlParser> parser = createXmlParser(stream, UnicodeString(), UnicodeString());
+    // Each step moves on; the document's end or its damage stops the search.
+    for (int step = parser->tryStep(); step != KVXmlParser::STEP_START_ELEMENT; step = parser->tryStep()) {
+        if (step == KVXmlParser::STEP_END || step == KVXmlParser::STEP_ERROR)
+            return false;
+    }
+    ns = parser->getNamespace();
+    localName = parser->getLocalName();
+    return true;
+}
+
 }  // namespace KvoCommon

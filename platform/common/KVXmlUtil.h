@@ -22,6 +22,10 @@ public:
     // The root element's namespace; its local name goes to `localName`.
     static KVName getRootName(KVName& localName, std::istream* stream, const UnicodeString& baseUri,
                               const UnicodeString& encoding);
+    // The root element's namespace and local name as getRootName reads them, without raising for
+    // data that holds none: false for no stream, no root element, or damage before it. Format
+    // tests, which mostly see data that is no XML, use it.
+    static bool findRootName(KVName& ns, KVName& localName, std::istream* stream);
 };
 
 }  // namespace KvoCommon

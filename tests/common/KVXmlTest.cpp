@@ -119,11 +119,22 @@ TEST(KVXmlUtil, ReadsTheRootAndNoMoreThanItNeeds) {
     EXPECT_EQ(root->getAttributeValue(name("urn:k"), KVName(KV_NAME_HEIGHT)), u("5&6"));
     EXPECT_EQ(root->getAttributeValue(KVName(), KVName(KV_NAME_HEIGHT)), u(""));
 
-    for (const char* noRoot : {"", "<!-- only a comment -->", "<?xml version=\"1.0\"?>"}) {
+    in.clear();
+    in.seekg(0);
+    KVName ns;
+    EXPECT_TRUE(KVXmlUtil::findRootName(ns, local, &in));
+    EXPECT_EQ(ns, kSvg);
+    EXPECT_EQ(local, KVName(KV_NAME_SVG));
+
+    for (const char* noRoot : {"", "<!-- only a comment -->", "<?xml version=\"1.0\"?>", "<!-- damaged -- -->", "\x01<r/>"}) {
         std::istringstream empty(noRoot);
         EXPECT_THROW(KVXmlUtil::getRootName(local, &empty, UnicodeString(), UnicodeString()), KVError) << noRoot;
+        empty.clear();
+        empty.seekg(0);
+        EXPECT_FALSE(KVXmlUtil::findRootName(ns, local, &empty)) << noRoot;
     }
     EXPECT_THROW(KVXmlUtil::getRootParser(nullptr, UnicodeString(), UnicodeString()), KVError);
+    EXPECT_FALSE(KVXmlUtil::findRootName(ns, local, nullptr));
 
     std::istringstream plain("<math/>");
     EXPECT_TRUE(KVXmlUtil::getRootName(local, &plain, UnicodeString(), UnicodeString()).isEmpty());

@@ -45,7 +45,7 @@ void CVexumBase::createChild(const RecordNode& node) {
     if (!recordName)
         return;
     std::unique_ptr<CVexumBase> handler = HandlerRegistry::getHandlerRegistry().createHandler(
-        name_, std::string(*recordName), node, workbook_, context_);
+        name_, *recordName, node, workbook_, context_);
     if (handler && !handler->isSuppressed())
         children_.push_back(std::move(handler));
 }

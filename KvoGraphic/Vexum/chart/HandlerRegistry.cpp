@@ -211,8 +211,8 @@ void HandlerRegistry::registerHandlers() {
         creators_.emplace(std::pair(std::string(entry.parent), std::string(entry.record)), creatorOf(entry.element));
 }
 
-std::unique_ptr<CVexumBase> HandlerRegistry::createHandler(const std::string& parentElement,
-                                                           const std::string& recordName, const RecordNode& record,
+std::unique_ptr<CVexumBase> HandlerRegistry::createHandler(std::string_view parentElement, std::string_view recordName,
+                                                           const RecordNode& record,
                                                            KvoGraphicVexum::BiffRecord* workbook,
                                                            ConversionContext* context) const {
     const auto found = creators_.find(std::pair(parentElement, recordName));

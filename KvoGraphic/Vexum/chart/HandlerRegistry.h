@@ -2,6 +2,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "KvoGraphic/Vexum/chart/HandlerCreator.h"
@@ -16,7 +17,7 @@ public:
     static const HandlerRegistry& getHandlerRegistry();
 
     // A new handler for the record under the parent element, or null when the pair has no entry.
-    std::unique_ptr<CVexumBase> createHandler(const std::string& parentElement, const std::string& recordName,
+    std::unique_ptr<CVexumBase> createHandler(std::string_view parentElement, std::string_view recordName,
                                               const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook,
                                               ConversionContext* context) const;
 
@@ -24,7 +25,17 @@ private:
     HandlerRegistry() { registerHandlers(); }
     void registerHandlers();
 
-    std::map<std::pair<std::string, std::string>, std::unique_ptr<HandlerCreator>> creators_;
+    // Orders keys by their texts, so that a look-up compares views and copies no name.
+    struct KeyLess {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return std::pair<std::string_view, std::string_view>(a.first, a.second) <
+                   std::pair<std::string_view, std::string_view>(b.first, b.second);
+        }
+    };
+
+    std::map<std::pair<std::string, std::string>, std::unique_ptr<HandlerCreator>, KeyLess> creators_;
 };
 
 }  // namespace Vexum
