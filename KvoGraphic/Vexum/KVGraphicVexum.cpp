@@ -14,7 +14,10 @@ using KvoCommon::KVName;
 using KvoCommon::KVNameTable;
 using KvoCommon::KVValue;
 
-KVName vexumNamespace() { return KVNameTable::getSharedNameEnum(KVNameTable::VEXUM_NAMESPACE); }
+KVName vexumNamespace() {
+    static const KVName name = KVNameTable::getSharedNameEnum(KVNameTable::VEXUM_NAMESPACE);
+    return name;
+}
 
 // The root attribute of that local name in the Vexum namespace, else in none, as a value.
 KVValue rootValue(const KvoCommon::KVXmlParser& root, const char16_t* localName) {

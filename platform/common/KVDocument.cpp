@@ -1,11 +1,11 @@
 #include "common/KVDocument.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
-#include <unordered_map>
 #include <vector>
 
 #include "common/KVCommonErrors.h"
@@ -58,12 +58,18 @@ public:
             flush();
     }
 
-    // A shared name's text, escaped; each name is converted once per document written.
+    // A shared name's text, escaped. The texts of the names met last are kept in slots chosen by
+    // the name's number, so a name written again costs a comparison; another name of the same
+    // slot takes it over.
     const std::string& nameText(const KVName& name) {
-        auto [found, added] = names_.try_emplace(name.getEnum());
-        if (added)
-            appendEscaped(found->second, KVNameTable::getSharedNameUtf8(name.getEnum()), true);
-        return found->second;
+        NameSlot& slot = names_[static_cast<uint32_t>(name.getEnum()) % names_.size()];
+        if (!slot.filled || slot.number != name.getEnum()) {
+            slot.filled = true;
+            slot.number = name.getEnum();
+            slot.text.clear();
+            appendEscaped(slot.text, KVNameTable::getSharedNameUtf8(name.getEnum()), true);
+        }
+        return slot.text;
     }
 
     void name(const KVName& prefix, const KVName& local) {
@@ -164,7 +170,12 @@ private:
 
     std::ostream& out_;
     std::string buffer_;
-    std::unordered_map<int32_t, std::string> names_;
+    struct NameSlot {
+        bool filled = false;
+        int32_t number = 0;
+        std::string text;
+    };
+    std::array<NameSlot, 128> names_;
 };
 
 }  // namespace

@@ -357,8 +357,8 @@ KVName KVXmlParser::getNamespace() const {
 }
 
 UnicodeString KVXmlParser::getAttributeValue(const KVName& namespaceName, const KVName& localName) const {
-    const std::string local = utf8(localName.toString());
-    const std::string ns = utf8(namespaceName.toString());
+    const std::string& local = KVNameTable::getSharedNameUtf8(localName.getEnum());
+    const std::string& ns = KVNameTable::getSharedNameUtf8(namespaceName.getEnum());
     for (const Attribute& a : events_->current.attributes)
         if (a.localName == local && a.ns == ns)
             return a.value;

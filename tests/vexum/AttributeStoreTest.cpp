@@ -156,12 +156,13 @@ TEST(CMultiTypeContainers, MissingTypesAndNamesAreNotFound) {
 
 TEST(CMultiTypeContainers, IteratesNamesInByteOrder) {
     CMultiTypeContainers store;
-    for (const char* name : {"x", "dx", "a", "B", "\xC3\xA9"})
+    // Names that share their first eight bytes are ordered by the rest.
+    for (const char* name : {"x", "dx", "longname-b", "a", "longname", "B", "\xC3\xA9", "longname-a"})
         store.set(true, name);
     std::vector<std::string> names;
     for (auto it = store.begin<bool>(); it != store.end<bool>(); ++it)
         names.push_back(it->first);
-    EXPECT_THAT(names, testing::ElementsAre("B", "a", "dx", "x", "\xC3\xA9"));
+    EXPECT_THAT(names, testing::ElementsAre("B", "a", "dx", "longname", "longname-a", "longname-b", "x", "\xC3\xA9"));
 }
 
 TEST(AttributeWriter, SetsTagByTagNameByNameInTheirTextForms) {

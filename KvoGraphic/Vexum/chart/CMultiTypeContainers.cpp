@@ -81,10 +81,22 @@ void CMultiTypeContainers::sort() const {
     // An element holds a few dozen values at most: an insertion sort keeps equal keys in the order
     // set, like a stable sort, without the scratch memory that one takes.
     const auto before = [](const Entry& a, const Entry& b) {
-        return a.tag() != b.tag() ? a.tag() < b.tag() : a.name->text < b.name->text;
+        if (a.tag() != b.tag())
+            return a.tag() < b.tag();
+        if (a.name->prefix != b.name->prefix)
+            return a.name->prefix < b.name->prefix;
+        return a.name->text < b.name->text;
     };
-    for (auto next = entries_.begin(); next != entries_.end(); ++next)
-        std::rotate(std::upper_bound(entries_.begin(), next, *next, before), next, next + 1);
+    // An entry out of place is taken out once, the greater ones before it move up one place each.
+    for (size_t i = 1; i < entries_.size(); ++i) {
+        if (!before(entries_[i], entries_[i - 1]))
+            continue;
+        Entry moving = std::move(entries_[i]);
+        size_t at = i;
+        for (; at > 0 && before(moving, entries_[at - 1]); --at)
+            entries_[at] = std::move(entries_[at - 1]);
+        entries_[at] = std::move(moving);
+    }
     sorted_ = true;
 }
 
@@ -97,7 +109,11 @@ const CMultiTypeContainers::Name& CMultiTypeContainers::intern(std::string_view 
     auto found = names.find(text);
     if (found == names.end()) {
         const std::string key(text);
-        found = names.emplace(key, Name{key, KvoCommon::KVNameTable::getSharedNameEnum(Utf8String(key))}).first;
+        uint64_t prefix = 0;
+        for (size_t i = 0; i < sizeof prefix; ++i)
+            prefix = prefix << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+        found = names.emplace(key, Name{key, KvoCommon::KVNameTable::getSharedNameEnum(Utf8String(key)), prefix})
+                    .first;
     }
     return found->second;
 }

@@ -34,6 +34,9 @@ public:
     struct Name {
         std::string text;
         KvoCommon::KVName shared;
+        // The first eight bytes of the text, the first the highest: ordering these orders most
+        // names without comparing their texts.
+        uint64_t prefix = 0;
     };
     // The interned name of a text.
     static const Name& intern(std::string_view text);
