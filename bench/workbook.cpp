@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,9 +18,7 @@
 
 #include "KvoGraphic/KVGraphicLoader.h"
 #include "KvoGraphic/Vexum/biff/BiffRecord.h"
-#include "support/BiffBuilder.h"
 #include "support/ByteBuilder.h"
-#include "support/CompoundFile.h"
 
 using namespace KvoGraphicVexum;
 
@@ -52,25 +51,9 @@ public:
         return paths_.emplace_back(cells, target).second;
     }
 
-    // A workbook of one cell, the baseline of the memory figures.
-    const std::string& tiny() {
-        if (tiny_.empty()) {
-            kvotest::BiffBuilder book;
-            book.bof(kvotest::BiffBuilder::kGlobals).boundSheet("S").eof().bof(kvotest::BiffBuilder::kWorksheet);
-            book.record(0x0200, kvotest::ByteBuilder().le32(0).le32(1).le16(0).le16(1).le16(0));
-            book.record(0x0208, kvotest::ByteBuilder().le16(0).le16(0).le16(1).le16(255).zeros(8));
-            book.record(0x0203, kvotest::ByteBuilder().le16(0).le16(0).le16(15).leF64(1.5)).eof();
-            std::filesystem::create_directories(dir_);
-            tiny_ = (dir_ / "tiny.xls").string();
-            kvotest::writeFile(tiny_, kvotest::compoundFile({{"Workbook", book.data()}}));
-        }
-        return tiny_;
-    }
-
 private:
     std::filesystem::path dir_ = std::filesystem::temp_directory_path() / ("kvo-bench-" + std::to_string(::getpid()));
-    std::vector<std::pair<int64_t, std::string>> paths_;
-    std::string tiny_;
+    std::deque<std::pair<int64_t, std::string>> paths_;  // a deque: the paths handed out stay in place
 };
 
 Workbooks& workbooks() {
@@ -143,12 +126,14 @@ long childPeak(const std::string& path) {
     return peak;
 }
 
-// Peak memory above that of the tiny workbook, per byte of the file.
+// Peak memory above that of the tiny workbook (one row of the same cells by the same writer, so that
+// the code and tables that any such workbook brings in are not counted), per byte of the file.
 void PeakMemoryPerFileByte(benchmark::State& state) {
     const std::string& path = workbooks().path(state.range(0));
+    const std::string& tiny = workbooks().path(20);
     double ratio = 0;
     for (auto _ : state)
-        ratio = double(childPeak(path) - childPeak(workbooks().tiny())) / double(std::filesystem::file_size(path));
+        ratio = double(childPeak(path) - childPeak(tiny)) / double(std::filesystem::file_size(path));
     state.counters["peak/file"] = ratio;
     state.counters["file MiB"] = double(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
 }

@@ -2,7 +2,8 @@
 # Makes the workbooks of the spreadsheet-reader bench with Gnumeric's ssconvert (run by hand; the
 # outputs are committed and the bench never runs this): ROWS x 20 cells, in each half of a row
 # columns 0-7 numbers and 8-9 strings (a string repeats every 5000 rows), one number format per
-# column of a half (10 formats), saved as BIFF8 and gzipped.
+# column of a half (10 formats), saved as BIFF8 and gzipped. The one-row workbook is the baseline of
+# the memory figures.
 import gzip, os, subprocess, sys, tempfile
 from xml.sax.saxutils import escape
 
@@ -35,7 +36,7 @@ def gnumeric(rows):
 
 here = os.path.dirname(os.path.abspath(__file__))
 with tempfile.TemporaryDirectory() as work:
-    for rows in (500, 5000, 50000):
+    for rows in (1, 500, 5000, 50000):
         source = os.path.join(work, "cells.gnumeric")
         with open(source, "w") as f:
             f.write(gnumeric(rows))
