@@ -250,22 +250,23 @@ int BiffRecord::SetCellObject(uint16_t row, uint16_t column, uint16_t xf, const 
     return storeCell(cell);
 }
 
+// Numbers go straight into the row's store, the commonest cells without an XlsCell made for each.
 int BiffRecord::SetCellObject(uint16_t row, uint16_t column, uint16_t xf, uint16_t value) {
-    XlsCell cell = makeCell(row, column, xf, XlsCell::kShortInteger);
-    cell.intValue = value;
-    return storeCell(cell);
+    if (XlsRow* found = rowForCell(row, column))
+        found->cells.insertInteger(row, column, xf, XlsCell::kShortInteger, value);  // a repeated cell keeps the first
+    return kStatusContinue;
 }
 
 int BiffRecord::SetCellObject(uint16_t row, uint16_t column, uint16_t xf, uint32_t value) {
-    XlsCell cell = makeCell(row, column, xf, XlsCell::kInteger);
-    cell.intValue = value;
-    return storeCell(cell);
+    if (XlsRow* found = rowForCell(row, column))
+        found->cells.insertInteger(row, column, xf, XlsCell::kInteger, value);
+    return kStatusContinue;
 }
 
 int BiffRecord::SetCellObject(uint16_t row, uint16_t column, uint16_t xf, double value) {
-    XlsCell cell = makeCell(row, column, xf, XlsCell::kNumber);
-    cell.numValue = value;
-    return storeCell(cell);
+    if (XlsRow* found = rowForCell(row, column))
+        found->cells.insertNumber(row, column, xf, value);
+    return kStatusContinue;
 }
 
 int BiffRecord::SetCellObject(uint16_t row, uint16_t column, uint16_t xf, const UnicodeString& text) {

@@ -53,12 +53,10 @@ bool XlsCellStore::insert(const XlsCell& cell) {
     Entry entry = entryOf(cell.row, cell.column, cell.xfIndex, cell.type);
     switch (cell.type) {
     case XlsCell::kNumber:
-        entry.number = cell.numValue;
-        break;
+        return insertNumber(cell.row, cell.column, cell.xfIndex, cell.numValue);
     case XlsCell::kShortInteger:
     case XlsCell::kInteger:
-        entry.value = cell.intValue;
-        break;
+        return insertInteger(cell.row, cell.column, cell.xfIndex, cell.type, cell.intValue);
     case XlsCell::kText:
         entry.value = uint32_t(texts_.size());
         texts_.push_back(SST{cell.text, uint32_t(cell.runs.size()), cell.runs});
@@ -66,6 +64,18 @@ bool XlsCellStore::insert(const XlsCell& cell) {
     default:
         break;
     }
+    return insertEntry(entry);
+}
+
+bool XlsCellStore::insertNumber(uint16_t row, uint16_t column, uint16_t xfIndex, double number) {
+    Entry entry = entryOf(row, column, xfIndex, XlsCell::kNumber);
+    entry.number = number;
+    return insertEntry(entry);
+}
+
+bool XlsCellStore::insertInteger(uint16_t row, uint16_t column, uint16_t xfIndex, int32_t type, uint32_t value) {
+    Entry entry = entryOf(row, column, xfIndex, type);
+    entry.value = value;
     return insertEntry(entry);
 }
 

@@ -42,6 +42,10 @@ public:
     bool insert(const XlsCell& cell);
     // Stores a text cell that shows shared string index.
     bool insertShared(uint16_t row, uint16_t column, uint16_t xfIndex, uint32_t index);
+    // Stores a number cell, or an integer cell of type kShortInteger or kInteger, without making
+    // an XlsCell.
+    bool insertNumber(uint16_t row, uint16_t column, uint16_t xfIndex, double number);
+    bool insertInteger(uint16_t row, uint16_t column, uint16_t xfIndex, int32_t type, uint32_t value);
 
     // Gives back the room the store holds beyond its entries.
     void shrinkToFit() { entries_.shrink_to_fit(); }
