@@ -17,6 +17,8 @@ namespace KvoCommon {
 namespace {
 
 constexpr size_t kFlushSize = 1 << 16;
+// Room the writer makes at its start: enough for a chart document, so its text grows rarely.
+constexpr size_t kFirstBufferSize = 1 << 13;
 
 bool isXmlChar(UChar32 c) {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
@@ -24,6 +26,11 @@ bool isXmlChar(UChar32 c) {
 }
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// An ASCII byte that is written as it stands in text and in attributes.
+constexpr bool isPlain(unsigned char c) {
+    return c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != '>' && c != '"';
+}
 
 // What an ASCII byte is written as, or empty when it is written as it stands.
 std::string_view asciiEscape(unsigned char c, bool attribute) {
@@ -47,7 +54,7 @@ std::pair<KVName, KVName> effectiveNamespace(const KVNode* node) {
 
 class Writer {
 public:
-    explicit Writer(std::ostream& out) : out_(out) {}
+    explicit Writer(std::ostream& out) : out_(out) { buffer_.reserve(kFirstBufferSize); }
     ~Writer() { flush(); }
 
     void raw(const char* text) { buffer_ += text; }
@@ -85,6 +92,11 @@ public:
     static void appendEscaped(std::string& out, std::string_view text, bool attribute) {
         size_t run = 0;
         for (size_t i = 0; i < text.size();) {
+            // Plain bytes are passed over in a tight loop; only the others are looked at.
+            while (i < text.size() && isPlain(static_cast<unsigned char>(text[i])))
+                ++i;
+            if (i == text.size())
+                break;
             const auto c = static_cast<unsigned char>(text[i]);
             const size_t at = i;
             std::string_view replacement;
