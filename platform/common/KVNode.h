@@ -52,8 +52,9 @@ public:
     // Sets an element's attribute to a UTF-8 text (bytes that are not UTF-8 are written as U+FFFD),
     // replacing one of the same name.
     void setAttributeUtf8(const KVName& name, std::string_view value);
-    // Makes room for `count` attributes, so that setting as many allocates once.
+    // Makes room for `count` attributes or children, so that adding as many allocates once.
     void reserveAttributes(size_t count) { attributes_.reserve(count); }
+    void reserveChildren(size_t count) { children_.reserve(count); }
 
     // Appends `child`, taking it from its former parent. A text node takes no children, the
     // document takes one element only, and no node can go below itself: KV_ERROR_XML_TREE.

@@ -91,6 +91,7 @@ KVPtr<KVNode> CVexumBase::makeElement(KVDocument& document) const {
 }
 
 void CVexumBase::childrenToXML(KVNode& element, KVDocument& document) {
+    element.reserveChildren(element.getChildren().size() + children_.size());
     for (const auto& child : children_)
         child->toXML(element, document);
 }
