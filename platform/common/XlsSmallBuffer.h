@@ -32,7 +32,6 @@ public:
     bool empty() const { return size_ == 0; }
     T& operator[](size_t i) { return data()[i]; }
     const T& operator[](size_t i) const { return data()[i]; }
-    T back() const { return data()[size_ - 1]; }
     std::basic_string_view<T> view() const
         requires(std::is_same_v<T, char> || std::is_same_v<T, char16_t>)
     {
@@ -40,16 +39,10 @@ public:
     }
 
     void clear() { size_ = 0; }
-    void resize(size_t n, T fill = T()) {
-        reserve(n);
-        std::fill(data() + std::min(n, size_), data() + n, fill);
-        size_ = n;
-    }
     void push_back(T value) {
         reserve(size_ + 1);
         data()[size_++] = value;
     }
-    void pop_back() { --size_; }
     void append(const T* values, size_t n) {
         reserve(size_ + n);
         std::copy_n(values, n, data() + size_);
