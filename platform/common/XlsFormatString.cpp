@@ -125,9 +125,14 @@ bool XlsFormatString::formatText(const UnicodeString& value, const XlsFormatCode
     }
     if (color)
         *color = section->color;
-    text.remove();
+    if (section->tokens.size() == 1 && section->tokens[0].kind == XlsTokenKind::Text) {
+        text = value;  // "@": the text itself, shared rather than appended
+        return true;
+    }
+    XlsText shown;
     for (const auto& t : section->tokens)
-        text += t.kind == XlsTokenKind::Text ? value : t.text;
+        appendText(shown, t.kind == XlsTokenKind::Text ? value : t.text);
+    text.setTo(shown.data(), static_cast<int32_t>(shown.size()));
     return true;
 }
 
