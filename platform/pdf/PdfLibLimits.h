@@ -16,9 +16,12 @@ inline constexpr uint64_t kMaxFontDataBytesPerDocument = uint64_t{256} << 20;
 // kInputWindowBytes that moves with qpdf's reads.
 inline constexpr uint64_t kWholeInputBytes = uint64_t{1} << 20;
 inline constexpr uint64_t kInputWindowBytes = uint64_t{64} << 10;
-// Longest page object that the page tree walk recognises from its bytes; a longer one is read by
-// qpdf.
-inline constexpr size_t kMaxRecognisedPageBytes = 4096;
+// Longest page or page tree node that the page tree walk recognises from its bytes; a longer one
+// is read by qpdf.
+inline constexpr size_t kMaxRecognisedObjectBytes = size_t{1} << 20;
+// Bytes that the walk scans to recognise objects, per byte of the document (beyond one longest
+// object); the objects after that are read by qpdf.
+inline constexpr uint64_t kRecognisedBytesPerInputByte = 4;
 
 // Where the predefined CMaps are installed, one folder per character collection.
 inline constexpr const char* kPredefinedCMapDirectory = "/usr/share/poppler/cMap";

@@ -1,6 +1,8 @@
 #include "pdf/PdfPageTree.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +30,8 @@ struct Token {
     enum Kind { Integer, Real, Name, Word, String, DictOpen, DictClose, ArrayOpen, ArrayClose, Bad, End };
     Kind kind;
     std::string_view text;  // as written, for integers, names (with their slash) and words
+    size_t begin = 0;       // offsets of the token's first byte and of the byte after it
+    size_t end = 0;
 };
 
 // Splits bytes into tokens. The position only moves forward, and every byte is read below the
@@ -38,8 +42,18 @@ public:
 
     Token next() {
         skipSpaceAndComments();
-        if (!more())
-            return {Token::End, {}};
+        const size_t start = pos_;
+        Token token = more() ? scan() : Token{Token::End, {}};
+        token.begin = start;
+        token.end = pos_;
+        return token;
+    }
+
+    std::string_view slice(size_t begin, size_t end) const { return bytes_.substr(begin, end - begin); }
+
+private:
+    // The token that starts at the position, which is below the end.
+    Token scan() {
         const size_t start = pos_;
         switch (bytes_[pos_++]) {
         case '[':
@@ -72,7 +86,6 @@ public:
         }
     }
 
-private:
     enum CharClass : uint8_t { kRegular, kSpace, kDelimiter };
 
     // The class of every byte, looked up per byte of the scan.
@@ -136,12 +149,13 @@ private:
         return {Token::End, {}};
     }
 
-    // A number ([+-] digits [. digits], at least one digit) or a word.
+    // A number ([+-] digits [. digits], at least one digit) or a word. An integer beyond 64 bits
+    // is bad: qpdf fails to read an object that holds one.
     static Token regular(std::string_view text) {
         size_t i = text.empty() || (text[0] != '+' && text[0] != '-') ? 0 : 1;
         size_t digits = 0, dots = 0;
         for (; i < text.size(); ++i) {
-            if (std::isdigit(static_cast<unsigned char>(text[i])))
+            if (text[i] >= '0' && text[i] <= '9')
                 ++digits;
             else if (text[i] == '.')
                 ++dots;
@@ -150,94 +164,182 @@ private:
         }
         if (digits == 0 || dots > 1)
             return {Token::Word, text};
-        return {dots ? Token::Real : Token::Integer, text};
+        if (dots)
+            return {Token::Real, text};
+        const std::string_view number = text.substr(text[0] == '+' ? 1 : 0);
+        long long value = 0;
+        if (number.size() > 18 &&
+            std::from_chars(number.data(), number.data() + number.size(), value).ec != std::errc())
+            return {Token::Bad, {}};
+        return {Token::Integer, text};
     }
 
     std::string_view bytes_;
     size_t pos_ = 0;
 };
 
-// Tells from the bytes of an uncompressed object whether it plainly is a page dictionary, so that
-// the walk need not have qpdf build objects for every page just to count it. It answers yes only
-// where qpdf reads the same: anything it is not sure of (an object in an object stream, an offset
-// that does not hold the object, a /Kids key, a /Type that is not a direct name or is given twice,
-// a stream, escaped names, damaged syntax, an object longer than kMaxRecognisedPageBytes) is a no,
-// and the walk asks qpdf.
+// The inheritable attributes a page tree node may give, in the order of PdfPage's fields.
+constexpr std::array<std::string_view, 4> kInheritedKeys = {"/Resources", "/MediaBox", "/CropBox", "/Rotate"};
+
+// What the walk takes of an object whose bytes plainly are a page or a page tree node.
+struct PlainObject {
+    enum Kind { Page, Node };
+    Kind kind = Page;
+    std::vector<QPDFObjGen> kids;                            // of a node: its /Kids, in order
+    // Each inheritable value it gives, as written; the bytes stay in the recogniser until its next
+    // read. Empty where it gives none.
+    std::array<std::string_view, kInheritedKeys.size()> inherited;
+};
+
+// Tells from the bytes of an uncompressed object whether it plainly is a page dictionary or a
+// page tree node, so that the walk need not have qpdf build objects for every node and page just
+// to count them. It answers only where qpdf reads the same; anything it is not sure of (an object
+// in an object stream, an offset that does not hold the object, a /Kids that is not an array of
+// references, a /Type that is not a direct name, a key the walk reads given twice, a stream,
+// escaped names, damaged syntax, an object longer than kMaxRecognisedObjectBytes, bytes beyond
+// the recognition budget) gets no answer, and the walk asks qpdf.
 class PageRecogniser {
 public:
     PageRecogniser(std::shared_ptr<InputSource> source, std::map<QPDFObjGen, QPDFXRefEntry> xref)
-        : source_(std::move(source)), xref_(std::move(xref)) {}
+        : source_(std::move(source)), xref_(std::move(xref)) {
+        if (source_) {
+            const qpdf_offset_t resume = source_->tell();
+            source_->seek(0, SEEK_END);
+            budget_ = uint64_t(source_->tell()) * kRecognisedBytesPerInputByte + kMaxRecognisedObjectBytes;
+            source_->seek(resume, SEEK_SET);
+        }
+    }
 
-    bool isPlainPage(QPDFObjGen object) {
+    std::optional<PlainObject> read(QPDFObjGen object) {
         const auto entry = xref_.find(object);
         if (!source_ || entry == xref_.end() || entry->second.getType() != 1)
-            return false;
+            return std::nullopt;
         const qpdf_offset_t resume = source_->tell();
-        std::optional<bool> page;
-        // Most page objects fit the first read; a longer one is read again at the largest size.
-        for (size_t length : {kFirstRead, kMaxRecognisedPageBytes}) {
-            buffer_.resize(length);
+        std::optional<PlainObject> plain;
+        // Most objects fit the first read; a longer one is read again at eight times the size,
+        // up to the largest.
+        for (size_t length = kFirstRead; budget_ > 0; length = std::min(length * 8, kMaxRecognisedObjectBytes)) {
+            buffer_.resize(std::min<uint64_t>(length, budget_));
             source_->seek(entry->second.getOffset(), SEEK_SET);
-            buffer_.resize(source_->read(buffer_.data(), length));
-            page = readsAsPage(std::string_view(buffer_.data(), buffer_.size()), object);
-            if (page || buffer_.size() < length)
+            buffer_.resize(source_->read(buffer_.data(), buffer_.size()));
+            PlainObject candidate;
+            size_t scanned = 0;
+            const Scan scan = readObject(std::string_view(buffer_.data(), buffer_.size()), object, candidate, scanned);
+            budget_ -= std::min<uint64_t>(budget_, scanned);
+            if (scan == Scan::Plain)
+                plain = std::move(candidate);
+            if (scan != Scan::Cut || buffer_.size() < length || length == kMaxRecognisedObjectBytes)
                 break;
         }
         source_->seek(resume, SEEK_SET);
-        return page.value_or(false);
+        return plain;
     }
 
 private:
     static constexpr size_t kFirstRead = 512;
     static constexpr size_t kMaxNesting = 16;
 
-    // "N G obj << ... >> endobj" with no /Kids key and a /Type other than /Pages at the top level:
-    // true or false, or nothing when the bytes end before the object does.
-    static std::optional<bool> readsAsPage(std::string_view bytes, QPDFObjGen object) {
+    // Cut: the bytes end before the object does.
+    enum class Scan { Plain, NotPlain, Cut };
+
+    // "N G obj << ... >> endobj" with a /Type other than /Pages and no /Kids (a page), or with
+    // /Kids, an array of references, and /Pages or no /Type (a node). `scanned` is how far the
+    // bytes were read.
+    static Scan readObject(std::string_view bytes, QPDFObjGen object, PlainObject& plain, size_t& scanned) {
         Lexer lexer(bytes);
         Token token{};
         const auto next = [&]() -> Token& { return token = lexer.next(); };
+        const auto result = [&](Scan scan) {
+            scanned = token.end;
+            return token.kind == Token::End ? Scan::Cut : scan;
+        };
         if (!isNumber(next(), object.getObj()) || !isNumber(next(), object.getGen()) ||
             !isWord(next(), "obj") || next().kind != Token::DictOpen)
-            return token.kind == Token::End ? std::nullopt : std::optional<bool>(false);
-        bool typed = false;
-        bool pages = false;
+            return result(Scan::NotPlain);
+        std::optional<std::string_view> type;
+        bool kids = false;
+        std::array<bool, kInheritedKeys.size()> given{};
         // Every pass reads a key and its value; the loop ends at the dictionary's close or the
         // first token that does not fit.
         for (next(); token.kind != Token::DictClose;) {
-            if (token.kind != Token::Name || token.text == "/Kids")
+            if (token.kind != Token::Name)
                 break;
+            const size_t key = size_t(std::find(kInheritedKeys.begin(), kInheritedKeys.end(), token.text) -
+                                      kInheritedKeys.begin());
             if (token.text == "/Type") {
-                if (typed || next().kind != Token::Name)
+                if (type || next().kind != Token::Name)
                     break;
-                typed = true;
-                pages = token.text == "/Pages";
+                type = token.text;
                 next();
+            } else if (token.text == "/Kids") {
+                if (kids || !readReferences(lexer, token, plain.kids))
+                    break;
+                kids = true;
+            } else if (key < kInheritedKeys.size()) {
+                if (given[key] || !skipValue(lexer, token, &plain.inherited[key]))
+                    break;
+                given[key] = true;
             } else if (!skipValue(lexer, token)) {
                 break;
             }
         }
-        if (token.kind == Token::DictClose && isWord(next(), "endobj"))
-            return !pages;
-        return token.kind == Token::End ? std::nullopt : std::optional<bool>(false);
+        if (token.kind != Token::DictClose || !isWord(next(), "endobj"))
+            return result(Scan::NotPlain);
+        if (!kids && type != "/Pages") {
+            plain.kind = PlainObject::Page;
+            return result(Scan::Plain);
+        }
+        plain.kind = PlainObject::Node;
+        return result(kids && (!type || type == "/Pages") ? Scan::Plain : Scan::NotPlain);
     }
 
+    // An integer of plain digits, without sign or leading zeros, that fits an int.
+    static bool toInt(const Token& token, int& value) {
+        const std::string_view text = token.text;
+        if (token.kind != Token::Integer || text[0] < '0' || text[0] > '9' || (text[0] == '0' && text.size() > 1))
+            return false;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        return error == std::errc() && end == text.data() + text.size();
+    }
     static bool isNumber(const Token& token, int expected) {
-        return token.kind == Token::Integer && token.text == std::to_string(expected);
+        int value = 0;
+        return toInt(token, value) && value == expected;
     }
     static bool isWord(const Token& token, std::string_view word) {
         return token.kind == Token::Word && token.text == word;
     }
 
+    // Reads "[N G R ...]" after the /Kids key into `kids` and leaves `token` at the token after
+    // it. False for an array that holds anything else or an object number below 1, with `token` at
+    // the token that does not fit.
+    static bool readReferences(Lexer& lexer, Token& token, std::vector<QPDFObjGen>& kids) {
+        if ((token = lexer.next()).kind != Token::ArrayOpen)
+            return false;
+        // Every pass reads one reference or ends.
+        for (int object = 0, generation = 0; (token = lexer.next()).kind != Token::ArrayClose;) {
+            if (!toInt(token, object) || object < 1 || !toInt(token = lexer.next(), generation) ||
+                !isWord(token = lexer.next(), "R"))
+                return false;
+            kids.emplace_back(object, generation);
+        }
+        token = lexer.next();
+        return true;
+    }
+
     // Skips the value that follows a key and leaves `token` at the token after it: a reference, a
-    // direct value, or an array or dictionary with everything in it. False for anything else,
-    // with `token` at the token that does not fit.
-    static bool skipValue(Lexer& lexer, Token& token) {
-        switch ((token = lexer.next()).kind) {
+    // direct value, or an array or dictionary with everything in it; `value`, when given, gets
+    // its bytes. False for anything else, with `token` at the token that does not fit.
+    static bool skipValue(Lexer& lexer, Token& token, std::string_view* value = nullptr) {
+        const size_t begin = (token = lexer.next()).begin;
+        size_t end = token.end;
+        switch (token.kind) {
         case Token::Integer:
             // A number, or the first of "N G R".
-            if ((token = lexer.next()).kind != Token::Integer)
+            if ((token = lexer.next()).kind != Token::Integer) {
+                if (value)
+                    *value = lexer.slice(begin, end);
                 return true;
+            }
             if (!isWord(token = lexer.next(), "R"))
                 return false;
             break;
@@ -257,6 +359,9 @@ private:
         default:
             return false;
         }
+        end = token.end;
+        if (value)
+            *value = lexer.slice(begin, end);
         token = lexer.next();
         return true;
     }
@@ -290,13 +395,38 @@ private:
     std::shared_ptr<InputSource> source_;
     std::map<QPDFObjGen, QPDFXRefEntry> xref_;
     std::vector<char> buffer_;
+    uint64_t budget_ = 0;  // bytes the recogniser may still scan
 };
+
 
 // The attributes a node passes on to its kids: its own where it has them, its parent's otherwise.
 PdfPage passedOn(QPDFObjectHandle node, const PdfPage& parent) {
     return {node, ownOrInherited(node, "/Resources", parent.resources),
             ownOrInherited(node, "/MediaBox", parent.mediaBox), ownOrInherited(node, "/CropBox", parent.cropBox),
             ownOrInherited(node, "/Rotate", parent.rotate)};
+}
+
+// The same for a node read from its bytes: each value it gives is parsed by qpdf from the bytes
+// as written. Nothing when a value does not parse, or when the document is encrypted (its strings
+// would need decrypting); qpdf then reads the node.
+std::optional<PdfPage> passedOn(QPDF& pdf, QPDFObjectHandle node, const PlainObject& plain, const PdfPage& parent) {
+    PdfPage result = parent;
+    result.page = node;
+    QPDFObjectHandle* const fields[] = {&result.resources, &result.mediaBox, &result.cropBox, &result.rotate};
+    for (size_t i = 0; i < kInheritedKeys.size(); ++i) {
+        if (plain.inherited[i].empty())
+            continue;
+        if (pdf.isEncrypted())
+            return std::nullopt;
+        try {
+            QPDFObjectHandle own = QPDFObjectHandle::parse(&pdf, std::string(plain.inherited[i]));
+            if (own.isIndirect() || !own.isNull())
+                *fields[i] = own;
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
+    return result;
 }
 
 }  // namespace
@@ -307,49 +437,62 @@ QPDFObjectHandle ownOrInherited(QPDFObjectHandle node, const char* key, const QP
 }
 
 std::vector<PdfPage> readPageTree(QPDF& pdf, const std::shared_ptr<InputSource>& source) {
-    QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
-    if (!root.isDictionary())
-        throw std::runtime_error("the document has no page tree");
     PageRecogniser recogniser(source, pdf.getXRefTable());
-    // An intermediate node being walked: what it passes on to its kids and the next kid to visit.
-    // The stack holds one frame per level, however many kids a node has.
+    // An intermediate node being walked: what it passes on to its kids, its kids (the array qpdf
+    // read, or the references read from its bytes) and the next kid to visit. The stack holds one
+    // frame per level, however many kids a node has.
     struct Frame {
         PdfPage attributes;
         QPDFObjectHandle kids;
-        int next = 0;
+        std::vector<QPDFObjGen> kidsFromBytes;
+        size_t count = 0;
+        size_t next = 0;
     };
     std::vector<PdfPage> pages;
     std::vector<Frame> stack;
     std::set<QPDFObjGen> visited;
     // Takes one node: a page is added, an intermediate node becomes a new frame; anything else, and
-    // a node visited before, is skipped.
+    // a node visited before, is skipped. True when the node is a dictionary.
     const auto visit = [&](QPDFObjectHandle node, const PdfPage& parent) {
         if (node.isIndirect() && !visited.insert(node.getObjGen()).second)
-            return;
+            return true;
         PdfPage page = parent;
         page.page = node;
-        if (node.isIndirect() && recogniser.isPlainPage(node.getObjGen())) {
-            pages.push_back(std::move(page));
-            return;
+        if (std::optional<PlainObject> plain = node.isIndirect() ? recogniser.read(node.getObjGen()) : std::nullopt) {
+            if (plain->kind == PlainObject::Page) {
+                pages.push_back(std::move(page));
+                return true;
+            }
+            if (std::optional<PdfPage> attributes = passedOn(pdf, node, *plain, parent)) {
+                const size_t count = plain->kids.size();
+                stack.push_back({std::move(*attributes), QPDFObjectHandle(), std::move(plain->kids), count});
+                return true;
+            }
         }
         if (!node.isDictionary())
-            return;
+            return false;
         QPDFObjectHandle type = node.getKey("/Type");
         QPDFObjectHandle kids = node.getKey("/Kids");
-        if (type.isNameAndEquals("/Pages") || (kids.isArray() && !type.isNameAndEquals("/Page")))
-            stack.push_back({passedOn(node, parent), kids.isArray() ? kids : QPDFObjectHandle::newArray()});
-        else
+        if (type.isNameAndEquals("/Pages") || (kids.isArray() && !type.isNameAndEquals("/Page"))) {
+            const size_t count = kids.isArray() ? size_t(kids.getArrayNItems()) : 0;
+            stack.push_back({passedOn(node, parent), kids, {}, count});
+        } else {
             pages.push_back(std::move(page));
+        }
+        return true;
     };
-    visit(root, PdfPage{});
+    if (!visit(pdf.getRoot().getKey("/Pages"), PdfPage{}))
+        throw std::runtime_error("the document has no page tree");
     // Every step moves one frame to its next kid or removes the frame.
     while (!stack.empty()) {
         Frame& top = stack.back();
-        if (top.next >= top.kids.getArrayNItems()) {
+        if (top.next >= top.count) {
             stack.pop_back();
             continue;
         }
-        QPDFObjectHandle kid = top.kids.getArrayItem(top.next++);
+        const size_t index = top.next++;
+        QPDFObjectHandle kid =
+            top.kids.isArray() ? top.kids.getArrayItem(int(index)) : pdf.getObject(top.kidsFromBytes[index]);
         const PdfPage parent = top.attributes;  // `top` may move when visit() adds a frame
         visit(kid, parent);
     }

@@ -26,11 +26,13 @@ QPDFObjectHandle ownOrInherited(QPDFObjectHandle node, const char* key, const QP
 
 // The pages of the document's page tree, depth first in document order. An explicit stack keeps
 // deep trees off the call stack, and each indirect node is visited once, so a loop or a page
-// referenced again ends that branch instead of repeating it. A kid stored uncompressed whose
-// dictionary plainly is a page (no /Kids, a /Type that is not /Pages, nothing after it but
-// endobj) is recognised by tokenising its bytes in `source` (the one qpdf reads), without making
-// qpdf objects of it; every other kid is read by qpdf. Throws when the catalog has no page tree
-// dictionary or qpdf cannot read a node.
+// referenced again ends that branch instead of repeating it. A node stored uncompressed whose
+// dictionary plainly is a page (no /Kids, a /Type that is not /Pages) or an intermediate node
+// (/Kids an array of references, /Type /Pages or none), with nothing after it but endobj, is
+// recognised by tokenising its bytes in `source` (the one qpdf reads), without making qpdf objects
+// of it; the values a node passes on are parsed by qpdf from their bytes. Every other node is
+// read by qpdf, and so is every node when `source` is null. Throws when the catalog has no page
+// tree dictionary or qpdf cannot read a node.
 std::vector<PdfPage> readPageTree(QPDF& pdf, const std::shared_ptr<InputSource>& source);
 
 }  // namespace PDF_TOOL

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "pdf/CPDFToolPage.h"
+#include "pdf/PdfLibLimits.h"
 #include "support/ByteBuilder.h"
 #include "support/PdfBuilder.h"
 
@@ -56,9 +57,8 @@ struct BoxCase {
 
 class ShownBox : public testing::TestWithParam<BoxCase> {};
 
-TEST_P(ShownBox, GivesThePageAsShown) {
-    const BoxCase& c = GetParam();
-    const std::string pdf = pdfWithPages({c.pageEntries}, c.pagesEntries);
+// The document has one page of the given size, whether its box is read at init or when asked for.
+void expectOnePage(const std::string& pdf, float width, float height) {
     int result = -1;
     auto readAtInit = readTool(pdf, &result);
     ASSERT_EQ(result, CPDFToolPage::kOk);
@@ -67,9 +67,14 @@ TEST_P(ShownBox, GivesThePageAsShown) {
     for (const CPDFToolPage* tool : {readAtInit.get(), &readWhenAsked.tool}) {
         ASSERT_EQ(tool->getPageCount(), 1);
         const Size size = shownSize(*tool, 1);
-        EXPECT_FLOAT_EQ(size.width, c.width);
-        EXPECT_FLOAT_EQ(size.height, c.height);
+        EXPECT_FLOAT_EQ(size.width, width);
+        EXPECT_FLOAT_EQ(size.height, height);
     }
+}
+
+TEST_P(ShownBox, GivesThePageAsShown) {
+    const BoxCase& c = GetParam();
+    expectOnePage(pdfWithPages({c.pageEntries}, c.pagesEntries), c.width, c.height);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,9 +130,16 @@ TEST(CPDFToolPage, PagesOfANestedTreeInOrderWithTheirInheritedAttributes) {
     }
 }
 
-// Pages are recognised from their bytes without qpdf; every node whose bytes could fool that
-// must still be read as qpdf reads it. Each case is the root's one kid, whose entries are given,
+// Pages and page tree nodes are recognised from their bytes without qpdf; every object whose
+// bytes could fool that must still be read as qpdf reads it. Each case is the root's one kid, whose entries are given,
 // above two pages of 10 x 20 (objects 3 and 4); the page count shows how the kid was taken.
+std::string repeated(const std::string& text, int times) {
+    std::string result;
+    for (int i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
 struct KidCase {
     const char* name;
     std::string kid;  // the kid's whole body
@@ -173,9 +185,56 @@ INSTANTIATE_TEST_SUITE_P(
         KidCase{"PageStream", "<< /Type /Page /Length 0 >>\nstream\n\nendstream", 0},
         KidCase{"NotADictionary", "[/Type /Page]", 0},
         KidCase{"LongPage", "<< /Type /Page /Title (" + std::string(3000, 'x') + ") >>", 1},
-        KidCase{"LongerThanRecognised", "<< /Type /Pages /T (" + std::string(5000, 'x') + ") /Kids [3 0 R 4 0 R] >>",
-                2}),
+        KidCase{"LongerThanRecognised",
+                "<< /Type /Pages /T (" + std::string(PDF_TOOL::kMaxRecognisedObjectBytes, 'x') + ") /Kids [3 0 R 4 0 R] >>",
+                2},
+        KidCase{"NodeKidsPastTheFirstRead", "<< /Type /Pages /Kids [" + repeated("3 0 R ", 200) + "4 0 R] >>", 2},
+        KidCase{"NodeWithADirectKid", "<< /Type /Pages /Kids [<< /Type /Page >> 3 0 R] >>", 2},
+        KidCase{"NodeKidNumberZero", "<< /Type /Pages /Kids [0 0 R 3 0 R 4 0 R] >>", 2},
+        KidCase{"NodeKidWithSign", "<< /Type /Pages /Kids [+3 0 R 4 0 R] >>", 2},
+        KidCase{"NodeKidsByReference", "<< /Type /Pages /Kids 5 0 R >>", 0},
+        KidCase{"NodeKidsTwice", "<< /Type /Pages /Kids [3 0 R] /Kids [3 0 R 4 0 R] >>", 2},
+        KidCase{"NodeTypedAsPage", "<< /Type /Page /Kids [3 0 R 4 0 R] >>", 1},
+        KidCase{"NodeOfAnotherType", "<< /Type /Other /Kids [3 0 R 4 0 R] >>", 2},
+        KidCase{"NodeMediaBoxTwice", "<< /Type /Pages /MediaBox [0 0 1 1] /MediaBox [0 0 2 2] /Kids [3 0 R 4 0 R] >>",
+                2},
+        // qpdf cannot read an integer beyond 64 bits, so the document fails.
+        KidCase{"NodeCountBeyond64Bits", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 100000000000000000000 >>", 0},
+        KidCase{"PageWithAnIntegerBeyond64Bits", "<< /Type /Page /A [[-100000000000000000000]] >>", 0}),
     [](const testing::TestParamInfo<KidCase>& info) { return std::string(info.param.name); });
+
+// The attributes that a node passes on, read from its bytes: the root gives a MediaBox of 100 x 50
+// to its one kid, a node with the given entries, above one page without attributes of its own.
+struct NodeCase {
+    const char* name;
+    const char* nodeEntries;
+    float width;
+    float height;
+};
+
+class NodeAttributes : public testing::TestWithParam<NodeCase> {};
+
+TEST_P(NodeAttributes, PassOnToThePage) {
+    PdfBuilder pdf;
+    pdf.add("<< /Type /Pages /Kids [2 0 R] /Count 1 /MediaBox [0 0 100 50] >>");
+    pdf.add(std::string("<< /Type /Pages /Parent 1 0 R /Kids [3 0 R] /Count 1 ") + GetParam().nodeEntries + " >>");
+    pdf.add("<< /Type /Page /Parent 2 0 R >>");
+    pdf.add("[0 0 50 60]");  // object 4
+    pdf.add("90");           // object 5
+    expectOnePage(pdf.build(pdf.add("<< /Type /Catalog /Pages 1 0 R >>")), GetParam().width, GetParam().height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nodes, NodeAttributes,
+    testing::Values(NodeCase{"NoneInheritsTheRoots", "", 100, 50}, NodeCase{"OwnMediaBox", "/MediaBox [0 0 30 40]", 30, 40},
+                    NodeCase{"MediaBoxByReference", "/MediaBox 4 0 R", 50, 60},
+                    NodeCase{"NullMediaBoxInherits", "/MediaBox null", 100, 50},
+                    NodeCase{"RotateByReference", "/Rotate 5 0 R", 50, 100},
+                    NodeCase{"CropBox", "/CropBox [0 0 20 10]", 20, 10},
+                    NodeCase{"ValueBeforeAComment", "/MediaBox [0 0 30 40]% >> endobj\n", 30, 40},
+                    NodeCase{"ValuesWithoutSpaces", "/MediaBox[0 0 30 40]/Rotate 90/Resources<</Font<<>>>>", 40, 30},
+                    NodeCase{"MalformedMediaBoxIsLetter", "/MediaBox [0 0 (x) 40]", 612, 792}),
+    [](const testing::TestParamInfo<NodeCase>& info) { return std::string(info.param.name); });
 
 TEST(CPDFToolPage, IndirectBoxAndRotation) {
     PdfBuilder pdf;
