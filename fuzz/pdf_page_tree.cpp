@@ -17,9 +17,9 @@ namespace {
 
 // The page object and each inherited attribute as qpdf writes them ("-" for none).
 std::string describe(const PDF_TOOL::PdfPage& page) {
-    std::string text = page.page.isIndirect() ? page.page.getObjGen().unparse(' ') : "direct";
-    for (const QPDFObjectHandle* value : {&page.resources, &page.mediaBox, &page.cropBox, &page.rotate})
-        text += " " + (value->isInitialized() ? value->unparse() : std::string("-"));
+    std::string text = page.page.isInitialized() && !page.page.isIndirect() ? "direct" : page.object.unparse(' ');
+    for (QPDFObjectHandle value : {page.resources, page.mediaBox, page.cropBox, page.rotate})
+        text += " " + (value.isInitialized() ? value.unparse() : std::string("-"));
     return text;
 }
 

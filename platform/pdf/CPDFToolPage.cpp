@@ -46,11 +46,12 @@ std::optional<Box> readBox(QPDFObjectHandle value) {
 }
 
 // What the page has or inherits; reads the page object.
-Inherited attributesOf(const PdfPage& page) {
+Inherited attributesOf(QPDF& pdf, const PdfPage& page) {
     Inherited result;
-    result.mediaBox = readBox(ownOrInherited(page.page, "/MediaBox", page.mediaBox));
-    result.cropBox = readBox(ownOrInherited(page.page, "/CropBox", page.cropBox));
-    QPDFObjectHandle rotate = ownOrInherited(page.page, "/Rotate", page.rotate);
+    QPDFObjectHandle object = pageObject(pdf, page);
+    result.mediaBox = readBox(ownOrInherited(object, "/MediaBox", page.mediaBox));
+    result.cropBox = readBox(ownOrInherited(object, "/CropBox", page.cropBox));
+    QPDFObjectHandle rotate = ownOrInherited(object, "/Rotate", page.rotate);
     if (rotate.isInteger())
         result.rotate = rotate.getIntValue();
     return result;
@@ -122,7 +123,7 @@ std::optional<CPDFToolPage::PageSize> CPDFToolPage::sizeOf(size_t index) const {
     if (!sizes_[index] && document_) {
         try {
             PageSize size{};
-            shownSize(attributesOf(document_->pages[index]), size.width, size.height);
+            shownSize(attributesOf(document_->pdf, document_->pages[index]), size.width, size.height);
             sizes_[index] = size;
         } catch (...) {
             // A page object qpdf cannot read has no size; the other pages keep theirs.

@@ -60,7 +60,7 @@ public:
     void read() {
         std::vector<QPDFObjectHandle> pending;
         for (const PdfPage& page : doc_.pages())
-            pending.push_back(ownOrInherited(page.page, "/Resources", page.resources));
+            pending.push_back(ownOrInherited(pageObject(*doc_.pdf, page), "/Resources", page.resources));
         // Every resource dictionary is visited once (indirect ones by object number), so shared
         // and looping XObjects end the walk; each step takes one dictionary off the list.
         while (!pending.empty() && doc_.fonts.size() < kMaxFontsPerDocument) {

@@ -366,13 +366,15 @@ private:
         return true;
     }
 
-    // Skips to the close of the container that `token` opens; closes must match their opens, and
-    // containers nested deeper than kMaxNesting are left to qpdf.
+    // Skips to the close of the container that `token` opens; closes must match their opens,
+    // containers nested deeper than kMaxNesting are left to qpdf, and so are keywords other than
+    // true, false, null and the R of a reference (qpdf gives up on an object with too many).
     static bool skipContainer(Lexer& lexer, Token& token) {
         std::array<Token::Kind, kMaxNesting> closes;
         size_t depth = 0;
         closes[depth++] = closeOf(token.kind);
-        while (depth > 0) {
+        // Every pass reads one token; `integers` counts the integers just before it.
+        for (int integers = 0; depth > 0; integers = token.kind == Token::Integer ? integers + 1 : 0) {
             token = lexer.next();
             if (token.kind == Token::ArrayOpen || token.kind == Token::DictOpen) {
                 if (depth == kMaxNesting)
@@ -380,6 +382,10 @@ private:
                 closes[depth++] = closeOf(token.kind);
             } else if (token.kind == Token::ArrayClose || token.kind == Token::DictClose) {
                 if (token.kind != closes[--depth])
+                    return false;
+            } else if (token.kind == Token::Word) {
+                if (token.text != "true" && token.text != "false" && token.text != "null" &&
+                    (token.text != "R" || integers < 2))
                     return false;
             } else if (token.kind == Token::Bad || token.kind == Token::End) {
                 return false;
@@ -401,7 +407,7 @@ private:
 
 // The attributes a node passes on to its kids: its own where it has them, its parent's otherwise.
 PdfPage passedOn(QPDFObjectHandle node, const PdfPage& parent) {
-    return {node, ownOrInherited(node, "/Resources", parent.resources),
+    return {node, node.getObjGen(), ownOrInherited(node, "/Resources", parent.resources),
             ownOrInherited(node, "/MediaBox", parent.mediaBox), ownOrInherited(node, "/CropBox", parent.cropBox),
             ownOrInherited(node, "/Rotate", parent.rotate)};
 }
@@ -409,9 +415,8 @@ PdfPage passedOn(QPDFObjectHandle node, const PdfPage& parent) {
 // The same for a node read from its bytes: each value it gives is parsed by qpdf from the bytes
 // as written. Nothing when a value does not parse, or when the document is encrypted (its strings
 // would need decrypting); qpdf then reads the node.
-std::optional<PdfPage> passedOn(QPDF& pdf, QPDFObjectHandle node, const PlainObject& plain, const PdfPage& parent) {
+std::optional<PdfPage> passedOn(QPDF& pdf, const PlainObject& plain, const PdfPage& parent) {
     PdfPage result = parent;
-    result.page = node;
     QPDFObjectHandle* const fields[] = {&result.resources, &result.mediaBox, &result.cropBox, &result.rotate};
     for (size_t i = 0; i < kInheritedKeys.size(); ++i) {
         if (plain.inherited[i].empty())
@@ -430,6 +435,10 @@ std::optional<PdfPage> passedOn(QPDF& pdf, QPDFObjectHandle node, const PlainObj
 }
 
 }  // namespace
+
+QPDFObjectHandle pageObject(QPDF& pdf, const PdfPage& page) {
+    return page.page.isInitialized() ? page.page : pdf.getObject(page.object);
+}
 
 QPDFObjectHandle ownOrInherited(QPDFObjectHandle node, const char* key, const QPDFObjectHandle& inherited) {
     QPDFObjectHandle own = node.getKey(key);
@@ -451,24 +460,29 @@ std::vector<PdfPage> readPageTree(QPDF& pdf, const std::shared_ptr<InputSource>&
     std::vector<PdfPage> pages;
     std::vector<Frame> stack;
     std::set<QPDFObjGen> visited;
-    // Takes one node: a page is added, an intermediate node becomes a new frame; anything else, and
-    // a node visited before, is skipped. True when the node is a dictionary.
-    const auto visit = [&](QPDFObjectHandle node, const PdfPage& parent) {
-        if (node.isIndirect() && !visited.insert(node.getObjGen()).second)
+    // Takes one node, given by its handle, or by its object number alone when it was named in the
+    // bytes of its parent: a page is added, an intermediate node becomes a new frame; anything
+    // else, and a node visited before, is skipped. True when the node is a dictionary.
+    const auto visit = [&](QPDFObjectHandle node, QPDFObjGen object, const PdfPage& parent) {
+        const bool indirect = !node.isInitialized() || node.isIndirect();
+        if (indirect && !visited.insert(object).second)
             return true;
         PdfPage page = parent;
         page.page = node;
-        if (std::optional<PlainObject> plain = node.isIndirect() ? recogniser.read(node.getObjGen()) : std::nullopt) {
+        page.object = object;
+        if (std::optional<PlainObject> plain = indirect ? recogniser.read(object) : std::nullopt) {
             if (plain->kind == PlainObject::Page) {
                 pages.push_back(std::move(page));
                 return true;
             }
-            if (std::optional<PdfPage> attributes = passedOn(pdf, node, *plain, parent)) {
+            if (std::optional<PdfPage> attributes = passedOn(pdf, *plain, parent)) {
                 const size_t count = plain->kids.size();
                 stack.push_back({std::move(*attributes), QPDFObjectHandle(), std::move(plain->kids), count});
                 return true;
             }
         }
+        if (!node.isInitialized())
+            node = page.page = pdf.getObject(object);
         if (!node.isDictionary())
             return false;
         QPDFObjectHandle type = node.getKey("/Type");
@@ -481,7 +495,8 @@ std::vector<PdfPage> readPageTree(QPDF& pdf, const std::shared_ptr<InputSource>&
         }
         return true;
     };
-    if (!visit(pdf.getRoot().getKey("/Pages"), PdfPage{}))
+    QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
+    if (!visit(root, root.getObjGen(), PdfPage{}))
         throw std::runtime_error("the document has no page tree");
     // Every step moves one frame to its next kid or removes the frame.
     while (!stack.empty()) {
@@ -491,10 +506,13 @@ std::vector<PdfPage> readPageTree(QPDF& pdf, const std::shared_ptr<InputSource>&
             continue;
         }
         const size_t index = top.next++;
-        QPDFObjectHandle kid =
-            top.kids.isArray() ? top.kids.getArrayItem(int(index)) : pdf.getObject(top.kidsFromBytes[index]);
         const PdfPage parent = top.attributes;  // `top` may move when visit() adds a frame
-        visit(kid, parent);
+        if (top.kids.isArray()) {
+            QPDFObjectHandle kid = top.kids.getArrayItem(int(index));
+            visit(kid, kid.getObjGen(), parent);
+        } else {
+            visit(QPDFObjectHandle(), top.kidsFromBytes[index], parent);
+        }
     }
     return pages;
 }

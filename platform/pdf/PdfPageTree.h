@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <qpdf/QPDFObjGen.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <vector>
 
@@ -10,15 +11,19 @@ namespace PDF_TOOL {
 
 // A page of the page tree with the inheritable attributes its ancestors pass on to it (null
 // handles where none gives one). The page object itself may not have been read yet: a page that
-// the walk could classify from its bytes is read only when one of its own attributes is asked for
-// (ownOrInherited).
+// the walk could classify from its bytes has no handle, only its object number, and is read only
+// when one of its own attributes is asked for (pageObject, then ownOrInherited).
 struct PdfPage {
-    QPDFObjectHandle page;
+    QPDFObjectHandle page;  // uninitialised for a page recognised from its bytes
+    QPDFObjGen object;      // the page's object number; 0 for a direct page dictionary
     QPDFObjectHandle resources;
     QPDFObjectHandle mediaBox;
     QPDFObjectHandle cropBox;
     QPDFObjectHandle rotate;
 };
+
+// The page object of `page` in `pdf`.
+QPDFObjectHandle pageObject(QPDF& pdf, const PdfPage& page);
 
 // The node's own value of an inheritable attribute where it has one, `inherited` otherwise. An
 // indirect value is returned without reading its object.
