@@ -206,6 +206,8 @@ public:
             const qpdf_offset_t resume = source_->tell();
             source_->seek(0, SEEK_END);
             budget_ = uint64_t(source_->tell()) * kRecognisedBytesPerInputByte + kMaxRecognisedObjectBytes;
+            if (!headerAtStart())
+                budget_ = 0;
             source_->seek(resume, SEEK_SET);
         }
     }
@@ -237,6 +239,19 @@ public:
 
 private:
     static constexpr size_t kFirstRead = 512;
+
+    // Whether the source starts with a header that qpdf takes ("%PDF-", digits, a dot, a digit).
+    // Offsets in a document with bytes before its header count from the header, where qpdf reads
+    // them, so the recogniser reads nothing of such a document.
+    bool headerAtStart() {
+        char header[64];
+        source_->seek(0, SEEK_SET);
+        const std::string_view bytes(header, source_->read(header, sizeof header));
+        if (bytes.substr(0, 5) != "%PDF-")
+            return false;
+        const size_t dot = bytes.find_first_not_of("0123456789", 5);
+        return dot > 5 && dot + 1 < bytes.size() && bytes[dot] == '.' && bytes[dot + 1] >= '0' && bytes[dot + 1] <= '9';
+    }
     static constexpr size_t kMaxNesting = 16;
 
     // Cut: the bytes end before the object does.

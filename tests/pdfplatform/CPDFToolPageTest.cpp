@@ -306,6 +306,18 @@ TEST(CPDFToolPage, HeaderAfterLeadingBytes) {
     EXPECT_FLOAT_EQ(shownSize(*tool, 1).height, 80);
 }
 
+TEST(CPDFToolPage, LeadingBytesThatHoldAnotherObjectAtATableOffset) {
+    // Object 1 is at offset 15 from the header (after its line and the binary comment line);
+    // offset 15 of the file holds another object 1.
+    PdfBuilder pdf;
+    pdf.add("<< /Type /Pages /Kids [2 0 R] /Count 1 >>");
+    pdf.add("<< /Type /Page /Parent 1 0 R /MediaBox [0 0 70 80] >>");
+    const int catalog = pdf.add("<< /Type /Catalog /Pages 1 0 R >>");
+    auto tool = readTool(pdf.build(catalog, "%leading bytes\n1 0 obj << /Type /Pages /Kids [] >> endobj\n"));
+    ASSERT_EQ(tool->getPageCount(), 1);
+    EXPECT_FLOAT_EQ(shownSize(*tool, 1).width, 70);
+}
+
 TEST(CPDFToolPage, DamagedCrossReferenceIsRecovered) {
     // A line inserted after the header moves every object away from its table offset; it is
     // longer than the reader's chunks and ends in a run of line ends.
