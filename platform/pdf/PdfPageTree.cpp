@@ -274,31 +274,31 @@ private:
         std::optional<std::string_view> type;
         bool kids = false;
         std::array<bool, kInheritedKeys.size()> given{};
-        // Every pass reads a key and its value; the loop ends at the dictionary's close or the
-        // first token that does not fit.
+        // Every pass reads a key and its value; the loop ends at the dictionary's close, and a
+        // token that does not fit leaves the object to qpdf.
         for (next(); token.kind != Token::DictClose;) {
             if (token.kind != Token::Name)
-                break;
+                return result(Scan::NotPlain);
             const size_t key = size_t(std::find(kInheritedKeys.begin(), kInheritedKeys.end(), token.text) -
                                       kInheritedKeys.begin());
             if (token.text == "/Type") {
                 if (type || next().kind != Token::Name)
-                    break;
+                    return result(Scan::NotPlain);
                 type = token.text;
                 next();
             } else if (token.text == "/Kids") {
                 if (kids || !readReferences(lexer, token, plain.kids))
-                    break;
+                    return result(Scan::NotPlain);
                 kids = true;
             } else if (key < kInheritedKeys.size()) {
                 if (given[key] || !skipValue(lexer, token, &plain.inherited[key]))
-                    break;
+                    return result(Scan::NotPlain);
                 given[key] = true;
             } else if (!skipValue(lexer, token)) {
-                break;
+                return result(Scan::NotPlain);
             }
         }
-        if (token.kind != Token::DictClose || !isWord(next(), "endobj"))
+        if (!isWord(next(), "endobj"))
             return result(Scan::NotPlain);
         if (!kids && type != "/Pages") {
             plain.kind = PlainObject::Page;

@@ -204,7 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
         // qpdf reads an unknown keyword as a string, and gives up on an object with many.
         KidCase{"PageWithAKeyword", "<< /Type /Page /A [0 n] >>", 1},
         KidCase{"PageWithManyKeywords", "<< /Type /Page /A [0 n 1 n 2 n 3 n 4 n 5 n 6 n 7 n] >>", 0},
-        KidCase{"PageWithAStrayR", "<< /Type /Page /A [0 R] >>", 1}),
+        KidCase{"PageWithAStrayR", "<< /Type /Page /A [0 R] >>", 1},
+        // qpdf reads the array on past the dictionary's close.
+        KidCase{"NodeWithAnArrayOpenAtItsClose", "<< /Type /Pages /Kids [3 0 R 4 0 R] /MediaBox [0 0 612 >>", 0},
+        KidCase{"PageWithAnArrayOpenAtItsClose", "<< /Type /Page /MediaBox [0 0 612 >>", 0}),
     [](const testing::TestParamInfo<KidCase>& info) { return std::string(info.param.name); });
 
 // The attributes that a node passes on, read from its bytes: the root gives a MediaBox of 100 x 50
