@@ -1,7 +1,8 @@
 // Glyph outlines per second through the explorer: the printable ASCII glyphs of an embedded
 // TrueType font made with FreeType, the same glyphs answered from the glyph holder, and as the
 // measure of the first two, FreeType alone loading and decomposing the same glyphs of the same
-// program. The ratio of BM_GlyphsMade to BM_FreeTypeAlone is the cost the explorer adds.
+// program. The ratio of the medians of BM_GlyphsMade and BM_FreeTypeAlone (run with repetitions)
+// is the cost the explorer adds to first glyph outlines.
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -63,9 +64,14 @@ void BM_GlyphsFromTheHolder(benchmark::State& state) {
 }
 BENCHMARK(BM_GlyphsFromTheHolder);
 
-// What a reader of the outline minimally does: FreeType's own walk over every segment.
+// What a reader of the outline minimally does: FreeType's own walk over every segment. Its face
+// is made, as the explorer's is, from the program that the document hands over right after the
+// same open, and its glyphs are loaded with the explorer's first load flags, so that both start
+// from the same bytes in the same state. The codes are ASCII, whose glyphs the face's Unicode map
+// gives as the explorer's WinAnsi lookup does.
 void BM_FreeTypeAlone(benchmark::State& state) {
-    const std::string program = kvotest::readBinary(kvotest::kDejaVuSansTtf);
+    std::istringstream stream(document());
+    KVPtr<PdfExplorer> explorer(new PdfExplorer());
     FT_Library library = nullptr;
     FT_Init_FreeType(&library);
     FT_Outline_Funcs funcs{};
@@ -75,19 +81,21 @@ void BM_FreeTypeAlone(benchmark::State& state) {
     funcs.cubic_to = [](const FT_Vector*, const FT_Vector*, const FT_Vector* to, void*) {
         return benchmark::DoNotOptimize(to), 0;
     };
+    FT_Face face = nullptr;
     for (auto _ : state) {
         state.PauseTiming();
-        FT_Face face = nullptr;
-        FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(program.data()), FT_Long(program.size()), 0, &face);
+        if (face)
+            FT_Done_Face(face);  // before the open that lets its program go
+        explorer->open(stream);
+        const FontInfoTD* font = explorer->getFontInfo(0);
+        FT_New_Memory_Face(library, font->program, font->programLength, 0, &face);
         state.ResumeTiming();
         for (unsigned short code = kFirstCode; code < kEndCode; ++code) {
-            FT_Load_Glyph(face, FT_Get_Char_Index(face, code), FT_LOAD_NO_SCALE);
+            FT_Load_Glyph(face, FT_Get_Char_Index(face, code), FT_LOAD_NO_RECURSE);
             FT_Outline_Decompose(&face->glyph->outline, &funcs, nullptr);
         }
-        state.PauseTiming();
-        FT_Done_Face(face);
-        state.ResumeTiming();
     }
+    FT_Done_Face(face);
     FT_Done_FreeType(library);
     state.SetItemsProcessed(state.iterations() * (kEndCode - kFirstCode));
 }

@@ -134,11 +134,20 @@ FT_UInt glyphInMap(FT_Face face, FT_UShort platform, FT_UShort encoding, FT_ULon
     return 0;
 }
 
-int32_t clampToInt32(FT_Pos value) {
-    return int32_t(std::clamp<FT_Pos>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+// Out of line, so that the check of every coordinate stays a compare and a branch.
+[[gnu::noinline, gnu::cold]] int32_t saturateToInt32(FT_Pos value) {
+    return value < 0 ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
 }
 
-GLYPHPOINT pointOf(const FT_Vector& v) { return {clampToInt32(v.x), clampToInt32(v.y)}; }
+// A coordinate in 32 bits; one beyond them (only a hostile program gives one) is clamped.
+int32_t clampToInt32(FT_Pos value) { return int32_t(value) == value ? int32_t(value) : saturateToInt32(value); }
+
+// True when a NUL-terminated text field of a font record holds exactly `text`.
+template <size_t FieldSize, size_t TextSize>
+bool fieldIs(const char (&field)[FieldSize], const char (&text)[TextSize]) {
+    static_assert(FieldSize >= TextSize);
+    return std::memcmp(field, text, TextSize) == 0;
+}
 
 // Halfway between two points, each coordinate divided with rounding toward zero.
 GLYPHPOINT midpoint(GLYPHPOINT a, GLYPHPOINT b) {
@@ -149,79 +158,124 @@ constexpr int kTagConic = 0;
 constexpr int kTagOn = 1;
 constexpr int kTagCubic = 2;
 
-// One contour of an outline, from point `first` to point `last`.
-class ContourReader {
+// The walk over one contour of an outline, from point `first` to point `last`, whose first point
+// is on the curve or a quadratic control point; it hands each operation and point to `sink` in
+// order.
+template <class Sink>
+class ContourWalk {
 public:
-    ContourReader(const FT_Outline& outline, int first, int last) : outline_(outline), first_(first), last_(last) {}
+    ContourWalk(const FT_Vector* points, const char* tags, int first, int last, Sink& sink)
+        : points_(points), tags_(tags), first_(first), last_(last), sink_(sink) {}
 
-    // False for a contour that starts with a cubic control point.
-    bool read(GLYPHPATH& path) {
+    void walk() {
         int i = first_;
         GLYPHPOINT start{};
         if (tag(first_) == kTagOn) {
             start = point(first_);
             i = first_ + 1;
-        } else if (tag(first_) == kTagConic) {
-            start = tag(last_) == kTagOn ? point(last_) : midpoint(point(last_), point(first_));
         } else {
-            return false;
+            start = tag(last_) == kTagOn ? point(last_) : midpoint(point(last_), point(first_));
         }
-        path.points.push_back(start);
+        sink_.point(start);
         // Every step consumes at least one point.
         while (i <= last_) {
             const int t = tag(i);
             if (t == kTagConic) {
-                i = readConicChain(i, start, path);
+                i = conicChain(i, start);
             } else if (t == kTagCubic) {
-                i = readCubic(i, start, path);
+                i = cubic(i, start);
             } else {
-                add(path, PdfGlyphHolder::GLYPHOP_LINE, {point(i)});
+                sink_.op(PdfGlyphHolder::GLYPHOP_LINE);
+                sink_.point(point(i));
                 ++i;
             }
         }
-        return true;
     }
 
 private:
     // Quadratic curves from the control point at `i`: an on-curve point after a control point
     // ends the chain; between two control points the curve ends at their midpoint.
-    int readConicChain(int i, GLYPHPOINT start, GLYPHPATH& path) {
+    int conicChain(int i, GLYPHPOINT start) {
         GLYPHPOINT control = point(i);
         for (;;) {
+            sink_.op(PdfGlyphHolder::GLYPHOP_QUADRATIC);
+            sink_.point(control);
             if (i == last_) {
-                add(path, PdfGlyphHolder::GLYPHOP_QUADRATIC, {control, start});
+                sink_.point(start);
                 return i + 1;
             }
+            const GLYPHPOINT next = point(i + 1);
             if (tag(i + 1) == kTagOn) {
-                add(path, PdfGlyphHolder::GLYPHOP_QUADRATIC, {control, point(i + 1)});
+                sink_.point(next);
                 return i + 2;
             }
-            add(path, PdfGlyphHolder::GLYPHOP_QUADRATIC, {control, midpoint(control, point(i + 1))});
-            control = point(++i);
+            sink_.point(midpoint(control, next));
+            control = next;
+            ++i;
         }
     }
 
     // A cubic curve from the two control points at `i`; a lone control point at the end is dropped.
-    int readCubic(int i, GLYPHPOINT start, GLYPHPATH& path) {
+    int cubic(int i, GLYPHPOINT start) {
         if (i == last_)
             return i + 1;
-        const GLYPHPOINT end = i + 1 == last_ ? start : point(i + 2);
-        add(path, PdfGlyphHolder::GLYPHOP_CUBIC, {point(i), point(i + 1), end});
+        sink_.op(PdfGlyphHolder::GLYPHOP_CUBIC);
+        sink_.point(point(i));
+        sink_.point(point(i + 1));
+        sink_.point(i + 1 == last_ ? start : point(i + 2));
         return i + 3;
     }
 
-    static void add(GLYPHPATH& path, PdfGlyphHolder::GLYPHOP op, std::initializer_list<GLYPHPOINT> points) {
-        path.ops.push_back(op);
-        path.points.insert(path.points.end(), points);
-    }
+    int tag(int i) const { return FT_CURVE_TAG(tags_[i]); }
+    GLYPHPOINT point(int i) const { return {clampToInt32(points_[i].x), clampToInt32(points_[i].y)}; }
 
-    int tag(int i) const { return FT_CURVE_TAG(outline_.tags[i]); }
-    GLYPHPOINT point(int i) const { return pointOf(outline_.points[i]); }
-
-    const FT_Outline& outline_;
+    const FT_Vector* points_;
+    const char* tags_;
     int first_;
     int last_;
+    Sink& sink_;
 };
+
+// Writes into buffers large enough for any contour of the walk's points.
+struct ContourWriter {
+    int32_t* ops;
+    GLYPHPOINT* points;
+    void op(int32_t o) { *ops++ = o; }
+    void point(GLYPHPOINT p) { *points++ = p; }
+};
+
+// One contour into `path`: walked into a buffer of the thread, that grows to the largest contour
+// met (a contour of n points has at most n operations and 2n + 1 points: a point and a midpoint
+// for each control point, and the start), then copied into vectors of its exact size.
+void readContour(const FT_Vector* points, const char* tags, int first, int last, GLYPHPATH& path) {
+    thread_local std::vector<int32_t> ops;
+    thread_local std::vector<GLYPHPOINT> contourPoints;
+    const size_t count = size_t(last - first) + 1;
+    if (ops.size() < count) {
+        ops.resize(count);
+        contourPoints.resize(2 * count + 1);
+    }
+    ContourWriter writer{ops.data(), contourPoints.data()};
+    ContourWalk(points, tags, first, last, writer).walk();
+    path.ops.assign(ops.data(), writer.ops);
+    path.points.assign(contourPoints.data(), writer.points);
+}
+
+// False for contour ends that FreeType would not give and for a contour that starts with a cubic
+// control point (or a point of tag 3).
+bool readableOutline(const FT_Outline& outline) {
+    int first = 0;
+    for (int c = 0; c < outline.n_contours; ++c) {
+        const int last = outline.contours[c];
+        if (last < first || last >= outline.n_points)
+            return false;
+        const int tag = FT_CURVE_TAG(outline.tags[first]);
+        if (tag != kTagOn && tag != kTagConic)
+            return false;
+        first = last + 1;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -262,42 +316,35 @@ const GLYPHINFO* PdfExplorer::getGlyph(int font, unsigned short code) const {
     if (error != 0 && FT_Load_Glyph(f, index, FT_LOAD_NO_SCALE | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH) != 0)
         return nullptr;
 
+    // The glyph is made in the holder's arena and moved into its place without a copy.
     const FT_GlyphSlot slot = f->glyph;
-    GLYPHINFO& glyph = glyphs.emplace_hint(place, code, GLYPHINFO())->second;
+    GLYPHINFO glyph(glyphHolder_->allocator());
     glyph.horiAdvance = clampToInt32(slot->metrics.horiAdvance);
     glyph.vertAdvance = slot->metrics.vertAdvance != 0 ? clampToInt32(slot->metrics.vertAdvance) : glyph.horiAdvance;
     glyph.evenOdd = (slot->outline.flags & FT_OUTLINE_EVEN_ODD_FILL) != 0;
     // A glyph of another format (a bitmap) keeps its advances and no contours.
-    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && !readOutline(slot->outline, glyph)) {
-        glyphs.erase(code);
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && !readOutline(slot->outline, glyph))
         return nullptr;
-    }
-    return &glyph;
+    return &glyphs.emplace_hint(place, code, std::move(glyph))->second;
 }
 
-// False for contour ends that FreeType would not give and for a contour that cannot be converted.
+// False, with nothing stored, for an outline whose contours cannot be converted: a request that
+// fails is made again on the next call, so it must leave nothing in the arena.
 bool PdfExplorer::readOutline(const FT_Outline& outline, GLYPHINFO& glyph) {
-    // Each vector is allocated once at its largest size: a contour of n points has at most n
-    // operations and 2n + 1 points (a point and a midpoint for each control point, and the start).
+    if (!readableOutline(outline))
+        return false;
     glyph.path.reserve(size_t(std::max<int>(outline.n_contours, 0)));
     int first = 0;
     for (int c = 0; c < outline.n_contours; ++c) {
         const int last = outline.contours[c];
-        if (last < first || last >= outline.n_points)
-            return false;
-        GLYPHPATH& path = glyph.path.emplace_back();
-        const size_t points = size_t(last - first) + 1;
-        path.ops.reserve(points);
-        path.points.reserve(2 * points + 1);
-        if (!ContourReader(outline, first, last).read(path))
-            return false;
+        readContour(outline.points, outline.tags, first, last, glyph.path.emplace_back());
         first = last + 1;
     }
     return true;
 }
 
 FT_UInt PdfExplorer::glyphIndex(int font, const FontInfoTD& info, FT_Face face, uint16_t code) const {
-    const bool type0 = std::strncmp(info.subtype, "Type0", sizeof info.subtype) == 0;
+    const bool type0 = fieldIs(info.subtype, "Type0");
     if (info.programKind == PDF_PROGRAM_SIMPLE_TRUETYPE || (info.programKind == PDF_PROGRAM_OPENTYPE && !type0))
         return simpleFontGlyphIndex(font, info, face, code);
     if (info.programKind == PDF_PROGRAM_OPENTYPE)
@@ -365,8 +412,8 @@ FT_UInt PdfExplorer::simpleFontGlyphIndex(int font, const FontInfoTD& info, FT_F
     if (const auto names = differences_.find(font); names != differences_.end())
         if (const auto entry = names->second.find(code); entry != names->second.end())
             name = entry->second.c_str();
-    const bool macRoman = std::strncmp(info.encodingName, "MacRomanEncoding", sizeof info.encodingName) == 0;
-    const bool latin = macRoman || std::strncmp(info.encodingName, "WinAnsiEncoding", sizeof info.encodingName) == 0;
+    const bool macRoman = fieldIs(info.encodingName, "MacRomanEncoding");
+    const bool latin = macRoman || fieldIs(info.encodingName, "WinAnsiEncoding");
     // A code of the base encoding finds its character at once; its name is looked up only when
     // the maps by character do not hold it.
     UChar32 unicode = 0;

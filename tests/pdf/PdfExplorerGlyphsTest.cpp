@@ -72,7 +72,7 @@ private:
         path.points.insert(path.points.end(), points);
         return 0;
     }
-    static void dropClosingLine(std::vector<GLYPHPATH>& paths) {
+    static void dropClosingLine(decltype(GLYPHINFO::path)& paths) {
         if (paths.empty() || paths.back().ops.empty() || paths.back().ops.back() != 0 ||
             !(paths.back().points.back() == paths.back().points.front()))
             return;
@@ -199,6 +199,14 @@ TEST_F(FontDocument, GlyphsAreKeptUntilClose) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(explorer->getGlyph(TRUETYPE_WINANSI, 'A'), first);
     EXPECT_EQ(&explorer->getGlyphHolder()->glyphsOf(TRUETYPE_WINANSI).at('A'), first);
+    // Its contours live in the holder's arena, not on the heap one by one.
+    const std::pmr::memory_resource* arena = explorer->getGlyphHolder()->allocator().resource();
+    ASSERT_FALSE(first->path.empty());
+    EXPECT_EQ(first->path.get_allocator().resource(), arena);
+    for (const GLYPHPATH& path : first->path) {
+        EXPECT_EQ(path.ops.get_allocator().resource(), arena);
+        EXPECT_EQ(path.points.get_allocator().resource(), arena);
+    }
     explorer->close();
     EXPECT_EQ(explorer->getGlyphHolder(), nullptr);
     EXPECT_EQ(explorer->getGlyph(TRUETYPE_WINANSI, 'A'), nullptr);
@@ -249,7 +257,7 @@ constexpr char ON = FT_CURVE_TAG_ON;
 constexpr char CONIC = FT_CURVE_TAG_CONIC;
 constexpr char CUBIC = FT_CURVE_TAG_CUBIC;
 
-std::vector<GLYPHPOINT> pts(std::initializer_list<GLYPHPOINT> p) { return p; }
+decltype(GLYPHPATH::points) pts(std::initializer_list<GLYPHPOINT> p) { return p; }
 
 }  // namespace
 
@@ -258,8 +266,8 @@ TEST(PdfGlyphOutline, ContourConversion) {
         const char* name;
         Contour contour;
         bool ok;
-        std::vector<int32_t> ops;
-        std::vector<GLYPHPOINT> points;
+        decltype(GLYPHPATH::ops) ops;
+        decltype(GLYPHPATH::points) points;
     };
     const Case cases[] = {
         {"lines from an on-curve start", {{{0, 0}, {10, 0}, {10, 10}}, {ON, ON, ON}, {2}}, true, {0, 0},
@@ -276,8 +284,12 @@ TEST(PdfGlyphOutline, ContourConversion) {
          {0}, pts({{0, 0}, {4, 0}})},
         {"midpoints round toward zero", {{{-3, -3}, {0, 0}, {8, 0}}, {CONIC, CONIC, ON}, {2}}, true, {1, 1},
          pts({{8, 0}, {-3, -3}, {-1, -1}, {0, 0}, {8, 0}})},
+        {"coordinates beyond 32 bits are clamped, midpoints taken after",
+         {{{0, 0}, {FT_Pos(1) << 40, -(FT_Pos(1) << 40)}, {0, 0}}, {ON, CONIC, CONIC}, {2}}, true, {1, 1},
+         pts({{0, 0}, {INT32_MAX, INT32_MIN}, {INT32_MAX / 2, INT32_MIN / 2}, {0, 0}, {0, 0}})},
         {"cubic control point first", {{{0, 0}, {5, 5}, {6, 6}}, {CUBIC, CUBIC, ON}, {2}}, false, {}, {}},
         {"contour end beyond the points", {{{0, 0}, {5, 5}}, {ON, ON}, {5}}, false, {}, {}},
+        {"a good contour, then one ending beyond the points", {{{0, 0}, {5, 5}}, {ON, ON}, {0, 5}}, false, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -285,8 +297,10 @@ TEST(PdfGlyphOutline, ContourConversion) {
         const FT_Outline outline = contour.outline();
         GLYPHINFO glyph;
         ASSERT_EQ(PdfExplorerProbe::readOutline(outline, glyph), c.ok);
-        if (!c.ok)
+        if (!c.ok) {
+            EXPECT_TRUE(glyph.path.empty());  // a failed glyph stores nothing
             continue;
+        }
         ASSERT_EQ(glyph.path.size(), 1u);
         EXPECT_EQ(glyph.path[0].ops, c.ops);
         EXPECT_EQ(glyph.path[0].points, c.points);
