@@ -173,21 +173,31 @@ uint32_t XlsBiffRecord::getContinuedUnicode(UnicodeString& out, uint8_t options,
     const uint64_t end = ready_ ? kHeaderSize + uint64_t(length_) : 0;
     // The first CONTINUE starting at or after offset.
     auto next = std::ranges::lower_bound(continueOffsets_, offset);
+    const KvoCommon::KVByteView record = recordView();
     uint32_t width = options & 0x01 ? 2 : 1;
     uint32_t appended = 0;
-    // Each pass appends one character, or ends the reading.
+    // Each pass appends the characters up to the next CONTINUE (or the end), in chunks of a
+    // buffer, or ends the reading when not even one character is left before it.
     while (appended < count) {
         if (next != continueOffsets_.end() && *next == offset) {
-            width = GetByte(offset) & 0x01 ? 2 : 1;  // the restated option byte
+            width = record.u8(offset) & 0x01 ? 2 : 1;  // the restated option byte
             ++offset;
             next = std::ranges::upper_bound(continueOffsets_, offset - 1);  // past empty CONTINUEs too
         }
         const uint64_t limit = next != continueOffsets_.end() ? *next : end;
-        if (offset + uint64_t(width) > limit)
+        const uint64_t held = offset < limit ? (limit - offset) / width : 0;
+        if (held == 0)
             break;
-        out.append(char16_t(width == 2 ? GetWord(offset) : GetByte(offset)));
-        offset += width;
-        ++appended;
+        uint32_t take = uint32_t(std::min<uint64_t>(held, count - appended));
+        while (take > 0) {
+            char16_t chunk[256];
+            const uint32_t n = std::min<uint32_t>(take, std::size(chunk));
+            for (uint32_t i = 0; i < n; ++i, offset += width)
+                chunk[i] = char16_t(width == 2 ? record.le16(offset) : record.u8(offset));
+            out.append(chunk, int32_t(n));
+            appended += n;
+            take -= n;
+        }
     }
     return appended;
 }
