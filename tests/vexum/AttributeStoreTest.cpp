@@ -163,6 +163,17 @@ TEST(CMultiTypeContainers, IteratesNamesInByteOrder) {
     for (auto it = store.begin<bool>(); it != store.end<bool>(); ++it)
         names.push_back(it->first);
     EXPECT_THAT(names, testing::ElementsAre("B", "a", "dx", "longname", "longname-a", "longname-b", "x", "\xC3\xA9"));
+
+    // A name is its text, not where the text lies: a buffer changed in place gives another name.
+    CMultiTypeContainers reused;
+    std::string buffer = "ka";
+    reused.set(1, buffer);
+    buffer[1] = 'b';
+    reused.set(2, buffer);
+    int a = 0, b = 0;
+    reused.get(a, "ka");
+    reused.get(b, "kb");
+    EXPECT_EQ(a * 10 + b, 12);
 }
 
 TEST(AttributeWriter, SetsTagByTagNameByNameInTheirTextForms) {

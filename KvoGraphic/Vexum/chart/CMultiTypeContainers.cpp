@@ -1,6 +1,8 @@
 #include "KvoGraphic/Vexum/chart/CMultiTypeContainers.h"
 
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <unordered_map>
 
 #include "KvoGraphic/Vexum/chart/CVexumConvertException.h"
@@ -106,6 +108,17 @@ const CMultiTypeContainers::Name& CMultiTypeContainers::intern(std::string_view 
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
     };
     thread_local std::unordered_map<std::string, Name, Hash, std::equal_to<>> names;
+    // Most names come from the same few texts (the handlers' field tables): the name last found
+    // for a text at an address is kept in a slot of that address and checked against the text,
+    // which costs less than hashing it.
+    struct Recent {
+        const char* data = nullptr;
+        const Name* name = nullptr;
+    };
+    thread_local std::array<Recent, 64> recent;
+    Recent& slot = recent[(reinterpret_cast<uintptr_t>(text.data()) >> 3) % recent.size()];
+    if (slot.name && slot.data == text.data() && slot.name->text == text)
+        return *slot.name;
     auto found = names.find(text);
     if (found == names.end()) {
         const std::string key(text);
@@ -115,6 +128,7 @@ const CMultiTypeContainers::Name& CMultiTypeContainers::intern(std::string_view 
         found = names.emplace(key, Name{key, KvoCommon::KVNameTable::getSharedNameEnum(Utf8String(key)), prefix})
                     .first;
     }
+    slot = {text.data(), &found->second};
     return found->second;
 }
 

@@ -29,13 +29,13 @@ int32_t bitsOf(uint32_t value, const RecordFields::Field& field) {
 void store(CVexumBase& handler, const std::string& payload, const RecordFields::Field& field) {
     const PayloadReader& reader = PayloadReader::getInstance();
     CMultiTypeContainers& out = handler.getAttributes();
-    const std::string name = field.name;
+    const std::string_view name = field.name;  // the table's text: the store's cache knows its address
     const int16_t at = field.offset;
     const auto u8 = [&] { return reader.readU8(payload, at); };
     const auto u16 = [&] { return reader.readU16(payload, at); };
     const auto i16 = [&] { return static_cast<int16_t>(u16()); };
     const auto u32 = [&] { return reader.readU32(payload, at); };
-    const auto mapped = [&](int32_t value) { out.set(MapValue(handler.getName(), name, value), name); };
+    const auto mapped = [&](int32_t value) { out.set(MapValue(handler.getName(), std::string(name), value), name); };
     switch (field.kind) {
     case RecordFields::kU16:
         out.set(static_cast<unsigned short>(u16()), name);
