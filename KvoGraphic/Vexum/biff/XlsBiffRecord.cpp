@@ -10,8 +10,6 @@ namespace KvoGraphicVexum {
 
 namespace {
 
-constexpr uint32_t kHeaderSize = 4;
-
 // The record type the dispatchers switch on: BOF (0x0809) becomes 0x09, the BIFF3/4 numbers
 // 0x02xx and 0x04xx their low byte, other 0x08xx numbers 0x800 | low byte; 0x01xx and the chart
 // records 0x10xx keep their number.
@@ -129,27 +127,11 @@ void XlsBiffRecord::JoinContinues(std::span<const uint32_t> continuationTypes, u
 
 std::span<const uint8_t> XlsBiffRecord::getRecordBytes() const { return recordView().span(); }
 
-KvoCommon::KVByteView XlsBiffRecord::recordView() const {
-    if (!ready_)
-        return KvoCommon::KVByteView();
-    return isJoined_ ? KvoCommon::KVByteView(joined_)
-                     : KvoCommon::KVByteView(window_.data() + current_, kHeaderSize + uint64_t(length_));
-}
-
-uint64_t XlsBiffRecord::field(uint32_t offset, uint32_t size) const {
-    const KvoCommon::KVByteView record = recordView();
-    if (record.has(offset, size))
-        return size == 8 ? record.le64(offset) : size == 4 ? record.le32(offset) : size == 2 ? record.le16(offset) : record.u8(offset);
+uint64_t XlsBiffRecord::partialField(uint32_t offset, uint32_t size) const {
     std::array<uint8_t, 8> padded{};
-    std::ranges::copy(record.sub(offset, size), padded.begin());
+    std::ranges::copy(recordView().sub(offset, size), padded.begin());
     return KvoCommon::KVByteView(padded).le64(0);
 }
-
-uint8_t XlsBiffRecord::GetByte(uint32_t offset) const { return uint8_t(field(offset, 1)); }
-uint16_t XlsBiffRecord::GetWord(uint32_t offset) const { return uint16_t(field(offset, 2)); }
-uint32_t XlsBiffRecord::GetDword(uint32_t offset) const { return uint32_t(field(offset, 4)); }
-int32_t XlsBiffRecord::GetLong(uint32_t offset) const { return int32_t(GetDword(offset)); }
-double XlsBiffRecord::GetDouble(uint32_t offset) const { return std::bit_cast<double>(field(offset, 8)); }
 
 uint32_t XlsBiffRecord::getUnicode(UnicodeString& out, uint8_t flags, uint16_t count, uint32_t offset) const {
     const uint64_t start = uint64_t(offset) + (flags & 0x08 ? 2 : 0) + (flags & 0x04 ? 4 : 0);

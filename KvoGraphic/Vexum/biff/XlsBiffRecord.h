@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -49,11 +50,12 @@ public:
     void JoinContinues(std::span<const uint32_t> continuationTypes = kContinueTypes,
                        uint64_t untilLength = std::numeric_limits<uint64_t>::max());
 
-    uint8_t GetByte(uint32_t offset) const;
-    uint16_t GetWord(uint32_t offset) const;
-    int32_t GetLong(uint32_t offset) const;
-    uint32_t GetDword(uint32_t offset) const;
-    double GetDouble(uint32_t offset) const;
+    // Fields are read for every cell: these and the record view are inline.
+    uint8_t GetByte(uint32_t offset) const { return uint8_t(field(offset, 1)); }
+    uint16_t GetWord(uint32_t offset) const { return uint16_t(field(offset, 2)); }
+    int32_t GetLong(uint32_t offset) const { return int32_t(GetDword(offset)); }
+    uint32_t GetDword(uint32_t offset) const { return uint32_t(field(offset, 4)); }
+    double GetDouble(uint32_t offset) const { return std::bit_cast<double>(field(offset, 8)); }
 
     uint32_t getRecordType() const { return type_; }
     // The record number as the stream holds it, before normalisation.
@@ -92,11 +94,25 @@ private:
     // window when it is not.
     bool nextRecordFits();
     int endOfData();
+    static constexpr uint32_t kHeaderSize = 4;  // record number and length words
+
     // The ready record, header and data; empty when none is ready.
-    KvoCommon::KVByteView recordView() const;
+    KvoCommon::KVByteView recordView() const {
+        if (!ready_)
+            return KvoCommon::KVByteView();
+        return isJoined_ ? KvoCommon::KVByteView(joined_)
+                         : KvoCommon::KVByteView(window_.data() + current_, kHeaderSize + uint64_t(length_));
+    }
     // The little-endian field of size (at most 8) bytes at offset: the bytes of it that the record
     // holds, the rest 0.
-    uint64_t field(uint32_t offset, uint32_t size) const;
+    uint64_t field(uint32_t offset, uint32_t size) const {
+        const KvoCommon::KVByteView record = recordView();
+        if (record.has(offset, size))
+            return size == 8 ? record.le64(offset) : size == 4 ? record.le32(offset) : size == 2 ? record.le16(offset) : record.u8(offset);
+        return partialField(offset, size);
+    }
+    // field for a field that the record holds only in part, or not at all.
+    uint64_t partialField(uint32_t offset, uint32_t size) const;
 
     std::array<uint8_t, kBiffWindowSize> window_{};
     KvoCommon::OleStream* stream_ = nullptr;
