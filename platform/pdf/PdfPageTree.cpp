@@ -197,11 +197,12 @@ struct PlainObject {
 // in an object stream, an offset that does not hold the object, a /Kids that is not an array of
 // references, a /Type that is not a direct name, a key the walk reads given twice, a stream,
 // escaped names, damaged syntax, an object longer than kMaxRecognisedObjectBytes, bytes beyond
-// the recognition budget) gets no answer, and the walk asks qpdf.
+// the recognition budget, a document qpdf has warned about) gets no answer, and the walk asks
+// qpdf.
 class PageRecogniser {
 public:
-    PageRecogniser(std::shared_ptr<InputSource> source, std::map<QPDFObjGen, QPDFXRefEntry> xref)
-        : source_(std::move(source)), xref_(std::move(xref)) {
+    PageRecogniser(QPDF& pdf, std::shared_ptr<InputSource> source)
+        : pdf_(pdf), source_(std::move(source)), xref_(pdf.getXRefTable()) {
         if (source_) {
             const qpdf_offset_t resume = source_->tell();
             source_->seek(0, SEEK_END);
@@ -213,6 +214,10 @@ public:
     }
 
     std::optional<PlainObject> read(QPDFObjGen object) {
+        // A warning means damage, after which qpdf may repair its cross-reference table, or hold
+        // objects it read before the repair at offsets the table no longer gives.
+        if (pdf_.anyWarnings())
+            return std::nullopt;
         const auto entry = xref_.find(object);
         if (!source_ || entry == xref_.end() || entry->second.getType() != 1)
             return std::nullopt;
@@ -413,6 +418,7 @@ private:
         return open == Token::ArrayOpen ? Token::ArrayClose : Token::DictClose;
     }
 
+    QPDF& pdf_;
     std::shared_ptr<InputSource> source_;
     std::map<QPDFObjGen, QPDFXRefEntry> xref_;
     std::vector<char> buffer_;
@@ -461,7 +467,7 @@ QPDFObjectHandle ownOrInherited(QPDFObjectHandle node, const char* key, const QP
 }
 
 std::vector<PdfPage> readPageTree(QPDF& pdf, const std::shared_ptr<InputSource>& source) {
-    PageRecogniser recogniser(source, pdf.getXRefTable());
+    PageRecogniser recogniser(pdf, source);
     // An intermediate node being walked: what it passes on to its kids, its kids (the array qpdf
     // read, or the references read from its bytes) and the next kid to visit. The stack holds one
     // frame per level, however many kids a node has.
