@@ -40,7 +40,7 @@ class Lexer {
 public:
     explicit Lexer(std::string_view bytes) : bytes_(bytes) {}
 
-    Token next() {
+    [[gnu::always_inline]] Token next() {
         skipSpaceAndComments();
         const size_t start = pos_;
         Token token = more() ? scan() : Token{Token::End, {}};
@@ -53,7 +53,7 @@ public:
 
 private:
     // The token that starts at the position, which is below the end.
-    Token scan() {
+    [[gnu::always_inline]] Token scan() {
         const size_t start = pos_;
         switch (bytes_[pos_++]) {
         case '[':
