@@ -213,6 +213,13 @@ public:
         }
     }
 
+    // One more than the largest object number of the cross-reference table, at most a few times
+    // its number of entries, so that a flag per number stays within what the table holds.
+    size_t objectNumbers() const {
+        const size_t largest = xref_.empty() ? 0 : size_t(std::max(0, xref_.rbegin()->first.getObj()));
+        return std::min(largest + 1, xref_.size() * 4 + 1024);
+    }
+
     std::optional<PlainObject> read(QPDFObjGen object) {
         // A warning means damage, after which qpdf may repair its cross-reference table, or hold
         // objects it read before the repair at offsets the table no longer gives.
@@ -426,6 +433,27 @@ private:
 };
 
 
+// The indirect objects that the walk has visited: a flag per object number below `numbers` for
+// generation 0, as nearly every object is, and a set for the others.
+class VisitedObjects {
+public:
+    explicit VisitedObjects(size_t numbers) : flags_(numbers) {}
+
+    // True the first time `object` is given.
+    bool firstVisit(QPDFObjGen object) {
+        const size_t number = size_t(object.getObj());
+        if (object.getGen() != 0 || object.getObj() < 0 || number >= flags_.size())
+            return others_.insert(object).second;
+        const bool first = !flags_[number];
+        flags_[number] = true;
+        return first;
+    }
+
+private:
+    std::vector<bool> flags_;
+    std::set<QPDFObjGen> others_;
+};
+
 // The attributes a node passes on to its kids: its own where it has them, its parent's otherwise.
 PdfPage passedOn(QPDFObjectHandle node, const PdfPage& parent) {
     return {node, node.getObjGen(), ownOrInherited(node, "/Resources", parent.resources),
@@ -480,13 +508,13 @@ std::vector<PdfPage> readPageTree(QPDF& pdf, const std::shared_ptr<InputSource>&
     };
     std::vector<PdfPage> pages;
     std::vector<Frame> stack;
-    std::set<QPDFObjGen> visited;
+    VisitedObjects visited(recogniser.objectNumbers());
     // Takes one node, given by its handle, or by its object number alone when it was named in the
     // bytes of its parent: a page is added, an intermediate node becomes a new frame; anything
     // else, and a node visited before, is skipped. True when the node is a dictionary.
     const auto visit = [&](QPDFObjectHandle node, QPDFObjGen object, const PdfPage& parent) {
         const bool indirect = !node.isInitialized() || node.isIndirect();
-        if (indirect && !visited.insert(object).second)
+        if (indirect && !visited.firstVisit(object))
             return true;
         PdfPage page = parent;
         page.page = node;
