@@ -145,17 +145,24 @@ TEST(KVXmlUtil, ReadsTheRootAndNoMoreThanItNeeds) {
 // first step; the encoded forms and leading white space still read.
 TEST(KVXmlParser, FirstByteOfADocument) {
     using namespace std::string_literals;
+    // The root's name is used by no other test: names are interned for the whole process.
+    const std::string root = "<firstbyteroot/>";
+    std::string utf16le = "\xFF\xFE"s, utf16be = "\xFE\xFF"s;
+    for (const char ch : root) {
+        utf16le += {ch, '\0'};
+        utf16be += {'\0', ch};
+    }
     const struct {
         std::string data;
         bool root;
     } cases[] = {
         {"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"s, false},
-        {"abc<r/>"s, false},
-        {"\x80<r/>"s, false},
-        {" \t\r\n<r/>"s, true},
-        {"\xEF\xBB\xBF<r/>"s, true},
-        {"\xFF\xFE<\0r\0/\0>\0"s, true},
-        {"\xFE\xFF\0<\0r\0/\0>"s, true},
+        {"abc" + root, false},
+        {"\x80" + root, false},
+        {" \t\r\n" + root, true},
+        {"\xEF\xBB\xBF" + root, true},
+        {utf16le, true},
+        {utf16be, true},
     };
     for (const auto& c : cases) {
         std::istringstream in(c.data);
