@@ -248,17 +248,19 @@ struct ContourWriter {
 // met (a contour of n points has at most n operations and 2n + 1 points: a point and a midpoint
 // for each control point, and the start), then copied into vectors of its exact size.
 void readContour(const FT_Vector* points, const char* tags, int first, int last, GLYPHPATH& path) {
-    thread_local std::vector<int32_t> ops;
-    thread_local std::vector<GLYPHPOINT> contourPoints;
+    thread_local struct {
+        std::vector<int32_t> ops;
+        std::vector<GLYPHPOINT> points;
+    } buffer;
     const size_t count = size_t(last - first) + 1;
-    if (ops.size() < count) {
-        ops.resize(count);
-        contourPoints.resize(2 * count + 1);
+    if (buffer.ops.size() < count) {
+        buffer.ops.resize(count);
+        buffer.points.resize(2 * count + 1);
     }
-    ContourWriter writer{ops.data(), contourPoints.data()};
+    ContourWriter writer{buffer.ops.data(), buffer.points.data()};
     ContourWalk(points, tags, first, last, writer).walk();
-    path.ops.assign(ops.data(), writer.ops);
-    path.points.assign(contourPoints.data(), writer.points);
+    path.ops.assign(buffer.ops.data(), writer.ops);
+    path.points.assign(buffer.points.data(), writer.points);
 }
 
 // False for contour ends that FreeType would not give and for a contour that starts with a cubic
