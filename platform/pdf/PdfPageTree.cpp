@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <optional>
 #include <qpdf/InputSource.hh>
@@ -74,12 +75,15 @@ private:
         case '{':
         case '}':
             return {Token::Bad, {}};
-        case '/':
-            skipRegular();
+        case '/': {
             // A name with # escapes is left to qpdf, which decodes them.
-            if (bytes_.substr(start, pos_ - start).find('#') != std::string_view::npos)
+            bool escaped = false;
+            for (; more() && isRegular(bytes_[pos_]); ++pos_)
+                escaped |= bytes_[pos_] == '#';
+            if (escaped)
                 return {Token::Bad, {}};
             return {Token::Name, bytes_.substr(start, pos_ - start)};
+        }
         default:
             skipRegular();
             return regular(bytes_.substr(start, pos_ - start));
@@ -110,11 +114,11 @@ private:
 
     void skipSpaceAndComments() {
         while (more()) {
-            if (bytes_[pos_] == '%') {
+            if (isSpace(bytes_[pos_])) {
+                ++pos_;
+            } else if (bytes_[pos_] == '%') {
                 while (more() && bytes_[pos_] != '\r' && bytes_[pos_] != '\n')
                     ++pos_;
-            } else if (isSpace(bytes_[pos_])) {
-                ++pos_;
             } else {
                 return;
             }
@@ -323,10 +327,16 @@ private:
     // An integer of plain digits, without sign or leading zeros, that fits an int.
     static bool toInt(const Token& token, int& value) {
         const std::string_view text = token.text;
-        if (token.kind != Token::Integer || text[0] < '0' || text[0] > '9' || (text[0] == '0' && text.size() > 1))
+        if (token.kind != Token::Integer || text[0] < '0' || text[0] > '9' || (text[0] == '0' && text.size() > 1) ||
+            text.size() > 10)
             return false;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        return error == std::errc() && end == text.data() + text.size();
+        long long number = 0;
+        for (char digit : text)
+            number = number * 10 + (digit - '0');
+        if (number > std::numeric_limits<int>::max())
+            return false;
+        value = int(number);
+        return true;
     }
     static bool isNumber(const Token& token, int expected) {
         int value = 0;
@@ -511,7 +521,8 @@ std::vector<PdfPage> readPageTree(QPDF& pdf, const std::shared_ptr<InputSource>&
     VisitedObjects visited(recogniser.objectNumbers());
     // Takes one node, given by its handle, or by its object number alone when it was named in the
     // bytes of its parent: a page is added, an intermediate node becomes a new frame; anything
-    // else, and a node visited before, is skipped. True when the node is a dictionary.
+    // else, and a node visited before, is skipped. True when the node is a dictionary. `parent` is
+    // read only before a frame is added.
     const auto visit = [&](QPDFObjectHandle node, QPDFObjGen object, const PdfPage& parent) {
         const bool indirect = !node.isInitialized() || node.isIndirect();
         if (indirect && !visited.firstVisit(object))
@@ -555,12 +566,12 @@ std::vector<PdfPage> readPageTree(QPDF& pdf, const std::shared_ptr<InputSource>&
             continue;
         }
         const size_t index = top.next++;
-        const PdfPage parent = top.attributes;  // `top` may move when visit() adds a frame
+        // visit() reads the parent's attributes before it adds a frame, which may move `top`.
         if (top.kids.isArray()) {
             QPDFObjectHandle kid = top.kids.getArrayItem(int(index));
-            visit(kid, kid.getObjGen(), parent);
+            visit(kid, kid.getObjGen(), top.attributes);
         } else {
-            visit(QPDFObjectHandle(), top.kidsFromBytes[index], parent);
+            visit(QPDFObjectHandle(), top.kidsFromBytes[index], top.attributes);
         }
     }
     return pages;

@@ -54,16 +54,20 @@ public:
     }
 
     // Returns the offset of the next CR or LF at or after the position and leaves the position
-    // after the run of CR and LF that starts there; at the end of the data, returns the end.
+    // after the run of CR and LF that starts there; at the end of the data, returns the end. The
+    // search runs over the window in place.
     qpdf_offset_t findAndSkipNextEOL() override {
-        char chunk[kChunk];
-        qpdf_offset_t at = pos_;
-        // Every chunk read moves `at` forward, so the search ends at the data's end.
-        for (size_t n; (n = readAt(at, chunk, sizeof chunk)) > 0; at += qpdf_offset_t(n)) {
-            const char* eol = std::find_if(chunk, chunk + n, isEol);
-            if (eol == chunk + n)
+        // Every pass searches the window from `at` to its end and moves `at` there, so the search
+        // ends at the data's end.
+        for (qpdf_offset_t at = pos_; at < size_ && (holds(at) || fillWindow(at));) {
+            const char* begin = window_.data() + (at - windowStart_);
+            const char* end = window_.data() + window_.size();
+            const char* eol = std::find_if(begin, end, isEol);
+            if (eol == end) {
+                at = windowStart_ + qpdf_offset_t(window_.size());
                 continue;
-            const qpdf_offset_t result = at + (eol - chunk);
+            }
+            const qpdf_offset_t result = at + (eol - begin);
             pos_ = result + 1;
             for (char c; readAt(pos_, &c, 1) == 1 && isEol(c);)
                 ++pos_;
@@ -73,8 +77,6 @@ public:
     }
 
 private:
-    static constexpr size_t kChunk = 512;
-
     static bool isEol(char c) { return c == '\r' || c == '\n'; }
 
     // Reads up to `length` bytes at `at` without moving the position; 0 at or past the end. Reads
@@ -86,10 +88,8 @@ private:
         size_t done = 0;
         // Every step copies at least one byte or ends the read.
         while (done < length && at < size_) {
-            if (at < windowStart_ || at >= windowStart_ + qpdf_offset_t(window_.size())) {
-                if (!fillWindow(at))
-                    break;
-            }
+            if (!holds(at) && !fillWindow(at))
+                break;
             const size_t offset = size_t(at - windowStart_);
             const size_t n = std::min(length - done, window_.size() - offset);
             std::copy_n(window_.data() + offset, n, buffer + done);
@@ -97,6 +97,10 @@ private:
             at += qpdf_offset_t(n);
         }
         return done;
+    }
+
+    bool holds(qpdf_offset_t at) const {
+        return at >= windowStart_ && at < windowStart_ + qpdf_offset_t(window_.size());
     }
 
     // Reads the window that holds `at`: the whole data when it is small, else kInputWindowBytes

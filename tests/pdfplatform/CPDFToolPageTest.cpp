@@ -333,6 +333,28 @@ TEST(CPDFToolPage, DamagedCrossReferenceIsRecovered) {
     EXPECT_FLOAT_EQ(shownSize(*tool, 1).width, 200);
 }
 
+TEST(CPDFToolPage, DocumentsLargerThanTheWholeReadAreReadThroughAWindow) {
+    // A stream of short lines larger than what is read whole comes first; the second time every
+    // offset is moved, so that qpdf finds the objects again by scanning the lines across windows.
+    std::string lines;
+    while (lines.size() < PDF_TOOL::kWholeInputBytes + 2 * PDF_TOOL::kInputWindowBytes)
+        lines += "0123456789\n";
+    PdfBuilder pdf;
+    pdf.add("<< /Length " + std::to_string(lines.size()) + " >>\nstream\n" + lines + "endstream");
+    pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 70 80] >>");
+    const std::string document = pdf.build(pdf.add("<< /Type /Catalog /Pages 2 0 R >>"));
+    std::string moved = document;
+    moved.insert(moved.find("1 0 obj"), "%moved\r\n");
+    for (const std::string& bytes : {document, moved}) {
+        int result = -1;
+        auto tool = readTool(bytes, &result);
+        ASSERT_EQ(result, CPDFToolPage::kOk);
+        ASSERT_EQ(tool->getPageCount(), 1);
+        EXPECT_FLOAT_EQ(shownSize(*tool, 1).height, 80);
+    }
+}
+
 TEST(CPDFToolPage, UnreadableDocumentsFailInit) {
     const std::string good = pdfWithPages({"/MediaBox [0 0 200 100]"});
     // Empty, a bare header, no PDF at all, and cut before the trailer (nothing to recover from).
