@@ -232,13 +232,17 @@ public:
         const auto entry = xref_.find(object);
         if (!source_ || entry == xref_.end() || entry->second.getType() != 1)
             return std::nullopt;
+        // qpdf takes an object at offset 0 for null.
+        const qpdf_offset_t offset = entry->second.getOffset();
+        if (offset <= 0)
+            return std::nullopt;
         const qpdf_offset_t resume = source_->tell();
         std::optional<PlainObject> plain;
         // Most objects fit the first read; a longer one is read again at eight times the size,
         // up to the largest.
         for (size_t length = kFirstRead; budget_ > 0; length = std::min(length * 8, kMaxRecognisedObjectBytes)) {
             buffer_.resize(std::min<uint64_t>(length, budget_));
-            source_->seek(entry->second.getOffset(), SEEK_SET);
+            source_->seek(offset, SEEK_SET);
             buffer_.resize(source_->read(buffer_.data(), buffer_.size()));
             PlainObject candidate;
             size_t scanned = 0;
@@ -284,8 +288,10 @@ private:
             scanned = token.end;
             return token.kind == Token::End ? Scan::Cut : scan;
         };
-        if (!isNumber(next(), object.getObj()) || !isNumber(next(), object.getGen()) ||
-            !isWord(next(), "obj") || next().kind != Token::DictOpen)
+        // The object starts at its offset: a comment before it is left to qpdf.
+        if (!isNumber(next(), object.getObj()) ||
+            (token.begin > 0 && bytes.substr(0, token.begin).find('%') != std::string_view::npos) ||
+            !isNumber(next(), object.getGen()) || !isWord(next(), "obj") || next().kind != Token::DictOpen)
             return result(Scan::NotPlain);
         std::optional<std::string_view> type;
         bool kids = false;

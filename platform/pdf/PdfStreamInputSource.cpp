@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <qpdf/InputSource.hh>
 #include <stdexcept>
@@ -62,7 +63,7 @@ public:
         for (qpdf_offset_t at = pos_; at < size_ && (holds(at) || fillWindow(at));) {
             const char* begin = window_.data() + (at - windowStart_);
             const char* end = window_.data() + window_.size();
-            const char* eol = std::find_if(begin, end, isEol);
+            const char* eol = findEol(begin, end);
             if (eol == end) {
                 at = windowStart_ + qpdf_offset_t(window_.size());
                 continue;
@@ -78,6 +79,22 @@ public:
 
 private:
     static bool isEol(char c) { return c == '\r' || c == '\n'; }
+
+    // The first CR or LF in [begin, end), or end. It is looked for a piece at a time, so that
+    // finding a line end costs about the line's length whatever follows it.
+    static const char* findEol(const char* begin, const char* end) {
+        constexpr ptrdiff_t kPiece = 128;
+        for (const char* piece = begin; piece < end; piece += kPiece) {
+            const char* pieceEnd = end - piece > kPiece ? piece + kPiece : end;
+            const auto* lf = static_cast<const char*>(std::memchr(piece, '\n', size_t(pieceEnd - piece)));
+            const char* before = lf ? lf : pieceEnd;
+            if (const void* cr = std::memchr(piece, '\r', size_t(before - piece)))
+                return static_cast<const char*>(cr);
+            if (lf)
+                return lf;
+        }
+        return end;
+    }
 
     // Reads up to `length` bytes at `at` without moving the position; 0 at or past the end. Reads
     // are answered from the window; one that the window does not hold refills it from `at`, so the
