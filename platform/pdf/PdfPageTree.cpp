@@ -270,7 +270,8 @@ private:
         if (bytes.substr(0, 5) != "%PDF-")
             return false;
         const size_t dot = bytes.find_first_not_of("0123456789", 5);
-        return dot > 5 && dot + 1 < bytes.size() && bytes[dot] == '.' && bytes[dot + 1] >= '0' && bytes[dot + 1] <= '9';
+        return dot != std::string_view::npos && dot > 5 && dot + 1 < bytes.size() && bytes[dot] == '.' &&
+               bytes[dot + 1] >= '0' && bytes[dot + 1] <= '9';
     }
     static constexpr size_t kMaxNesting = 16;
 

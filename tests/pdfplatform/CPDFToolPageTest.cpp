@@ -321,6 +321,15 @@ TEST(CPDFToolPage, LeadingBytesThatHoldAnotherObjectAtATableOffset) {
     EXPECT_FLOAT_EQ(shownSize(*tool, 1).width, 70);
 }
 
+TEST(CPDFToolPage, LeadingBytesThatStartLikeAHeaderOfDigitsOnly) {
+    PdfBuilder pdf;
+    pdf.add("<< /Type /Pages /Kids [2 0 R] /Count 1 >>");
+    pdf.add("<< /Type /Page /Parent 1 0 R /MediaBox [0 0 70 80] >>");
+    auto tool = readTool(pdf.build(pdf.add("<< /Type /Catalog /Pages 1 0 R >>"), "%PDF-" + std::string(80, '1') + "\n"));
+    ASSERT_EQ(tool->getPageCount(), 1);
+    EXPECT_FLOAT_EQ(shownSize(*tool, 1).width, 70);
+}
+
 TEST(CPDFToolPage, DamagedCrossReferenceIsRecovered) {
     // A line inserted after the header moves every object away from its table offset; it is
     // longer than the reader's chunks and ends in a run of line ends.
