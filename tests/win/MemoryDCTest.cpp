@@ -111,6 +111,18 @@ std::vector<uint8_t> twoByTwoIcon() {
     return file;
 }
 
+// The enhanced metafile `recording` ends as, as a picture that owns it.
+wintest::PicturePtr closedMetafilePicture(HDC recording) {
+    PICTDESC desc{};
+    desc.cbSizeofstruct = sizeof desc;
+    desc.picType = PICTYPE_ENHMETAFILE;
+    desc.emf.hemf = CloseEnhMetaFile(recording);
+    wintest::PicturePtr metafile;
+    if (OleCreatePictureIndirect(&desc, IID_IPicture, TRUE, metafile.putVoid()) != S_OK)
+        return {};
+    return metafile;
+}
+
 }  // namespace
 
 // Icons draw through their mask; an enhanced metafile plays its bitmap records scaled from its
@@ -133,12 +145,8 @@ TEST(MemoryDC, IconsAndEnhancedMetafilesDrawWhatTheyHold) {
     const RECT frame{0, 0, b.width, b.height};
     HDC recording = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
     ASSERT_EQ(bitmap->Render(recording, 0, 0, 4, 2, 0, b.height, b.width, -b.height, nullptr), S_OK);
-    PICTDESC desc{};
-    desc.cbSizeofstruct = sizeof desc;
-    desc.picType = PICTYPE_ENHMETAFILE;
-    desc.emf.hemf = CloseEnhMetaFile(recording);
-    wintest::PicturePtr metafile;
-    ASSERT_EQ(OleCreatePictureIndirect(&desc, IID_IPicture, TRUE, metafile.putVoid()), S_OK);
+    const wintest::PicturePtr metafile = closedMetafilePicture(recording);
+    ASSERT_TRUE(metafile);
     const wintest::PictureFacts m = wintest::factsOf(metafile.get());
     const std::vector<uint8_t> rows =
         drawnRows(8, 4, [&](HDC dc) { EXPECT_EQ(metafile->Render(dc, 0, 0, 8, 4, 0, m.height, m.width, -m.height, nullptr), S_OK); });
@@ -178,12 +186,8 @@ TEST(MemoryDC, PlaybackStopsPaintingBeyondItsCoverage) {
         const wintest::PictureFacts b = wintest::factsOf(bitmap.get());
         ASSERT_EQ(bitmap->Render(recording, 0, 0, 2, 2, 0, b.height, b.width, -b.height, nullptr), S_OK);
     }
-    PICTDESC desc{};
-    desc.cbSizeofstruct = sizeof desc;
-    desc.picType = PICTYPE_ENHMETAFILE;
-    desc.emf.hemf = CloseEnhMetaFile(recording);
-    wintest::PicturePtr metafile;
-    ASSERT_EQ(OleCreatePictureIndirect(&desc, IID_IPicture, TRUE, metafile.putVoid()), S_OK);
+    const wintest::PicturePtr metafile = closedMetafilePicture(recording);
+    ASSERT_TRUE(metafile);
     const wintest::PictureFacts m = wintest::factsOf(metafile.get());
     const std::vector<uint8_t> rows =
         drawnRows(2, 2, [&](HDC dc) { metafile->Render(dc, 0, 0, 2, 2, 0, m.height, m.width, -m.height, nullptr); });

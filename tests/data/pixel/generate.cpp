@@ -12,6 +12,8 @@
 #include <png.h>
 #include <tiffio.h>
 
+#include "Jp2Encoding.h"
+
 namespace {
 
 constexpr int kWidth = 64;
@@ -186,20 +188,7 @@ void writeJp2(const std::string& path) {
     std::vector<unsigned char> px = gradient(3);
     for (int c = 0; c < 3; ++c)
         for (int i = 0; i < kWidth * kHeight; ++i) image->comps[c].data[i] = px[size_t(i) * 3 + c];
-    opj_cparameters_t params;
-    opj_set_default_encoder_parameters(&params);
-    params.tcp_numlayers = 1;
-    params.tcp_rates[0] = 0;
-    params.cp_disto_alloc = 1;
-    opj_codec_t* codec = opj_create_compress(OPJ_CODEC_JP2);
-    if (!opj_setup_encoder(codec, &params, image)) fail("jp2 setup");
-    opj_stream_t* stream = opj_stream_create_default_file_stream(path.c_str(), OPJ_FALSE);
-    if (!stream) fail("jp2 stream");
-    if (!opj_start_compress(codec, image, stream) || !opj_encode(codec, stream) || !opj_end_compress(codec, stream))
-        fail("jp2 encode");
-    opj_stream_destroy(stream);
-    opj_destroy_codec(codec);
-    opj_image_destroy(image);
+    encodeJp2(path, image, [](opj_cparameters_t&) {}, fail);
 }
 
 // AutoShape picture: the fixed prefix, a box of (8, 16, 808, 416) eighths of a point, zero padding

@@ -11,6 +11,8 @@
 #include <jpeglib.h>
 #include <openjpeg.h>
 
+#include "../Jp2Encoding.h"
+
 namespace {
 
 void fail(const char* what) {
@@ -96,23 +98,13 @@ void writeSubsampledCodestream(const std::string& path) {
     image->y1 = height;
     for (int c = 0; c < 3; ++c)
         for (unsigned i = 0; i < parms[c].w; ++i) image->comps[c].data[i] = 100;
-    opj_cparameters_t params;
-    opj_set_default_encoder_parameters(&params);
-    params.tcp_numlayers = 1;
-    params.tcp_rates[0] = 0;
-    params.cp_disto_alloc = 1;
-    params.numresolution = 1;
-    params.cblockw_init = 1024;
-    params.cblockh_init = 4;
-    opj_codec_t* codec = opj_create_compress(OPJ_CODEC_JP2);
-    if (!opj_setup_encoder(codec, &params, image)) fail("jp2 setup");
-    opj_stream_t* stream = opj_stream_create_default_file_stream(path.c_str(), OPJ_FALSE);
-    if (!stream) fail("jp2 stream");
-    if (!opj_start_compress(codec, image, stream) || !opj_encode(codec, stream) || !opj_end_compress(codec, stream))
-        fail("jp2 encode");
-    opj_stream_destroy(stream);
-    opj_destroy_codec(codec);
-    opj_image_destroy(image);
+    encodeJp2(path, image,
+              [](opj_cparameters_t& params) {
+                  params.numresolution = 1;
+                  params.cblockw_init = 1024;
+                  params.cblockh_init = 4;
+              },
+              fail);
 }
 
 }  // namespace
