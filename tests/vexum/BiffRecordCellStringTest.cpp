@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "KvoGraphic/Vexum/biff/BiffRecord.h"
@@ -174,6 +175,80 @@ TEST(BiffRecordCellString, PageFormUsesTheSheetsScaleAndZeroFlag) {
     EXPECT_EQ(utf8(reader.getCellString(&page, -1, 3, kChartRect, flag)), "");
     XlsPage empty;
     EXPECT_EQ(utf8(reader.getCellString(&empty, 2, 3, kChartRect, flag)), "");
+}
+
+TEST(BiffRecordCellString, ChangesOfTheGlobalsShowInTheNextCall) {
+    CellReader reader;
+    unsigned char flag = 0;
+    const KVRectT<float> narrow{10, 0, 50, 20};
+    auto& globals = reader.globals_;
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        XlsCell cell;
+        KVRectT<float> rect;
+        const char* shown;
+    } steps[] = {
+        {"as read", [] {}, numberCell(1.5, CellReader::kTwoDecimals), kChartRect, "1.50"},
+        {"format text replaced", [&] { globals.numberFormats[164] = u"0.0"; },
+         numberCell(1.5, CellReader::kTwoDecimals), kChartRect, "1.5"},
+        {"format erased and made again", [&] {
+             globals.numberFormats.erase(164);
+             globals.numberFormats[164] = u"0";
+         },
+         numberCell(1.5, CellReader::kTwoDecimals), kChartRect, "2"},
+        {"format erased", [&] { globals.numberFormats.erase(164); }, numberCell(1.5, CellReader::kTwoDecimals),
+         kChartRect, "1.5"},
+        {"XF given another format", [&] { globals.xfRecords[CellReader::kTwoDecimals].formatIndex = 165; },
+         numberCell(1.5, CellReader::kTwoDecimals), kChartRect, "2"},
+        {"as read, narrow", [] {}, numberCell(1234.56789, CellReader::kGeneral), narrow, "1234.568"},
+        {"font made smaller", [&] { globals.fonts[0].height = 100; }, numberCell(1234.56789, CellReader::kGeneral),
+         narrow, "1234.56789"},
+        {"XF past the records", [] {}, numberCell(1.5, 6), kChartRect, "1.5"},
+        {"XF record added", [&] { globals.xfRecords.push_back(globals.xfRecords[CellReader::kRed]); },
+         numberCell(1.5, 6), kChartRect, "2"},
+    };
+    for (const auto& step : steps) {
+        step.apply();
+        EXPECT_EQ(utf8(reader.getCellString(step.cell, step.rect, flag, 0)), step.shown) << step.change;
+    }
+}
+
+// A hook that changes the format it is given, and shows a cell itself while it runs.
+class ChangingHookReader : public CellReader {
+public:
+    std::vector<std::string> formatsSeen;
+    std::string nestedShown, formatAfterNested;
+    bool nest = false;
+
+protected:
+    void adjustNum(unsigned short, CELLV*, unsigned char* flag, int, icu::UnicodeString&, icu::UnicodeString& format,
+                   KVValue&, KVValue&) override {
+        formatsSeen.push_back(utf8(format));
+        if (nest) {
+            nest = false;
+            globals_.numberFormats[164] = u"0.000";
+            nestedShown = utf8(getCellString(numberCell(2, kTwoDecimals), kChartRect, *flag, 0));
+            formatAfterNested = utf8(format);
+        }
+        format.append(u"?");
+    }
+};
+
+TEST(BiffRecordCellString, TheHookChangesOnlyItsOwnFormat) {
+    ChangingHookReader reader;
+    unsigned char flag = 0;
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(utf8(reader.getCellString(numberCell(7, CellReader::kTwoDecimals), kChartRect, flag, 0)), "7.00");
+    EXPECT_EQ(utf8(reader.getFormatRecord(164)), "0.00");
+    // A cell shown inside the hook, after the hook changed the workbook's format, uses that format,
+    // while the format the running hook holds stays as it was given.
+    reader.nest = true;
+    EXPECT_EQ(utf8(reader.getCellString(numberCell(7, CellReader::kTwoDecimals), kChartRect, flag, 0)), "7.00");
+    EXPECT_EQ(reader.nestedShown, "2.000");
+    EXPECT_EQ(reader.formatAfterNested, "0.00");
+    EXPECT_EQ(utf8(reader.getCellString(numberCell(7, CellReader::kTwoDecimals), kChartRect, flag, 0)), "7.000");
+    EXPECT_EQ(reader.formatsSeen, (std::vector<std::string>{"0.00", "0.00", "0.00", "0.000", "0.000"}));
 }
 
 // The workbooks of the number-format fixture as each writer saved them, read by the reader: every

@@ -264,12 +264,20 @@ protected:
     KvoCommon::XlsFormatString formatEngine_{0, KvoCommon::XlsFormatString::kSystemLocale, 1};
 
 private:
-    // Each number format parsed once, by format index (-1: no format).
+    // Each number format parsed once, by format index (-1: no format). Map nodes stay in place, so
+    // cellFormats_ and the format lent to the adjustNum hook point into them.
     struct ParsedFormat {
         UnicodeString text;
         KvoCommon::XlsFormatCode code;
+        // The text as the adjustNum hook is given it: a read-only alias, so a hook that changes it
+        // changes a copy of its own, never the format.
+        UnicodeString lent;
     };
     std::map<int32_t, ParsedFormat> parsedFormats_;
+    // The parsed format of each XF index that showed a cell (the last slot stands for the indexes
+    // past the XF records); null until then. An entry counts only while its text is the one the
+    // XF's format index gives now, so a change of the globals parses again.
+    std::vector<ParsedFormat*> cellFormats_;
     // The cell width in characters that yestrformat worked out last, with its width and font height.
     struct CellCharacters {
         bool known = false;
@@ -278,6 +286,9 @@ private:
         KvoCommon::KVValue value;
     };
     CellCharacters characters_;
+    // adjustNum hooks running: while one runs, the caches above are left as they are, since its
+    // format aliases them.
+    int hookDepth_ = 0;
     // The row of the current sheet that rowForCell found last; reset for each sheet.
     XlsRow* lastRow_ = nullptr;
 
@@ -321,8 +332,13 @@ private:
     // The worker of getCellString: a cell of type with its number and text.
     UnicodeString displayText(int32_t type, double number, const UnicodeString& text, uint16_t xfIndex,
                               KvoCommon::KVRectT<float> rect, unsigned char& flag, int scale, bool showZeros);
-    // The parsed code of format, the text of format index.
-    const KvoCommon::XlsFormatCode& formatCode(const UnicodeString& format, int32_t index);
+    // The worker of yestrformat: shows number (value is a number) or text (value is a text) into out.
+    short showValue(unsigned short xfIndex, KvoCommon::CELLV& value, const UnicodeString& text, unsigned char* flag,
+                    KvoCommon::KVRectT<float> rect, int scale, UnicodeString& out);
+    // Parses format, the number format of format index (-1: none), into the caches as the format of
+    // XF slot; while a hook runs, into unshared instead.
+    ParsedFormat& parseFormat(size_t slot, int32_t index, const UnicodeString& format,
+                              std::unique_ptr<ParsedFormat>& unshared);
     // Reads the STRING record (and its CONTINUE records) of a formula's string result.
     UnicodeString readFormulaString();
     // The row of the current sheet that a cell at row, column goes into, with the used range grown

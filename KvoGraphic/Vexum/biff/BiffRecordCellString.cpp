@@ -2,13 +2,36 @@
 #include "KvoGraphic/Vexum/biff/BiffRecord.h"
 #include "KvoGraphic/Vexum/biff/XlsLimits.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace KvoGraphicVexum {
 
 using KvoCommon::CELLV;
-using KvoCommon::KVLength;
 using KvoCommon::KVValue;
 
 namespace {
+
+// Counts a running adjustNum hook for as long as it runs, exceptions included.
+class HookRun {
+public:
+    explicit HookRun(int& depth) : depth_(depth) { ++depth_; }
+    ~HookRun() { --depth_; }
+    HookRun(const HookRun&) = delete;
+    HookRun& operator=(const HookRun&) = delete;
+
+private:
+    int& depth_;
+};
+
+const UnicodeString kNoFormat;
+
+bool sameText(const UnicodeString& a, const UnicodeString& b) {
+    const int32_t length = a.length();
+    if (length != b.length())
+        return false;
+    return length == 0 || std::memcmp(a.getBuffer(), b.getBuffer(), size_t(length) * sizeof(char16_t)) == 0;
+}
 
 bool isNumeric(int32_t type) {
     return type == XlsCell::kShortInteger || type == XlsCell::kInteger || type == XlsCell::kNumber;
@@ -16,24 +39,24 @@ bool isNumeric(int32_t type) {
 
 }  // namespace
 
-UnicodeString BiffRecord::displayText(int32_t type, double number, const UnicodeString& text, uint16_t xfIndex,
+inline UnicodeString BiffRecord::displayText(int32_t type, double number, const UnicodeString& text, uint16_t xfIndex,
                                       KvoCommon::KVRectT<float> rect, unsigned char& flag, int scale,
                                       bool showZeros) {
     flag = 0;
+    UnicodeString shown;
     if (!showZeros && isNumeric(type) && number == 0.0)
-        return UnicodeString();
+        return shown;
     CELLV value;
-    if (type == XlsCell::kText) {
-        value.kind = CELLV::TEXT;
-        value.text = text;
-    } else if (isNumeric(type)) {
+    if (type == XlsCell::kText)
+        value.kind = CELLV::TEXT;  // the text is read where the cell holds it, not copied
+    else if (isNumeric(type)) {
         value.kind = CELLV::NUMBER;
         value.number = number;
     } else {
-        return UnicodeString();
+        return shown;
     }
-    yestrformat(xfIndex, &value, &flag, rect, scale);
-    return std::move(value.text);
+    showValue(xfIndex, value, text, &flag, rect, scale, shown);
+    return shown;
 }
 
 UnicodeString BiffRecord::getCellString(const XlsCell* cell, KvoCommon::KVRectT<float> rect, unsigned char& flag,
@@ -68,54 +91,76 @@ UnicodeString BiffRecord::getCellString(XlsPage* page, int row, int column, KvoC
                        flag, sheet.scale, sheet.displayZeros);
 }
 
-const KvoCommon::XlsFormatCode& BiffRecord::formatCode(const UnicodeString& format, int32_t index) {
-    // Formats are read with the globals, before any cell; an entry whose text no longer matches
-    // the map's is parsed again.
-    auto found = parsedFormats_.find(index);
-    if (found == parsedFormats_.end() || found->second.text != format)
-        found = parsedFormats_.insert_or_assign(index, ParsedFormat{format, KvoCommon::XlsFormatString::parse(format)})
-                    .first;
-    return found->second.code;
-}
-
 short BiffRecord::yestrformat(unsigned short xfIndex, CELLV* value, unsigned char* flag,
                               KvoCommon::KVRectT<float> rect, int scale) {
-    const XlsXF* xf = nullptr;
-    getXFRecord(xfIndex, &xf);
+    UnicodeString text;
+    const short result = showValue(xfIndex, *value, value->text, flag, rect, scale, text);
+    value->text = std::move(text);
+    return result;
+}
+
+short BiffRecord::showValue(unsigned short xfIndex, CELLV& value, const UnicodeString& text, unsigned char* flag,
+                            KvoCommon::KVRectT<float> rect, int scale, UnicodeString& out) {
+    const XlsXF* xf = globals_.findXF(xfIndex);
     const XlsFont* font = nullptr;
-    static const UnicodeString kNoFormat;
-    const UnicodeString* format = &kNoFormat;
-    int32_t formatIndex = -1;  // no XF, or a format index without an entry: ""
+    const UnicodeString* format = &kNoFormat;  // no XF, or a format index without an entry: ""
+    int32_t formatIndex = -1;
     if (xf) {
-        getFontRecord(xf->fontIndex, &font);
+        font = globals_.findFont(xf->fontIndex);
         const auto found = globals_.numberFormats.find(xf->formatIndex);
         if (found != globals_.numberFormats.end()) {
             format = &found->second;
             formatIndex = xf->formatIndex;
         }
     }
-    const KvoCommon::XlsFormatCode& code = formatCode(*format, formatIndex);
     // A missing XF or font, or a font without a height, counts as the default 10-point font.
     const int32_t twips = font && font->height != 0 ? font->height : kDefaultFontTwips;
-    KVValue fontHeight(twips);
-    KVValue width(rect.right - rect.left);
     formatEngine_.set1904(globals_.date1904 != 0 ? 1 : 0);
     formatEngine_.setLeapYear1900(1);
+    const size_t slot = std::min<size_t>(xfIndex, globals_.xfRecords.size());
+    std::unique_ptr<ParsedFormat> unshared;
+    ParsedFormat* parsed = slot < cellFormats_.size() ? cellFormats_[slot] : nullptr;
+    if (!parsed || !sameText(parsed->text, *format))
+        parsed = &parseFormat(slot, formatIndex, *format, unshared);
+    if (!value.isNumber())
+        return formatEngine_.formatText(text, parsed->code, out, flag) ? 1 : 0;
+    const float width = rect.right - rect.left;
     // The same width and font give the same characters: worked out again only when they change.
-    if (!characters_.known || characters_.width != width.getRealValue() || characters_.twips != twips)
-        characters_ = {true, width.getRealValue(), twips, width * KVValue(40) / fontHeight};
-    const KVValue& characters = characters_.value;
-    UnicodeString text;
-    short result = 1;
-    if (value->isNumber()) {
-        formatEngine_.fmtnum(value, characters, code, text, flag);
-        UnicodeString formatText = *format;
-        adjustNum(xfIndex, value, flag, scale, text, formatText, width, fontHeight);
+    if (!characters_.known || characters_.width != width || characters_.twips != twips)
+        characters_ = {true, width, twips, KVValue(width) * KVValue(40) / KVValue(twips)};
+    formatEngine_.fmtnum(&value, characters_.value, parsed->code, out, flag);
+    KVValue widthValue(width);
+    KVValue fontHeight(twips);
+    const HookRun run(hookDepth_);
+    if (hookDepth_ == 1) {
+        // The alias is made again only when a hook changed it, or the text moved.
+        UnicodeString& lent = parsed->lent;
+        if (lent.getBuffer() != parsed->text.getBuffer() || lent.length() != parsed->text.length())
+            lent.setTo(false, parsed->text.getBuffer(), parsed->text.length());
+        adjustNum(xfIndex, &value, flag, scale, out, lent, widthValue, fontHeight);
     } else {
-        result = formatEngine_.fmtstr(value, code, text, flag);
+        // A hook that shows a cell itself: the format lent to the outer hook stays as it is.
+        UnicodeString lent(false, parsed->text.getBuffer(), parsed->text.length());
+        adjustNum(xfIndex, &value, flag, scale, out, lent, widthValue, fontHeight);
     }
-    value->text = std::move(text);
-    return result;
+    return 1;
+}
+
+BiffRecord::ParsedFormat& BiffRecord::parseFormat(size_t slot, int32_t index, const UnicodeString& format,
+                                                  std::unique_ptr<ParsedFormat>& unshared) {
+    const auto parse = [&format] { return ParsedFormat{format, KvoCommon::XlsFormatString::parse(format), {}}; };
+    if (hookDepth_ > 0) {
+        // A running hook's format aliases the caches, so they stay as they are: parsed for this call alone.
+        unshared = std::make_unique<ParsedFormat>(parse());
+        return *unshared;
+    }
+    auto found = parsedFormats_.find(index);
+    if (found == parsedFormats_.end() || found->second.text != format)
+        found = parsedFormats_.insert_or_assign(index, parse()).first;
+    if (slot >= cellFormats_.size())
+        cellFormats_.resize(slot + 1);
+    cellFormats_[slot] = &found->second;
+    return found->second;
 }
 
 void BiffRecord::adjustNum(unsigned short, CELLV*, unsigned char*, int, UnicodeString&, UnicodeString&, KVValue&,

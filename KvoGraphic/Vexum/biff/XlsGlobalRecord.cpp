@@ -4,8 +4,6 @@ namespace KvoGraphicVexum {
 
 namespace {
 
-constexpr unsigned kFallbackXF = 15;
-
 // Colour indexes 0 to 7, which no PALETTE record replaces.
 constexpr uint32_t kFixedColours[] = {0xFFFFFF, 0x000000, 0xFF0000, 0x00FF00,
                                       0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF};
@@ -33,21 +31,6 @@ void XlsGlobalRecord::resetPaletteToFixedColours() {
     palette.clear();
     for (uint32_t rgb : kFixedColours)
         palette.emplace_back(rgb);
-}
-
-const XlsXF* XlsGlobalRecord::findXF(unsigned index) const {
-    static const XlsXF kDefaultXF;
-    if (xfRecords.empty())
-        return nullptr;
-    if (index < xfRecords.size())
-        return &xfRecords[index];
-    return kFallbackXF < xfRecords.size() ? &xfRecords[kFallbackXF] : &kDefaultXF;
-}
-
-const XlsFont* XlsGlobalRecord::findFont(unsigned index) const {
-    if (fonts.empty())
-        return nullptr;
-    return index < fonts.size() ? &fonts[index] : &fonts[0];
 }
 
 }  // namespace KvoGraphicVexum

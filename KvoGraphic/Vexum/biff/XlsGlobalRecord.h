@@ -28,10 +28,21 @@ public:
     void insertFormat(int index, const icu::UnicodeString& format) { numberFormats[index] = format; }
 
     // XF record index; record 15 for an index at or past the table, or a default record when the
-    // table holds no record 15; null when there are no XF records.
-    const XlsXF* findXF(unsigned index) const;
+    // table holds no record 15; null when there are no XF records. Inline: every cell's display
+    // text looks its XF and font up.
+    const XlsXF* findXF(unsigned index) const {
+        if (index < xfRecords.size())
+            return &xfRecords[index];
+        if (xfRecords.empty())
+            return nullptr;
+        return kFallbackXF < xfRecords.size() ? &xfRecords[kFallbackXF] : &kDefaultXF;
+    }
     // Font index; font 0 for an index at or past the table; null when there are no fonts.
-    const XlsFont* findFont(unsigned index) const;
+    const XlsFont* findFont(unsigned index) const {
+        if (index < fonts.size())
+            return &fonts[index];
+        return fonts.empty() ? nullptr : &fonts[0];
+    }
 
     uint32_t getFontCount() const { return uint32_t(fonts.size()); }
     uint32_t getXFCount() const { return uint32_t(xfRecords.size()); }
@@ -48,6 +59,10 @@ public:
     std::vector<uint16_t> printAreaSheets;                 // first, last sheet per print area
     std::vector<SST> sharedStrings;                        // SST
     std::vector<KvoCommon::KVColor> palette;               // PALETTE over the default palette
+
+private:
+    static constexpr unsigned kFallbackXF = 15;
+    static inline const XlsXF kDefaultXF{};
 };
 
 }  // namespace KvoGraphicVexum
