@@ -73,13 +73,16 @@ KVValue KVTokenizer::nextTokenValueExp() {
         while (suffixEnd < text_.length() && isAsciiLetter(text_[suffixEnd]))
             ++suffixEnd;
     if (suffixEnd > end) {
-        if (const KVValueUnitType named = findUnitBySuffix(UnicodeString(text_, end, suffixEnd - end));
+        // A read-only alias of the letters: no copy.
+        if (const KVValueUnitType named = findUnitBySuffix(UnicodeString(false, text_.getBuffer() + end, suffixEnd - end));
             named != KV_UNIT_NONE)
             unit = named;
     }
 
-    std::string digits;
-    UnicodeString(text_, start, end - start).toUTF8String(digits);
+    // The number's characters are ASCII (sign, digits, point, exponent): narrowed one by one.
+    std::string digits(static_cast<size_t>(end - start), '\0');
+    for (int32_t i = start; i < end; ++i)
+        digits[static_cast<size_t>(i - start)] = static_cast<char>(text_[i]);
     // from_chars takes no leading plus.
     const char* first = digits.c_str() + (digits[0] == '+' ? 1 : 0);
     const char* last = digits.c_str() + digits.size();

@@ -130,8 +130,11 @@ UnicodeString KVValue::toString() const {
 }
 
 KVValue KVValue::parse(const UnicodeString& text) {
+    // Text that begins and ends with visible ASCII has nothing to trim and is read as it stands.
+    const auto visibleAscii = [](char16_t c) { return c > u' ' && c < 0x7F; };
     UnicodeString trimmed(text);
-    trimmed.trim();
+    if (text.isEmpty() || !visibleAscii(text[0]) || !visibleAscii(text[text.length() - 1]))
+        trimmed.trim();
     if (trimmed.isEmpty())
         return KVValue();
     KVTokenizer tokenizer(trimmed);

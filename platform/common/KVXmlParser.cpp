@@ -28,18 +28,6 @@ constexpr int kPieceSize = 4096;
 // bounds the time a document of many distinct names takes; a document beyond it is refused.
 constexpr size_t kMaxNameBytes = size_t{1} << 20;
 
-// Whether a document read without a given encoding can begin with this byte: markup or white
-// space in UTF-8, a byte-order mark, or the first byte of "<" in the UTF-16, UCS-4 and EBCDIC
-// forms the parser recognises. Any other first byte fails at once, so such data (a binary
-// picture under a format test) is refused without starting the parser.
-bool mayBeginDocument(unsigned char c) {
-    switch (c) {
-    case '<': case ' ': case '\t': case '\n': case '\r':
-    case 0x00: case 0x4C: case 0xEF: case 0xFE: case 0xFF: return true;
-    default: return false;
-    }
-}
-
 std::string utf8(const UnicodeString& text) {
     std::string bytes;
     return text.toUTF8String(bytes);
@@ -47,10 +35,12 @@ std::string utf8(const UnicodeString& text) {
 
 std::string narrow(const xmlChar* text) { return text ? reinterpret_cast<const char*>(text) : ""; }
 
+// Names and values in UTF-8 as the parser hands them over; a value becomes a UnicodeString when
+// it is asked for.
 struct Attribute {
     std::string localName;
     std::string ns;
-    UnicodeString value;
+    std::string value;
 };
 
 struct Event {
@@ -142,20 +132,20 @@ struct KVXmlParser::Events {
         failed = true;
     }
 
-    // Text as the parser hands it over; references to entities of the internal subset, which it
-    // keeps as written in attribute values and namespace names, are replaced.
-    static UnicodeString decoded(void* ctx, const xmlChar* text, int length) {
+    // Text as the parser hands it over, in UTF-8; references to entities of the internal subset,
+    // which it keeps as written in attribute values and namespace names, are replaced.
+    static std::string decoded(void* ctx, const xmlChar* text, int length) {
         if (!std::memchr(text, '&', static_cast<size_t>(length)))
-            return UnicodeString::fromUTF8(std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(length)));
+            return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
         xmlChar* replaced =
             xmlStringLenDecodeEntities(static_cast<xmlParserCtxtPtr>(ctx), text, length, XML_SUBSTITUTE_REF, 0, 0, 0);
-        const UnicodeString result = UnicodeString::fromUTF8(narrow(replaced));
+        std::string result = narrow(replaced);
         xmlFree(replaced);
         return result;
     }
 
     static std::string decodedName(void* ctx, const xmlChar* name) {
-        return name ? utf8(decoded(ctx, name, xmlStrlen(name))) : std::string();
+        return name ? decoded(ctx, name, xmlStrlen(name)) : std::string();
     }
 
     static void onStart(void* ctx, const xmlChar* localName, const xmlChar*, const xmlChar* uri, int, const xmlChar**,
@@ -169,6 +159,7 @@ struct KVXmlParser::Events {
         e.ns = decodedName(ctx, uri);
         e.depth = self->depth++;
         // Five pointers per attribute: local name, prefix, namespace, value start, value end.
+        e.attributes.reserve(static_cast<size_t>(attributeCount));
         for (int i = 0; i < attributeCount; ++i) {
             const xmlChar** a = attributes + 5 * i;
             e.attributes.push_back({narrow(a[0]), decodedName(ctx, a[2]), decoded(ctx, a[3], static_cast<int>(a[4] - a[3]))});
@@ -305,6 +296,14 @@ struct KVXmlParser::Events {
     }
 };
 
+bool KVXmlParser::mayBeginDocument(unsigned char c) {
+    switch (c) {
+    case '<': case ' ': case '\t': case '\n': case '\r':
+    case 0x00: case 0x4C: case 0xEF: case 0xFE: case 0xFF: return true;
+    default: return false;
+    }
+}
+
 KVXmlParser::KVXmlParser(std::istream& stream, const UnicodeString& baseUri, const UnicodeString& encoding)
     : events_(std::make_unique<Events>(stream, utf8(baseUri), utf8(encoding))) {}
 
@@ -361,7 +360,7 @@ UnicodeString KVXmlParser::getAttributeValue(const KVName& namespaceName, const 
     const std::string& ns = KVNameTable::getSharedNameUtf8(namespaceName.getEnum());
     for (const Attribute& a : events_->current.attributes)
         if (a.localName == local && a.ns == ns)
-            return a.value;
+            return UnicodeString::fromUTF8(a.value);
     return UnicodeString();
 }
 

@@ -37,6 +37,12 @@ public:
     KVXmlParser(std::istream& stream, const UnicodeString& baseUri, const UnicodeString& encoding);
     ~KVXmlParser() override;
 
+    // Whether a document read without a given encoding can begin with this byte: markup or white
+    // space in UTF-8, a byte-order mark, or the first byte of "<" in the UTF-16, UCS-4 and EBCDIC
+    // forms the parser recognises. Data with any other first byte (a binary picture under a
+    // format test) fails at the first step without starting the parser.
+    static bool mayBeginDocument(unsigned char firstByte);
+
     void setOption(int option, int value);
     int step();
     // step without raising: STEP_ERROR where step raises the damage (which stays, as for step).

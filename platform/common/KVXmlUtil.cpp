@@ -33,6 +33,13 @@ KVName KVXmlUtil::getRootName(KVName& localName, std::istream* stream, const Uni
 bool KVXmlUtil::findRootName(KVName& ns, KVName& localName, std::istream* stream) {
     if (!stream)
         return false;
+    // Data that cannot begin a document, and no data, hold no root element: answered from the
+    // first byte without starting a parser, as most data under a format test is no XML.
+    stream->clear(stream->rdstate() & std::ios_base::badbit);
+    const std::istream::int_type first = stream->peek();
+    if (first == std::istream::traits_type::eof() ||
+        !KVXmlParser::mayBeginDocument(static_cast<unsigned char>(std::istream::traits_type::to_char_type(first))))
+        return false;
     const KVPtr<KVXmlParser> parser = createXmlParser(stream, UnicodeString(), UnicodeString());
     // Each step moves on; the document's end or its damage stops the search.
     for (int step = parser->tryStep(); step != KVXmlParser::STEP_START_ELEMENT; step = parser->tryStep()) {

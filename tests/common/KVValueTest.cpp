@@ -14,6 +14,11 @@ namespace {
 
 UnicodeString u(const char* s) { return UnicodeString::fromUTF8(s); }
 
+std::string utf8(const char16_t* s) {
+    std::string out;
+    return UnicodeString(s).toUTF8String(out);
+}
+
 struct ParseCase {
     const char* text;
     KVValueKind kind;
@@ -43,6 +48,8 @@ TEST(KVValue, ParseReadsNumbersUnitsAndWords) {
         {"50%", KV_VALUE_INTEGER, KV_UNIT_PERCENT, 50},
         {"2em", KV_VALUE_INTEGER, KV_UNIT_EM, 2},  // "e" without digits is no exponent
         {"3EX", KV_VALUE_INTEGER, KV_UNIT_EX, 3},
+        {"283Pt", KV_VALUE_INTEGER, KV_UNIT_PT, 283},
+        {"\t1.25TeXpt\n", KV_VALUE_REAL, KV_UNIT_TEXPT, 1.25f},
         {"1e3", KV_VALUE_REAL, KV_UNIT_NUMBER, 1000},
         {"1.5E-2mm", KV_VALUE_REAL, KV_UNIT_MM, 0.015f},
         {"4pc", KV_VALUE_INTEGER, KV_UNIT_PC, 4},
@@ -180,6 +187,20 @@ TEST(KVValue, OpenParameters) {
     for (const char* none : {"dir/x.pdf", "dir/x.pdf#", "dir/a=b.pdf"})
         EXPECT_TRUE(KVValue::parsePDFOpenParameters(u(none)).isEmpty()) << none;
     EXPECT_TRUE(KVValue::parseExcelOpenParameters(u("")).isEmpty());
+}
+
+// Suffixes match in any ASCII letter case and only whole; other characters match none.
+TEST(KVValue, UnitSuffixes) {
+    const struct {
+        const char16_t* suffix;
+        KVValueUnitType unit;
+    } cases[] = {
+        {u"%", KV_UNIT_PERCENT}, {u"Em", KV_UNIT_EM},   {u"cM", KV_UNIT_CM},       {u"q", KV_UNIT_Q},
+        {u"TEXPT", KV_UNIT_TEXPT}, {u"Twip", KV_UNIT_TWIP}, {u"", KV_UNIT_NONE},  {u"p", KV_UNIT_NONE},
+        {u"ptx", KV_UNIT_NONE},  {u"\uFF50\uFF54", KV_UNIT_NONE},  // full-width "pt"
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(findUnitBySuffix(UnicodeString(c.suffix)), c.unit) << utf8(c.suffix);
 }
 
 TEST(KVTokenizer, ReadsSeparatedValues) {
