@@ -20,8 +20,7 @@ KVName vexumNamespace() {
 }
 
 // The root attribute of that local name in the Vexum namespace, else in none, as a value.
-KVValue rootValue(const KvoCommon::KVXmlParser& root, const char16_t* localName) {
-    const KVName name = KVNameTable::getSharedNameEnum(localName);
+KVValue rootValue(const KvoCommon::KVXmlParser& root, const KVName& name) {
     UnicodeString text = root.getAttributeValue(vexumNamespace(), name);
     if (text.isEmpty())
         text = root.getAttributeValue(KVName(), name);
@@ -48,18 +47,22 @@ void KVGraphicVexum::setInfo(KVGraphicCheckBuff& buffer, KVGraphicLoader*) {
 }
 
 void KVGraphicVexum::readRootBounds(std::istream& stream) {
+    static const KVName kX = KVNameTable::getSharedNameEnum(u"x");
+    static const KVName kY = KVNameTable::getSharedNameEnum(u"y");
+    static const KVName kDx = KVNameTable::getSharedNameEnum(u"dx");
+    static const KVName kDy = KVNameTable::getSharedNameEnum(u"dy");
     const KvoCommon::KVPtr<KvoCommon::KVXmlParser> root = KvoCommon::KVXmlUtil::getRootParser(
         &stream, KvoCommon::KVEmptyString::EMPTY_VALUE, KvoCommon::KVEmptyString::EMPTY_VALUE);
-    if (const KVValue x = rootValue(*root, u"x"); x.isNumber())
+    if (const KVValue x = rootValue(*root, kX); x.isNumber())
         orgRect.left = KVLength(positionInPoints(x));
-    if (const KVValue y = rootValue(*root, u"y"); y.isNumber())
+    if (const KVValue y = rootValue(*root, kY); y.isNumber())
         orgRect.top = KVLength(positionInPoints(y));
-    if (const KVValue dx = rootValue(*root, u"dx"); dx.isNumber()) {
+    if (const KVValue dx = rootValue(*root, kDx); dx.isNumber()) {
         orgSizeX = dx.getRealValue();
         orgUnitX = dx.getUnit();
         orgRect.right = KVLength(orgRect.left.pt() + extentInPoints(dx));
     }
-    if (const KVValue dy = rootValue(*root, u"dy"); dy.isNumber()) {
+    if (const KVValue dy = rootValue(*root, kDy); dy.isNumber()) {
         orgSizeY = dy.getRealValue();
         orgUnitY = dy.getUnit();
         orgRect.bottom = KVLength(orgRect.top.pt() + extentInPoints(dy));

@@ -7,6 +7,7 @@
 #include <libxml/parserInternals.h>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/KVCommonErrors.h"
@@ -27,6 +28,11 @@ constexpr int kPieceSize = 4096;
 // parser's name dictionary may hold. Its look-up slows down with every distinct name, so this
 // bounds the time a document of many distinct names takes; a document beyond it is refused.
 constexpr size_t kMaxNameBytes = size_t{1} << 20;
+
+// Bytes of names that a finished parser's context may hold and still be kept for the next
+// document; one that grew beyond them is freed, so past documents' names do not slow down the
+// look-ups of the next one.
+constexpr size_t kReusedNameBytes = size_t{64} << 10;
 
 std::string utf8(const UnicodeString& text) {
     std::string bytes;
@@ -79,6 +85,33 @@ private:
     void* genericData_;
 };
 
+// One idle parser context per thread. Building a context (its dictionary, tables and handler)
+// costs about as much as reading a short document's root element, so a finished parser leaves
+// its context here and the next one resets it (xmlCtxtResetPush), which clears every state of
+// the document before and keeps the allocations.
+class IdleContext {
+public:
+    IdleContext() = default;
+    IdleContext(const IdleContext&) = delete;
+    IdleContext& operator=(const IdleContext&) = delete;
+    ~IdleContext() { keep(nullptr); }
+
+    xmlParserCtxtPtr take() { return std::exchange(context_, nullptr); }
+    void keep(xmlParserCtxtPtr context) {
+        if (context_)
+            xmlFreeParserCtxt(context_);
+        context_ = context;
+    }
+
+    static IdleContext& ofThisThread() {
+        thread_local IdleContext idle;
+        return idle;
+    }
+
+private:
+    xmlParserCtxtPtr context_ = nullptr;
+};
+
 }  // namespace
 
 // A push parser whose callbacks queue events; steps take them off the queue and feed the parser
@@ -95,6 +128,7 @@ struct KVXmlParser::Events {
     bool failed = false;    // an error is queued
     uint64_t readLimit = 0; // bytes of the stream the parser may read, 0 for no limit
     uint64_t bytesRead = 0;
+    size_t nameLimit = kMaxNameBytes;  // the dictionary's usage at which names are refused
     int pieceSize = kFirstPieceSize;
 
     Events(std::istream& in, std::string base, std::string charset)
@@ -104,7 +138,14 @@ struct KVXmlParser::Events {
         if (context) {
             const MessageRouting routing(this, onContextFreeError);
             xmlFreeDoc(context->myDoc);  // the shell that holds the internal subset's entities
-            xmlFreeParserCtxt(context);
+            context->myDoc = nullptr;
+            // A context that met damage is not kept: nothing of it is trusted for the next document.
+            if (!failed && xmlDictGetUsage(context->dict) <= kReusedNameBytes) {
+                context->_private = nullptr;
+                IdleContext::ofThisThread().keep(context);
+            } else {
+                xmlFreeParserCtxt(context);
+            }
         }
     }
 
@@ -216,7 +257,7 @@ struct KVXmlParser::Events {
         UnicodeString message = UnicodeString::fromUTF8(error->message ? error->message : "XML parse error");
         message.trim();
         if (error->code == XML_ERR_NO_MEMORY && context && context->dict &&
-            xmlDictGetUsage(context->dict) + kPieceSize >= kMaxNameBytes)
+            xmlDictGetUsage(context->dict) + kPieceSize >= nameLimit)
             message = UnicodeString(u"The document holds more distinct names than the parser takes");
         if (error->line > 0)
             message = UnicodeString(u"line ") + UnicodeString::fromUTF8(std::to_string(error->line)) + u": " + message;
@@ -231,6 +272,29 @@ struct KVXmlParser::Events {
     void start(const char* piece, int length) {
         static std::once_flag initialised;
         std::call_once(initialised, xmlInitParser);
+        const char* base = baseUri.empty() ? nullptr : baseUri.c_str();
+        // An empty document takes a new context, which reports it as a new one does.
+        if (xmlParserCtxtPtr idle = length > 0 ? IdleContext::ofThisThread().take() : nullptr) {
+            idle->_private = this;
+            if (xmlCtxtResetPush(idle, piece, length, base, nullptr) == 0)
+                context = idle;
+            else
+                xmlFreeParserCtxt(idle);
+        }
+        if (!context)
+            context = newContext(piece, length, base);
+        context->_private = this;
+        // Without XML_PARSE_NOENT, XML_PARSE_DTDLOAD and XML_PARSE_DTDVALID: no entity expansion in
+        // content, no DTD loading.
+        xmlCtxtUseOptions(context, XML_PARSE_NONET);
+        // Each document may add as many bytes of names, whatever a reused dictionary holds.
+        nameLimit = xmlDictGetUsage(context->dict) + kMaxNameBytes;
+        xmlDictSetLimit(context->dict, nameLimit);
+        if (!encoding.empty())
+            xmlSwitchEncoding(context, xmlParseCharEncoding(encoding.c_str()));
+    }
+
+    static xmlParserCtxtPtr newContext(const char* piece, int length, const char* base) {
         xmlSAXHandler sax{};
         xmlSAXVersion(&sax, 2);  // the entity bookkeeping of the internal subset
         sax.startElementNs = onStart;
@@ -248,16 +312,10 @@ struct KVXmlParser::Events {
         sax.error = nullptr;
         sax.fatalError = nullptr;
         sax.serror = onError;
-        context = xmlCreatePushParserCtxt(&sax, nullptr, piece, length, baseUri.empty() ? nullptr : baseUri.c_str());
+        xmlParserCtxtPtr context = xmlCreatePushParserCtxt(&sax, nullptr, piece, length, base);
         if (!context)
             throw KVError(KV_ERROR_XML_PARSE, UnicodeString(u"Cannot start the XML parser"));
-        context->_private = this;
-        // Without XML_PARSE_NOENT, XML_PARSE_DTDLOAD and XML_PARSE_DTDVALID: no entity expansion in
-        // content, no DTD loading.
-        xmlCtxtUseOptions(context, XML_PARSE_NONET);
-        xmlDictSetLimit(context->dict, kMaxNameBytes);
-        if (!encoding.empty())
-            xmlSwitchEncoding(context, xmlParseCharEncoding(encoding.c_str()));
+        return context;
     }
 
     // Hands the next piece of the stream to the parser; past the read limit, an error instead.

@@ -2,6 +2,7 @@
 
 #include <gsf/gsf.h>
 #include <algorithm>
+#include <string_view>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -13,9 +14,24 @@ namespace {
 
 constexpr unsigned char kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// Whether a directory entry's name is `wanted` without regard to case. Two ASCII names, the common
+// case, compare letter by letter (case folding maps ASCII to ASCII); others through full folding.
 bool sameName(const char* entry, const std::string& wanted) {
-    return entry && icu::UnicodeString::fromUTF8(entry).caseCompare(icu::UnicodeString::fromUTF8(wanted),
-                                                                     U_FOLD_CASE_DEFAULT) == 0;
+    if (!entry)
+        return false;
+    const std::string_view name(entry);
+    if (isAscii(name) && isAscii(wanted))
+        return name.size() == wanted.size() &&
+               std::equal(name.begin(), name.end(), wanted.begin(),
+                          [](char a, char b) { return asciiLower(a) == asciiLower(b); });
+    return icu::UnicodeString::fromUTF8(name).caseCompare(icu::UnicodeString::fromUTF8(wanted), U_FOLD_CASE_DEFAULT) ==
+           0;
 }
 
 // The child of dir named name (without regard to case), with one reference; null when missing.

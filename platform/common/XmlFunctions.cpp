@@ -28,6 +28,9 @@ KVO_LAZY_FUNCTION(libxml2, int, xmlSAXVersion, (xmlSAXHandler * handler, int ver
 KVO_LAZY_FUNCTION(libxml2, xmlParserCtxtPtr, xmlCreatePushParserCtxt,
                   (xmlSAXHandlerPtr sax, void* data, const char* chunk, int size, const char* name),
                   (sax, data, chunk, size, name))
+KVO_LAZY_FUNCTION(libxml2, int, xmlCtxtResetPush,
+                  (xmlParserCtxtPtr context, const char* chunk, int size, const char* name, const char* encoding),
+                  (context, chunk, size, name, encoding))
 KVO_LAZY_FUNCTION(libxml2, int, xmlCtxtUseOptions, (xmlParserCtxtPtr context, int options), (context, options))
 KVO_LAZY_FUNCTION(libxml2, int, xmlParseChunk, (xmlParserCtxtPtr context, const char* chunk, int size, int end),
                   (context, chunk, size, end))

@@ -99,6 +99,37 @@ TEST(KVXmlParser, StepsThroughEvents) {
     }
 }
 
+// Parsers one after another on a thread share nothing of a document: not its entities, not the
+// namespaces and elements open where a reader stopped, not its damage.
+TEST(KVXmlParser, EachDocumentReadsAsIfItWereTheFirst) {
+    const std::string stopped = "<!DOCTYPE r [ <!ENTITY e \"x\"> ]><r xmlns=\"http://www.w3.org/2000/svg\" a=\"&e;\"><g><g>";
+    const auto readStopped = [&] {
+        std::istringstream in(stopped);
+        const KVPtr<KVXmlParser> root = KVXmlUtil::getRootParser(&in, UnicodeString(), UnicodeString());
+        EXPECT_EQ(root->getNamespace(), kSvg);
+        EXPECT_EQ(root->getAttributeValue(KVName(), name("a")), u("x"));
+    };
+    const auto readPlain = [] {
+        std::istringstream in("<r><s/></r>");
+        const KVPtr<KVXmlParser> p = KVXmlUtil::createXmlParser(&in, UnicodeString(), UnicodeString());
+        ASSERT_EQ(p->step(), KVXmlParser::STEP_START_ELEMENT);
+        EXPECT_EQ(p->getNamespace(), KVName());
+        EXPECT_EQ(p->getDepth(), 0);
+        ASSERT_EQ(p->step(), KVXmlParser::STEP_START_ELEMENT);
+        EXPECT_EQ(p->getDepth(), 1);
+        EXPECT_EQ(p->step(), KVXmlParser::STEP_END_ELEMENT);
+        EXPECT_EQ(p->step(), KVXmlParser::STEP_END_ELEMENT);
+        EXPECT_EQ(p->step(), KVXmlParser::STEP_END);
+    };
+    readStopped();
+    readPlain();
+    readStopped();
+    std::istringstream undeclared("<r a=\"&e;\"/>");
+    EXPECT_THROW(KVXmlUtil::getRootParser(&undeclared, UnicodeString(), UnicodeString()), KVError);
+    readPlain();
+    readStopped();
+}
+
 TEST(KVXmlUtil, ReadsTheRootAndNoMoreThanItNeeds) {
     std::string svg =
         "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [ <!ENTITY ns_svg \"http://www.w3.org/2000/svg\"> ]>\n"

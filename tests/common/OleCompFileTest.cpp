@@ -64,7 +64,8 @@ TEST(OleCompFile, DetectClearsAFailedStreamAndRewindsIt) {
 
 TEST(OleCompFile, OpensStreamsByPathWithoutRegardToCase) {
     std::istringstream in = streamOf(
-        kvotest::compoundFile({{"Workbook", digits(5000)}, {"Store/Inner", kvotest::toBytes("inner")}}));
+        kvotest::compoundFile({{"Workbook", digits(5000)}, {"Store/Inner", kvotest::toBytes("inner")},
+                               {"Gr\u00F6\u00DFe", kvotest::toBytes("sized")}}));
     KWStreamIOobj io(&in);
     OleCompFile file;
     ASSERT_TRUE(file.OLEopen(io));
@@ -79,6 +80,8 @@ TEST(OleCompFile, OpensStreamsByPathWithoutRegardToCase) {
     EXPECT_FALSE(file.OLEopenStream({"Store"})) << "a storage is not a stream";
     EXPECT_FALSE(file.OLEopenStream({"Workbook", "Inner"})) << "a stream has no children";
     EXPECT_FALSE(file.OLEopenStream({"Missing"}));
+    // Names beyond ASCII compare under full case folding ("\u00DF" folds to "ss").
+    EXPECT_TRUE(file.OLEopenStream({"GR\u00D6SSE"}));
 }
 
 TEST(OleStream, ReadsAreClampedToWhatRemainsAndSeekRewinds) {
