@@ -214,7 +214,7 @@ TEST(BiffRecordCellString, ChangesOfTheGlobalsShowInTheNextCall) {
     }
 }
 
-// A hook that changes the format it is given, and shows a cell itself while it runs.
+// A hook that changes the text and the format it is given, and shows a cell itself while it runs.
 class ChangingHookReader : public CellReader {
 public:
     std::vector<std::string> formatsSeen;
@@ -222,8 +222,8 @@ public:
     bool nest = false;
 
 protected:
-    void adjustNum(unsigned short, CELLV*, unsigned char* flag, int, icu::UnicodeString&, icu::UnicodeString& format,
-                   KVValue&, KVValue&) override {
+    void adjustNum(unsigned short, CELLV*, unsigned char* flag, int, icu::UnicodeString& text,
+                   icu::UnicodeString& format, KVValue&, KVValue&) override {
         formatsSeen.push_back(utf8(format));
         if (nest) {
             nest = false;
@@ -232,22 +232,23 @@ protected:
             formatAfterNested = utf8(format);
         }
         format.append(u"?");
+        text.append(u"!");
     }
 };
 
-TEST(BiffRecordCellString, TheHookChangesOnlyItsOwnFormat) {
+TEST(BiffRecordCellString, TheHookChangesTheTextButOnlyItsOwnFormat) {
     ChangingHookReader reader;
     unsigned char flag = 0;
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(utf8(reader.getCellString(numberCell(7, CellReader::kTwoDecimals), kChartRect, flag, 0)), "7.00");
+        EXPECT_EQ(utf8(reader.getCellString(numberCell(7, CellReader::kTwoDecimals), kChartRect, flag, 0)), "7.00!");
     EXPECT_EQ(utf8(reader.getFormatRecord(164)), "0.00");
     // A cell shown inside the hook, after the hook changed the workbook's format, uses that format,
     // while the format the running hook holds stays as it was given.
     reader.nest = true;
-    EXPECT_EQ(utf8(reader.getCellString(numberCell(7, CellReader::kTwoDecimals), kChartRect, flag, 0)), "7.00");
-    EXPECT_EQ(reader.nestedShown, "2.000");
+    EXPECT_EQ(utf8(reader.getCellString(numberCell(7, CellReader::kTwoDecimals), kChartRect, flag, 0)), "7.00!");
+    EXPECT_EQ(reader.nestedShown, "2.000!");
     EXPECT_EQ(reader.formatAfterNested, "0.00");
-    EXPECT_EQ(utf8(reader.getCellString(numberCell(7, CellReader::kTwoDecimals), kChartRect, flag, 0)), "7.000");
+    EXPECT_EQ(utf8(reader.getCellString(numberCell(7, CellReader::kTwoDecimals), kChartRect, flag, 0)), "7.000!");
     EXPECT_EQ(reader.formatsSeen, (std::vector<std::string>{"0.00", "0.00", "0.00", "0.000", "0.000"}));
 }
 
