@@ -135,20 +135,20 @@ int BiffRecord::GetWorkbook(bool skipLayout) {
     return 1;
 }
 
-int BiffRecord::dispatch(std::span<const HandlerEntry> handlers) {
-    const uint32_t type = record_.getRecordType();
-    const auto entry = std::ranges::find(handlers, type, &HandlerEntry::type);
-    if (entry == handlers.end())
-        return skipWith(kStatusContinue);
-    return (this->*(entry->handler))();
+template <size_t N>
+constexpr BiffRecord::HandlerTable BiffRecord::tableOf(const HandlerEntry (&entries)[N]) {
+    static_assert(N < 256, "a slot is one byte");
+    HandlerTable table{entries, {}};
+    for (size_t i = 0; i < N; ++i) {
+        if (entries[i].type >= kDirectTypes)
+            throw "a handled record type must be below kDirectTypes";  // fails the constant evaluation
+        if (table.slots[entries[i].type] == 0)
+            table.slots[entries[i].type] = uint8_t(i + 1);
+    }
+    return table;
 }
 
-int BiffRecord::skipWith(int status) {
-    record_.SkipRecord();
-    return status;
-}
-
-std::span<const BiffRecord::HandlerEntry> BiffRecord::globalsHandlers() {
+const BiffRecord::HandlerTable& BiffRecord::globalsHandlers() {
     static constexpr HandlerEntry kHandlers[] = {
         {RT::kEOF, &BiffRecord::GetGlobalEOF},
         {RT::kDATEMODE, &BiffRecord::Get1904},
@@ -166,10 +166,11 @@ std::span<const BiffRecord::HandlerEntry> BiffRecord::globalsHandlers() {
         {RT::kEXTERNSHEET, &BiffRecord::GetEXTERNSHEET},
         {RT::kNAME, &BiffRecord::GetNAME},
     };
-    return kHandlers;
+    static constexpr HandlerTable kTable = tableOf(kHandlers);
+    return kTable;
 }
 
-std::span<const BiffRecord::HandlerEntry> BiffRecord::sheetHandlers() {
+const BiffRecord::HandlerTable& BiffRecord::sheetHandlers() {
     static constexpr HandlerEntry kHandlers[] = {
         {RT::kEOF, &BiffRecord::GetSheetEOF},
         {RT::kDEFCOLWIDTH, &BiffRecord::GetDefColWidth},
@@ -208,7 +209,8 @@ std::span<const BiffRecord::HandlerEntry> BiffRecord::sheetHandlers() {
         {RT::kMERGEDCELLS, &BiffRecord::GetMergeCells},
         // CONTINUE is routed by GetSheet.
     };
-    return kHandlers;
+    static constexpr HandlerTable kTable = tableOf(kHandlers);
+    return kTable;
 }
 
 int BiffRecord::GetGlobal() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <istream>
 #include <map>
@@ -297,15 +298,34 @@ private:
         uint32_t type;
         Handler handler;
     };
-    static std::span<const HandlerEntry> globalsHandlers();
-    static std::span<const HandlerEntry> sheetHandlers();
+    // Every record type with a handler is below kDirectTypes.
+    static constexpr uint32_t kDirectTypes = 0x200;
+    // The handlers of a substream and, by record type, where its handler is: 1 + its index in
+    // entries, 0 for a type without one.
+    struct HandlerTable {
+        std::span<const HandlerEntry> entries;
+        std::array<uint8_t, kDirectTypes> slots;
+    };
+    template <size_t N>
+    static constexpr HandlerTable tableOf(const HandlerEntry (&entries)[N]);
+    static const HandlerTable& globalsHandlers();
+    static const HandlerTable& sheetHandlers();
     // Runs the handler of the ready record's type, or skips a record without one.
-    int dispatch(std::span<const HandlerEntry> handlers);
+    int dispatch(const HandlerTable& table) {
+        const uint32_t type = record_.getRecordType();
+        const uint8_t slot = type < kDirectTypes ? table.slots[type] : 0;
+        if (slot == 0)
+            return skipWith(kStatusContinue);
+        return (this->*(table.entries[slot - 1].handler))();
+    }
 
     void openWorkbook(KvoCommon::OleWorkbook opened, int areaTree, int sheetLimit, bool flag);
     void readSummaryInformation();
     // Ends the reading of the ready record with status.
-    int skipWith(int status);
+    int skipWith(int status) {
+        record_.SkipRecord();
+        return status;
+    }
     int GetFILEPASS();
     int GetGlobalEOF();
     int GetSheetEOF();
@@ -344,6 +364,8 @@ private:
     // The row of the current sheet that a cell at row, column goes into, with the used range grown
     // to cover the cell; null when the cell is not kept (outside DIMENSIONS, no ROW record).
     XlsRow* rowForCell(uint16_t row, uint16_t column);
+    // rowForCell when the cell is not in the row found last.
+    XlsRow* enterRow(BiffSheetRecord& sheet, uint16_t row, uint16_t column);
     // The store behind SetCellObject.
     int storeCell(const XlsCell& cell);
     int readPageBreaks(std::vector<uint16_t>& breaks);

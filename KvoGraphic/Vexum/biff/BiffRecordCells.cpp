@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "KvoGraphic/Vexum/biff/BiffRecord.h"
+#include "KvoGraphic/Vexum/biff/XlsLimits.h"
 #include "KvoGraphic/Vexum/biff/XlsRecordType.h"
 
 namespace KvoGraphicVexum {
@@ -114,29 +115,32 @@ int BiffRecord::GetMultBlank() {
     return skipWith(kStatusContinue);
 }
 
+// The value records of most cells read their fields straight from the record's bytes.
+
 int BiffRecord::GetNumber() {
-    if (holds(14))
-        SetCellObject(record_.GetWord(kData), record_.GetWord(kData + 2), record_.GetWord(kData + 4),
-                      record_.GetDouble(kData + 6));
+    const KvoCommon::KVByteView r(record_.getRecordBytes());
+    if (r.has(kData, 14))
+        SetCellObject(r.le16(kData), r.le16(kData + 2), r.le16(kData + 4), std::bit_cast<double>(r.le64(kData + 6)));
     return skipWith(kStatusContinue);
 }
 
 int BiffRecord::GetRK() {
-    if (holds(10))
-        SetCellObject(record_.GetWord(kData), record_.GetWord(kData + 2), record_.GetWord(kData + 4),
-                      decodeRK(record_.GetDword(kData + 6)));
+    const KvoCommon::KVByteView r(record_.getRecordBytes());
+    if (r.has(kData, 10))
+        SetCellObject(r.le16(kData), r.le16(kData + 2), r.le16(kData + 4), decodeRK(r.le32(kData + 6)));
     return skipWith(kStatusContinue);
 }
 
 int BiffRecord::GetMultRK() {
-    if (!holds(6))
+    const KvoCommon::KVByteView r(record_.getRecordBytes());
+    if (!r.has(kData, 6))
         return skipWith(kStatusContinue);
-    const uint16_t row = record_.GetWord(kData);
-    const uint32_t first = record_.GetWord(kData + 2);
+    const uint16_t row = r.le16(kData);
+    const uint32_t first = r.le16(kData + 2);
     const uint32_t count = (record_.getRecordLength() - 6) / 6;
     for (uint32_t i = 0; i < count && first + i <= kLastColumn; ++i) {
         const uint32_t entry = kData + 4 + 6 * i;
-        SetCellObject(row, uint16_t(first + i), record_.GetWord(entry), decodeRK(record_.GetDword(entry + 2)));
+        SetCellObject(row, uint16_t(first + i), r.le16(entry), decodeRK(r.le32(entry + 2)));
     }
     return skipWith(kStatusContinue);
 }
@@ -171,11 +175,12 @@ int BiffRecord::GetRString() {
 
 int BiffRecord::GetLabelSst() {
     // The cell keeps the shared string's index: all cells of one string share its text and runs.
-    if (holds(10)) {
-        const uint16_t row = record_.GetWord(kData);
-        const uint16_t column = record_.GetWord(kData + 2);
+    const KvoCommon::KVByteView r(record_.getRecordBytes());
+    if (r.has(kData, 10)) {
+        const uint16_t row = r.le16(kData);
+        const uint16_t column = r.le16(kData + 2);
         if (XlsRow* stored = rowForCell(row, column))
-            stored->cells.insertShared(row, column, record_.GetWord(kData + 4), record_.GetDword(kData + 6));
+            stored->cells.insertShared(row, column, r.le16(kData + 4), r.le32(kData + 6));
     }
     return skipWith(kStatusContinue);
 }
@@ -294,19 +299,29 @@ XlsRow* BiffRecord::rowForCell(uint16_t row, uint16_t column) {
     BiffSheetRecord& sheet = *currentSheet_;
     if (row >= sheet.dimEndRow || column >= sheet.dimEndColumn)
         return nullptr;
-    // Cells of one row mostly come together: the row found last is looked at first. When the
-    // cells move on to another row, the row left gives back the room its store grew beyond its cells.
-    if (!lastRow_ || lastRow_->row != row) {
-        const auto found = sheet.rows.find(row);
-        if (found == sheet.rows.end())
-            return nullptr;
-        if (lastRow_)
-            lastRow_->cells.shrinkToFit();
-        lastRow_ = &found->second;
-    }
-    sheet.usedFirstRow = std::min<uint32_t>(sheet.usedFirstRow, row);
+    // Cells of one row mostly come together: the row found last is looked at first, and the used
+    // range covers it already. When the cells move on to another row, the row left gives back the
+    // room its store holds beyond its cells, and a row without cells yet makes room for the
+    // columns its ROW record spans.
+    if (!lastRow_ || lastRow_->row != row)
+        return enterRow(sheet, row, column);
     sheet.usedFirstColumn = std::min(sheet.usedFirstColumn, column);
+    sheet.usedEndColumn = std::max<uint16_t>(sheet.usedEndColumn, uint16_t(column + 1));
+    return lastRow_;
+}
+
+XlsRow* BiffRecord::enterRow(BiffSheetRecord& sheet, uint16_t row, uint16_t column) {
+    const auto found = sheet.rows.find(row);
+    if (found == sheet.rows.end())
+        return nullptr;
+    if (lastRow_)
+        lastRow_->cells.shrinkToFit();
+    lastRow_ = &found->second;
+    if (lastRow_->cells.empty() && lastRow_->endColumn > lastRow_->firstColumn)
+        lastRow_->cells.reserve(std::min<uint32_t>(lastRow_->endColumn - lastRow_->firstColumn, kBiffColumnCount));
+    sheet.usedFirstRow = std::min<uint32_t>(sheet.usedFirstRow, row);
     sheet.usedEndRow = std::max<uint32_t>(sheet.usedEndRow, row + 1u);
+    sheet.usedFirstColumn = std::min(sheet.usedFirstColumn, column);
     sheet.usedEndColumn = std::max<uint16_t>(sheet.usedEndColumn, uint16_t(column + 1));
     return lastRow_;
 }

@@ -182,42 +182,47 @@ int BiffRecord::GetSST() {
     if (!holds(8))
         return skipWith(kStatusContinue);
     record_.JoinContinues();
+    const KvoCommon::KVByteView r(record_.getRecordBytes());
     const uint32_t end = kData + record_.getRecordLength();
     uint32_t position = kData + 8;  // after the total and unique string counts
     // Room for the unique strings announced, as many as the table can hold (each takes at least
     // its 3-byte header).
     globals_.sharedStrings.reserve(
-        globals_.sharedStrings.size() + std::min<uint32_t>(record_.GetDword(kData + 4), (end - position) / 3));
+        globals_.sharedStrings.size() + std::min<uint32_t>(r.le32(kData + 4), (end - position) / 3));
     // Each pass reads one string; a string that the table does not hold whole, or whose header or
     // a run of which is split across records, ends it.
     while (position < end) {
-        const uint16_t count = record_.GetWord(position);
-        const uint8_t options = record_.GetByte(position + 2);
+        const uint16_t count = r.le16(position);
+        const uint8_t options = r.u8(position + 2);
         uint32_t header = 3;
         uint16_t runCount = 0;
         uint32_t farEastSize = 0;
         if (options & 0x08) {
-            runCount = record_.GetWord(position + header);
+            runCount = r.le16(position + header);
             header += 2;
         }
         if (options & 0x04) {
-            farEastSize = record_.GetDword(position + header);
+            farEastSize = r.le32(position + header);
             header += 4;
         }
         if (header > end - position || record_.isSplitByContinue(position, header))
             break;
-        SST& entry = globals_.sharedStrings.emplace_back(SST{UnicodeString(), runCount, {}});
+        // The entry that ends the table keeps no text.
+        SST& entry = globals_.sharedStrings.emplace_back();
+        entry.runCount = runCount;
         position += header;
-        UnicodeString text;
-        if (record_.getContinuedUnicode(text, options, count, position) < count)
+        if (record_.getContinuedUnicode(entry.text, options, count, position) < count) {
+            entry.text.remove();
             break;
+        }
         for (; entry.runs.size() < runCount && 4 <= end - position && !record_.isSplitByContinue(position, 4);
              position += 4)
-            entry.runs.push_back(STRUN{record_.GetWord(position), record_.GetWord(position + 2)});
-        if (entry.runs.size() < runCount || farEastSize > end - position)
+            entry.runs.push_back(STRUN{r.le16(position), r.le16(position + 2)});
+        if (entry.runs.size() < runCount || farEastSize > end - position) {
+            entry.text.remove();
             break;
+        }
         position += farEastSize;
-        entry.text = text;
     }
     return skipWith(kStatusContinue);
 }

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <map>
 #include <unicode/unistr.h>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "KvoGraphic/Vexum/biff/XlsGlobalRecord.h"
 #include "KvoGraphic/Vexum/biff/XlsMapIterator.h"
 #include "KvoGraphic/Vexum/biff/XlsRow.h"
+#include "KvoGraphic/Vexum/biff/XlsRowMap.h"
 #include "common/KVLength.h"
 
 namespace KvoGraphicVexum {
@@ -19,7 +19,7 @@ class BiffRecord;
 // streams of its charts. A subclass of the host may add layout (computeCellRectangle).
 class KVO_EXPORT BiffSheetRecord {
 public:
-    using RowMap = std::map<uint32_t, XlsRow>;
+    using RowMap = XlsRowMap;
     class XlsRowMapIterator;
 
     BiffSheetRecord() = default;

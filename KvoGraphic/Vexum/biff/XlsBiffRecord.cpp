@@ -8,22 +8,6 @@
 
 namespace KvoGraphicVexum {
 
-namespace {
-
-// The record type the dispatchers switch on: BOF (0x0809) becomes 0x09, the BIFF3/4 numbers
-// 0x02xx and 0x04xx their low byte, other 0x08xx numbers 0x800 | low byte; 0x01xx and the chart
-// records 0x10xx keep their number.
-uint32_t normalisedType(uint8_t low, uint8_t high) {
-    uint32_t type = low;
-    if (high & 0x11)
-        type = (uint32_t(high & 0x11) << 8) | low;
-    if (high == 0x08 && low != 0x09)
-        type = 0x800 | low;
-    return type;
-}
-
-}  // namespace
-
 void XlsBiffRecord::SetStream(KvoCommon::OleStream* stream) {
     stream_ = stream;
     available_ = 0;
@@ -60,7 +44,7 @@ bool XlsBiffRecord::nextRecordFits() {
     return fits();
 }
 
-int XlsBiffRecord::GetRecord() {
+int XlsBiffRecord::nextRecord() {
     if (isJoined_)
         return 0;  // its records have left the window already
     if (ended_)
@@ -86,18 +70,13 @@ int XlsBiffRecord::endOfData() {
     return 1;
 }
 
-void XlsBiffRecord::SkipRecord() {
+void XlsBiffRecord::skipJoined() {
     if (!ready_)
         return;
     ready_ = false;
-    if (isJoined_) {
-        isJoined_ = false;
-        joined_.clear();
-        continueOffsets_.clear();
-        return;
-    }
-    current_ += kHeaderSize + length_;
-    available_ -= kHeaderSize + length_;
+    isJoined_ = false;
+    joined_.clear();
+    continueOffsets_.clear();
 }
 
 void XlsBiffRecord::JoinContinues(std::span<const uint32_t> continuationTypes, uint64_t untilLength) {
@@ -125,8 +104,6 @@ void XlsBiffRecord::JoinContinues(std::span<const uint32_t> continuationTypes, u
     length_ = uint32_t(joined_.size() - kHeaderSize);
 }
 
-std::span<const uint8_t> XlsBiffRecord::getRecordBytes() const { return recordView().span(); }
-
 uint64_t XlsBiffRecord::partialField(uint32_t offset, uint32_t size) const {
     std::array<uint8_t, 8> padded{};
     std::ranges::copy(recordView().sub(offset, size), padded.begin());
@@ -145,41 +122,64 @@ uint32_t XlsBiffRecord::getUnicode(UnicodeString& out, uint8_t flags, uint16_t c
     return n;
 }
 
+size_t XlsBiffRecord::firstContinueFrom(uint32_t offset) const {
+    // The fields of a joined record are read front to back: the answer is mostly the one found
+    // last or the one after it.
+    const std::vector<uint32_t>& starts = continueOffsets_;
+    const auto isAnswer = [&](size_t i) {
+        return (i == 0 || starts[i - 1] < offset) && (i == starts.size() || starts[i] >= offset);
+    };
+    if (continueHint_ <= starts.size() && isAnswer(continueHint_))
+        return continueHint_;
+    if (continueHint_ < starts.size() && isAnswer(continueHint_ + 1))
+        return ++continueHint_;
+    continueHint_ = size_t(std::ranges::lower_bound(starts, offset) - starts.begin());
+    return continueHint_;
+}
+
 bool XlsBiffRecord::isSplitByContinue(uint32_t offset, uint32_t size) const {
-    const auto next = std::ranges::upper_bound(continueOffsets_, offset);
-    return next != continueOffsets_.end() && *next < uint64_t(offset) + size;
+    const size_t next = firstContinueFrom(offset + 1);
+    return next < continueOffsets_.size() && continueOffsets_[next] < uint64_t(offset) + size;
 }
 
 uint32_t XlsBiffRecord::getContinuedUnicode(UnicodeString& out, uint8_t options, uint32_t count,
                                            uint32_t& offset) const {
     const uint64_t end = ready_ ? kHeaderSize + uint64_t(length_) : 0;
-    // The first CONTINUE starting at or after offset.
-    auto next = std::ranges::lower_bound(continueOffsets_, offset);
+    size_t next = firstContinueFrom(offset);  // the first CONTINUE starting at or after offset
     const KvoCommon::KVByteView record = recordView();
     uint32_t width = options & 0x01 ? 2 : 1;
     uint32_t appended = 0;
-    // Each pass appends the characters up to the next CONTINUE (or the end), in chunks of a
-    // buffer, or ends the reading when not even one character is left before it.
+    // Each pass appends the characters up to the next CONTINUE (or the end), or ends the reading
+    // when not even one character is left before it.
     while (appended < count) {
-        if (next != continueOffsets_.end() && *next == offset) {
+        if (next < continueOffsets_.size() && continueOffsets_[next] == offset) {
             width = record.u8(offset) & 0x01 ? 2 : 1;  // the restated option byte
             ++offset;
-            next = std::ranges::upper_bound(continueOffsets_, offset - 1);  // past empty CONTINUEs too
+            next = firstContinueFrom(offset);  // past empty CONTINUEs too
         }
-        const uint64_t limit = next != continueOffsets_.end() ? *next : end;
+        const uint64_t limit = next < continueOffsets_.size() ? continueOffsets_[next] : end;
         const uint64_t held = offset < limit ? (limit - offset) / width : 0;
         if (held == 0)
             break;
-        uint32_t take = uint32_t(std::min<uint64_t>(held, count - appended));
-        while (take > 0) {
-            char16_t chunk[256];
-            const uint32_t n = std::min<uint32_t>(take, std::size(chunk));
-            for (uint32_t i = 0; i < n; ++i, offset += width)
-                chunk[i] = char16_t(width == 2 ? record.le16(offset) : record.u8(offset));
-            out.append(chunk, int32_t(n));
-            appended += n;
-            take -= n;
+        // The characters lie inside the record: they are read from its bytes as they stand.
+        const KvoCommon::KVByteView characters = record.sub(offset, std::min<uint64_t>(held, count - appended) * width);
+        const auto take = uint32_t(characters.size() / width);
+        // Written straight into out's own buffer, grown to hold them.
+        const int32_t length = out.length();
+        char16_t* buffer = out.getBuffer(length + int32_t(take));
+        if (!buffer)
+            break;  // no memory for them
+        const uint8_t* bytes = characters.data();
+        if (width == 2) {
+            for (uint32_t i = 0; i < take; ++i)
+                buffer[length + i] = char16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
+        } else {
+            for (uint32_t i = 0; i < take; ++i)
+                buffer[length + i] = bytes[i];
         }
+        out.releaseBuffer(length + int32_t(take));
+        offset += take * width;
+        appended += take;
     }
     return appended;
 }

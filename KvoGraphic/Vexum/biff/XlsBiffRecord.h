@@ -36,10 +36,31 @@ public:
 
     // Makes the next record ready: 0 when a record of the stream is ready, 1 when the data has
     // ended and a synthetic EOF record (type 0x0A, length 0) is ready. Presents the same record
-    // again until SkipRecord consumes it.
-    int GetRecord();
+    // again until SkipRecord consumes it. A record that lies whole in the window is made ready
+    // inline; the rest (refills, joined records, the end of the data) goes the long way.
+    int GetRecord() {
+        if (!isJoined_ && !ended_ && available_ >= kHeaderSize) {
+            const uint8_t* header = window_.data() + current_;
+            const uint32_t length = header[2] | uint32_t(header[3]) << 8;
+            if (available_ >= kHeaderSize + length) {
+                type_ = normalisedType(header[0], header[1]);
+                length_ = length;
+                ready_ = true;
+                return 0;
+            }
+        }
+        return nextRecord();
+    }
     // Consumes the ready record; nothing when none is ready.
-    void SkipRecord();
+    void SkipRecord() {
+        if (!ready_ || isJoined_) {
+            skipJoined();
+            return;
+        }
+        ready_ = false;
+        current_ += kHeaderSize + length_;
+        available_ -= kHeaderSize + length_;
+    }
     // The records that carry most records on: CONTINUE.
     static constexpr uint32_t kContinueTypes[] = {XlsRecordType::kCONTINUE};
     // Joins the ready record with the records of the continuation types that follow it: its data
@@ -61,8 +82,9 @@ public:
     // The record number as the stream holds it, before normalisation.
     uint16_t getRecordNumber() const { return GetWord(0); }
     uint32_t getRecordLength() const { return length_; }
-    // The ready record as it stands in the stream: its 4-byte header, then its data.
-    std::span<const uint8_t> getRecordBytes() const;
+    // The ready record as it stands in the stream: its 4-byte header, then its data; empty when
+    // none is ready. Handlers of the commonest records read their fields through it.
+    std::span<const uint8_t> getRecordBytes() const { return recordView().span(); }
     bool isEnded() const { return ended_; }
 
     // Appends the characters of a BIFF8 unicode string to out: flags is the string's option
@@ -87,6 +109,21 @@ public:
     static uint32_t getUnicodeLength(uint8_t flags, uint16_t count);
 
 private:
+    // The record type the dispatchers switch on: BOF (0x0809) becomes 0x09, the BIFF3/4 numbers
+    // 0x02xx and 0x04xx their low byte, other 0x08xx numbers 0x800 | low byte; 0x01xx and the
+    // chart records 0x10xx keep their number.
+    static constexpr uint32_t normalisedType(uint8_t low, uint8_t high) {
+        if (high == 0x08 && low != 0x09)
+            return 0x800 | low;
+        return high & 0x11 ? uint32_t(high & 0x11) << 8 | low : low;
+    }
+    // GetRecord for a record that is not whole in the window, after a join and at the end.
+    int nextRecord();
+    // The index of the first joined record whose data starts at or after offset; the count of
+    // them when there is none.
+    size_t firstContinueFrom(uint32_t offset) const;
+    // SkipRecord of a joined record, or of none.
+    void skipJoined();
     // Moves the unconsumed bytes to the window's start and fills the rest from the stream;
     // returns the number of bytes delivered.
     uint32_t GetData();
@@ -125,6 +162,7 @@ private:
     // The ready record when it is joined: its header, then the joined data.
     std::vector<uint8_t> joined_;
     std::vector<uint32_t> continueOffsets_;
+    mutable size_t continueHint_ = 0;  // the index firstContinueFrom found last
     bool isJoined_ = false;
 };
 

@@ -8,15 +8,6 @@ namespace {
 
 const SST kNoText;
 
-XlsCellStore::Entry entryOf(uint16_t row, uint16_t column, uint16_t xfIndex, int32_t type) {
-    XlsCellStore::Entry entry{};
-    entry.row = row;
-    entry.column = column;
-    entry.xfIndex = xfIndex;
-    entry.type = uint8_t(type);
-    return entry;
-}
-
 }  // namespace
 
 XlsCellStore::XlsCellStore(const XlsCellStore& other)
@@ -39,7 +30,7 @@ std::vector<XlsCellStore::Entry>::const_iterator XlsCellStore::lowerBound(uint32
     return std::ranges::lower_bound(entries_, column, {}, [](const Entry& e) { return uint32_t(e.column); });
 }
 
-bool XlsCellStore::insertEntry(const Entry& entry) {
+bool XlsCellStore::insertSorted(const Entry& entry) {
     const auto at = lowerBound(entry.column);
     if (at != entries_.end() && at->column == entry.column)
         return false;
@@ -67,26 +58,7 @@ bool XlsCellStore::insert(const XlsCell& cell) {
     return insertEntry(entry);
 }
 
-bool XlsCellStore::insertNumber(uint16_t row, uint16_t column, uint16_t xfIndex, double number) {
-    Entry entry = entryOf(row, column, xfIndex, XlsCell::kNumber);
-    entry.number = number;
-    return insertEntry(entry);
-}
-
-bool XlsCellStore::insertInteger(uint16_t row, uint16_t column, uint16_t xfIndex, int32_t type, uint32_t value) {
-    Entry entry = entryOf(row, column, xfIndex, type);
-    entry.value = value;
-    return insertEntry(entry);
-}
-
-bool XlsCellStore::insertShared(uint16_t row, uint16_t column, uint16_t xfIndex, uint32_t index) {
-    Entry entry = entryOf(row, column, xfIndex, XlsCell::kText);
-    entry.value = index;
-    entry.sharedText = true;
-    return insertEntry(entry);
-}
-
-const XlsCellStore::Entry* XlsCellStore::find(uint32_t column) const {
+const XlsCellStore::Entry* XlsCellStore::search(uint32_t column) const {
     const auto at = lowerBound(column);
     return at != entries_.end() && at->column == column ? &*at : nullptr;
 }

@@ -41,17 +41,42 @@ public:
     // Stores cell at its column; false (nothing stored) when the column already holds a cell.
     bool insert(const XlsCell& cell);
     // Stores a text cell that shows shared string index.
-    bool insertShared(uint16_t row, uint16_t column, uint16_t xfIndex, uint32_t index);
+    bool insertShared(uint16_t row, uint16_t column, uint16_t xfIndex, uint32_t index) {
+        Entry entry = entryOf(row, column, xfIndex, XlsCell::kText);
+        entry.value = index;
+        entry.sharedText = true;
+        return insertEntry(entry);
+    }
     // Stores a number cell, or an integer cell of type kShortInteger or kInteger, without making
     // an XlsCell.
-    bool insertNumber(uint16_t row, uint16_t column, uint16_t xfIndex, double number);
-    bool insertInteger(uint16_t row, uint16_t column, uint16_t xfIndex, int32_t type, uint32_t value);
+    bool insertNumber(uint16_t row, uint16_t column, uint16_t xfIndex, double number) {
+        Entry entry = entryOf(row, column, xfIndex, XlsCell::kNumber);
+        entry.number = number;
+        return insertEntry(entry);
+    }
+    bool insertInteger(uint16_t row, uint16_t column, uint16_t xfIndex, int32_t type, uint32_t value) {
+        Entry entry = entryOf(row, column, xfIndex, type);
+        entry.value = value;
+        return insertEntry(entry);
+    }
 
-    // Gives back the room the store holds beyond its entries.
-    void shrinkToFit() { entries_.shrink_to_fit(); }
+    // Makes room for count entries; gives back the room the store holds beyond its entries.
+    void reserve(size_t count) { entries_.reserve(count); }
+    void shrinkToFit() {
+        if (entries_.capacity() != entries_.size())
+            entries_.shrink_to_fit();
+    }
 
-    // The entry of column, or null.
-    const Entry* find(uint32_t column) const;
+    // The entry of column, or null. Columns are unique and ascending, so where the cells run on
+    // from the first without gaps, column's entry stands at column - first column.
+    const Entry* find(uint32_t column) const {
+        if (!entries_.empty() && column >= entries_.front().column) {
+            const size_t guess = column - entries_.front().column;
+            if (guess < entries_.size() && entries_[guess].column == column)
+                return &entries_[guess];
+        }
+        return search(column);
+    }
     std::span<const Entry> entries() const { return entries_; }
     size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
@@ -65,9 +90,27 @@ public:
     const XlsCell* cellOf(const Entry& entry) const;
 
 private:
+    static Entry entryOf(uint16_t row, uint16_t column, uint16_t xfIndex, int32_t type) {
+        Entry entry{};
+        entry.row = row;
+        entry.column = column;
+        entry.xfIndex = xfIndex;
+        entry.type = uint8_t(type);
+        return entry;
+    }
     // The position where column is or would be inserted.
     std::vector<Entry>::const_iterator lowerBound(uint32_t column) const;
-    bool insertEntry(const Entry& entry);
+    // Cells mostly come in column order: one after the last is appended here, any other goes
+    // to its place by insertSorted.
+    bool insertEntry(const Entry& entry) {
+        if (!entries_.empty() && entries_.back().column >= entry.column)
+            return insertSorted(entry);
+        entries_.push_back(entry);
+        return true;
+    }
+    bool insertSorted(const Entry& entry);
+    // find by a binary search.
+    const Entry* search(uint32_t column) const;
 
     std::vector<Entry> entries_;              // ascending columns
     std::vector<SST> texts_;                  // texts that are not shared strings

@@ -8,6 +8,10 @@ namespace KvoGraphicVexum {
 // kBiffWindowSize - 4 bytes can never be presented (BIFF8 records are at most 8224 bytes).
 inline constexpr uint32_t kBiffWindowSize = 20480;
 
+// Columns of a BIFF8 sheet: a row's cell store makes room for at most this many cells ahead of
+// them, whatever columns its ROW record claims.
+inline constexpr uint32_t kBiffColumnCount = 256;
+
 // Data bytes a record joined with its CONTINUE records may hold: a CONTINUE that would take the
 // joined data past it is not joined (it is presented as the next record).
 inline constexpr uint32_t kBiffJoinedRecordLimit = 16u << 20;

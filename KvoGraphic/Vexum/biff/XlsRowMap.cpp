@@ -1,0 +1,79 @@
+#include "KvoGraphic/Vexum/biff/XlsRowMap.h"
+
+#include <stdexcept>
+
+namespace KvoGraphicVexum {
+
+namespace {
+
+// Slots the table may hold beyond two a row.
+constexpr uint64_t kSpareSlots = 64;
+
+}  // namespace
+
+XlsRowMap& XlsRowMap::operator=(const XlsRowMap& other) {
+    if (this != &other) {
+        rows_ = other.rows_;
+        rebuildSlots();
+    }
+    return *this;
+}
+
+XlsRow& XlsRowMap::at(uint32_t key) {
+    const iterator found = find(key);
+    if (found == rows_.end())
+        throw std::out_of_range("XlsRowMap::at");
+    return found->second;
+}
+
+std::pair<XlsRowMap::iterator, bool> XlsRowMap::try_emplace(uint32_t key, XlsRow&& row) {
+    // Rows mostly come in ascending order: the end of the map is tried first.
+    const iterator hint = !rows_.empty() && rows_.rbegin()->first < key ? rows_.end() : rows_.lower_bound(key);
+    if (hint != rows_.end() && hint->first == key)
+        return {hint, false};
+    const iterator inserted = rows_.emplace_hint(hint, key, std::move(row));
+    addSlot(key, inserted);
+    return {inserted, true};
+}
+
+void XlsRowMap::addSlot(uint32_t key, iterator row) {
+    if (rows_.size() == 1) {
+        slots_.assign(1, row);
+        firstKey_ = key;
+        return;
+    }
+    if (key < firstKey_)
+        return;
+    const uint64_t slot = key - firstKey_;
+    if (slot < slots_.size()) {
+        slots_[size_t(slot)] = row;
+        return;
+    }
+    if (slot >= 2 * rows_.size() + kSpareSlots)
+        return;
+    // The rows that the table now covers and that came before it reached them get their slots
+    // too: they stand right before row in the map.
+    const uint64_t covered = slots_.size();
+    slots_.resize(size_t(slot) + 1);
+    for (iterator at = row;; --at) {
+        if (at->first < firstKey_ + covered)
+            break;
+        slots_[size_t(at->first - firstKey_)] = at;
+        if (at == rows_.begin())
+            break;
+    }
+}
+
+void XlsRowMap::rebuildSlots() {
+    slots_.clear();
+    for (iterator row = rows_.begin(); row != rows_.end(); ++row) {
+        if (row == rows_.begin()) {
+            slots_.assign(1, row);
+            firstKey_ = row->first;
+        } else {
+            addSlot(row->first, row);
+        }
+    }
+}
+
+}  // namespace KvoGraphicVexum

@@ -1,0 +1,68 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "KvoGraphic/Vexum/biff/XlsRow.h"
+
+namespace KvoGraphicVexum {
+
+// The rows of a sheet by row number: an ordered map (rows stay where they are as rows are added)
+// with a table that finds a row by its number without a walk of the map. The table holds a slot
+// for each number from the first row on, as far as the rows are dense enough (at most two slots a
+// row beyond a few spare ones); rows before the first or far beyond the table's end are found in
+// the map.
+class KVO_EXPORT XlsRowMap {
+public:
+    using Map = std::map<uint32_t, XlsRow>;
+    using key_type = Map::key_type;
+    using mapped_type = Map::mapped_type;
+    using value_type = Map::value_type;
+    using iterator = Map::iterator;
+    using const_iterator = Map::const_iterator;
+
+    XlsRowMap() = default;
+    XlsRowMap(const XlsRowMap& other) : rows_(other.rows_) { rebuildSlots(); }
+    XlsRowMap(XlsRowMap&&) noexcept = default;  // the map's nodes, and so the slots, move along
+    XlsRowMap& operator=(const XlsRowMap& other);
+    XlsRowMap& operator=(XlsRowMap&&) noexcept = default;
+
+    iterator begin() { return rows_.begin(); }
+    iterator end() { return rows_.end(); }
+    const_iterator begin() const { return rows_.begin(); }
+    const_iterator end() const { return rows_.end(); }
+    size_t size() const { return rows_.size(); }
+    bool empty() const { return rows_.empty(); }
+    void clear() {
+        rows_.clear();
+        slots_.clear();
+    }
+
+    iterator find(uint32_t key) {
+        const uint64_t slot = uint64_t(key) - firstKey_;
+        if (slot < slots_.size())
+            return slots_[size_t(slot)] != iterator() ? slots_[size_t(slot)] : rows_.end();
+        return rows_.find(key);
+    }
+    const_iterator find(uint32_t key) const { return const_cast<XlsRowMap&>(*this).find(key); }
+    size_t count(uint32_t key) const { return find(key) != end() ? 1 : 0; }
+    XlsRow& at(uint32_t key);
+    const XlsRow& at(uint32_t key) const { return const_cast<XlsRowMap&>(*this).at(key); }
+    // The row of key, inserted empty when there is none.
+    XlsRow& operator[](uint32_t key) { return try_emplace(key, XlsRow()).first->second; }
+    // Inserts row at key unless key holds a row already; the row of key and whether it was
+    // inserted.
+    std::pair<iterator, bool> try_emplace(uint32_t key, XlsRow&& row);
+
+private:
+    // Gives the inserted row at key a slot when the table covers key or can grow to it.
+    void addSlot(uint32_t key, iterator row);
+    void rebuildSlots();
+
+    Map rows_;
+    uint64_t firstKey_ = 0;         // the key of slot 0
+    std::vector<iterator> slots_;  // the row of key firstKey_ + i, or a value-initialised iterator
+};
+
+}  // namespace KvoGraphicVexum
