@@ -163,23 +163,25 @@ uint32_t XlsBiffRecord::getContinuedUnicode(UnicodeString& out, uint8_t options,
             break;
         // The characters lie inside the record: they are read from its bytes as they stand.
         const KvoCommon::KVByteView characters = record.sub(offset, std::min<uint64_t>(held, count - appended) * width);
-        const auto take = uint32_t(characters.size() / width);
-        // Written straight into out's own buffer, grown to hold them.
-        const int32_t length = out.length();
-        char16_t* buffer = out.getBuffer(length + int32_t(take));
-        if (!buffer)
-            break;  // no memory for them
+        uint32_t take = uint32_t(characters.size() / width);
         const uint8_t* bytes = characters.data();
-        if (width == 2) {
-            for (uint32_t i = 0; i < take; ++i)
-                buffer[length + i] = char16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
-        } else {
-            for (uint32_t i = 0; i < take; ++i)
-                buffer[length + i] = bytes[i];
-        }
-        out.releaseBuffer(length + int32_t(take));
         offset += take * width;
         appended += take;
+        // In chunks of a buffer, which the loops fill a block at a time.
+        while (take > 0) {
+            char16_t chunk[256];
+            const uint32_t n = std::min<uint32_t>(take, std::size(chunk));
+            if (width == 2) {
+                for (uint32_t i = 0; i < n; ++i)
+                    chunk[i] = char16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
+            } else {
+                for (uint32_t i = 0; i < n; ++i)
+                    chunk[i] = bytes[i];
+            }
+            out.append(chunk, int32_t(n));
+            bytes += n * width;
+            take -= n;
+        }
     }
     return appended;
 }
