@@ -195,9 +195,10 @@ TEST(KVValue, UnitSuffixes) {
         const char16_t* suffix;
         KVValueUnitType unit;
     } cases[] = {
-        {u"%", KV_UNIT_PERCENT}, {u"Em", KV_UNIT_EM},   {u"cM", KV_UNIT_CM},       {u"q", KV_UNIT_Q},
-        {u"TEXPT", KV_UNIT_TEXPT}, {u"Twip", KV_UNIT_TWIP}, {u"", KV_UNIT_NONE},  {u"p", KV_UNIT_NONE},
-        {u"ptx", KV_UNIT_NONE},  {u"\uFF50\uFF54", KV_UNIT_NONE},  // full-width "pt"
+        {u"%", KV_UNIT_PERCENT},   {u"Em", KV_UNIT_EM},     {u"cM", KV_UNIT_CM}, {u"q", KV_UNIT_Q},
+        {u"TEXPT", KV_UNIT_TEXPT}, {u"Twip", KV_UNIT_TWIP}, {u"", KV_UNIT_NONE}, {u"p", KV_UNIT_NONE},
+        {u"ptx", KV_UNIT_NONE},
+        {u"\uFF50\uFF54", KV_UNIT_NONE},  // full-width "pt"
     };
     for (const auto& c : cases)
         EXPECT_EQ(findUnitBySuffix(UnicodeString(c.suffix)), c.unit) << utf8(c.suffix);
