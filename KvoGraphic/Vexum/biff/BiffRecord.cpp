@@ -116,6 +116,9 @@ int BiffRecord::GetWorkbook(bool skipLayout) {
             sheet->setGlobalRecord(&globals_);
             sheet->setDefaultRowHeight(this);
             const int result = GetSheet();
+            if (lastRow_)
+                lastRow_->cells.shrinkToFit();  // the last row gives back its room too
+            lastRow_ = nullptr;
             currentSheet_ = nullptr;
             if (result != kStatusSheetEnd)
                 break;
@@ -216,9 +219,10 @@ const BiffRecord::HandlerTable& BiffRecord::sheetHandlers() {
 int BiffRecord::GetGlobal() {
     // Every handler that returns 1 has consumed at least one record, and the end of the data
     // comes as an EOF record, which ends the loop.
+    const HandlerTable& handlers = globalsHandlers();
     for (;;) {
         record_.GetRecord();
-        const int result = dispatch(globalsHandlers());
+        const int result = dispatch(handlers);
         if (result != kStatusContinue)
             return result;
     }
@@ -236,6 +240,7 @@ int BiffRecord::GetSheet() {
     // A CONTINUE record belongs to the drawing when it follows an MSODRAWING (or a CONTINUE of
     // one). Every pass consumes a record or ends the loop, as in GetGlobal.
     bool inDrawing = false;
+    const HandlerTable& handlers = sheetHandlers();
     for (;;) {
         record_.GetRecord();
         int result;
@@ -243,7 +248,7 @@ int BiffRecord::GetSheet() {
             result = inDrawing ? GetMSODRAWING() : skipWith(kStatusContinue);
         } else {
             inDrawing = record_.getRecordType() == RT::kMSODRAWING;
-            result = dispatch(sheetHandlers());
+            result = dispatch(handlers);
         }
         if (result != kStatusContinue)
             return result;

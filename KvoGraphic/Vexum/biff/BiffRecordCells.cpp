@@ -63,6 +63,24 @@ XlsCell makeCell(uint16_t row, uint16_t column, uint16_t xf, XlsCell::Type type)
 
 }  // namespace
 
+// Defined first, inline: every cell goes through it.
+inline XlsRow* BiffRecord::rowForCell(uint16_t row, uint16_t column) {
+    if (!currentSheet_)
+        return nullptr;
+    BiffSheetRecord& sheet = *currentSheet_;
+    if (row >= sheet.dimEndRow || column >= sheet.dimEndColumn)
+        return nullptr;
+    // Cells of one row mostly come together: the row found last is looked at first, and the used
+    // range covers it already. When the cells move on to another row, the row left gives back the
+    // room its store holds beyond its cells, and a row without cells yet makes room for the
+    // columns its ROW record spans.
+    if (!lastRow_ || lastRow_->row != row)
+        return enterRow(sheet, row, column);
+    sheet.usedFirstColumn = std::min(sheet.usedFirstColumn, column);
+    sheet.usedEndColumn = std::max<uint16_t>(sheet.usedEndColumn, uint16_t(column + 1));
+    return lastRow_;
+}
+
 // Rows and dimensions.
 
 int BiffRecord::GetRow() {
@@ -291,23 +309,6 @@ int BiffRecord::SetCellObject(uint16_t row, uint16_t column, XlsCell* cell) {
     owned->row = row;
     owned->column = column;
     return storeCell(*owned);
-}
-
-XlsRow* BiffRecord::rowForCell(uint16_t row, uint16_t column) {
-    if (!currentSheet_)
-        return nullptr;
-    BiffSheetRecord& sheet = *currentSheet_;
-    if (row >= sheet.dimEndRow || column >= sheet.dimEndColumn)
-        return nullptr;
-    // Cells of one row mostly come together: the row found last is looked at first, and the used
-    // range covers it already. When the cells move on to another row, the row left gives back the
-    // room its store holds beyond its cells, and a row without cells yet makes room for the
-    // columns its ROW record spans.
-    if (!lastRow_ || lastRow_->row != row)
-        return enterRow(sheet, row, column);
-    sheet.usedFirstColumn = std::min(sheet.usedFirstColumn, column);
-    sheet.usedEndColumn = std::max<uint16_t>(sheet.usedEndColumn, uint16_t(column + 1));
-    return lastRow_;
 }
 
 XlsRow* BiffRecord::enterRow(BiffSheetRecord& sheet, uint16_t row, uint16_t column) {

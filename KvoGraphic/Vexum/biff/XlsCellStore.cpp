@@ -63,14 +63,6 @@ const XlsCellStore::Entry* XlsCellStore::search(uint32_t column) const {
     return at != entries_.end() && at->column == column ? &*at : nullptr;
 }
 
-double XlsCellStore::numberOf(const Entry& entry) {
-    if (entry.type == XlsCell::kNumber)
-        return entry.number;
-    if (entry.type == XlsCell::kShortInteger || entry.type == XlsCell::kInteger)
-        return double(entry.value);
-    return 0.0;
-}
-
 const SST& XlsCellStore::textOf(const Entry& entry) const {
     if (entry.type != XlsCell::kText)
         return kNoText;

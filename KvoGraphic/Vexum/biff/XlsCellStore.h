@@ -82,7 +82,11 @@ public:
     bool empty() const { return entries_.empty(); }
 
     // The number of a number or integer entry.
-    static double numberOf(const Entry& entry);
+    static double numberOf(const Entry& entry) {
+        if (entry.type == XlsCell::kNumber)
+            return entry.number;
+        return entry.type == XlsCell::kShortInteger || entry.type == XlsCell::kInteger ? double(entry.value) : 0.0;
+    }
     // The text and runs of a text entry; an empty text for any other entry and for a shared index
     // past the table.
     const SST& textOf(const Entry& entry) const;
