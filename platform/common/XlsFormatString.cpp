@@ -1,5 +1,6 @@
 #include "common/XlsFormatString.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/XlsDateText.h"
@@ -13,14 +14,25 @@ namespace {
 
 bool widthKnown(double characters) { return characters >= 1.0 && std::isfinite(characters); }
 
+// Replaces text's content by n units, in the string's own storage when it is large enough.
+void assign(UnicodeString& text, const char16_t* units, size_t n) {
+    const int32_t length = static_cast<int32_t>(n);
+    char16_t* buffer = text.getBuffer(length);
+    if (!buffer) {
+        text.setTo(units, length);  // a bogus or open string: made again
+        return;
+    }
+    std::copy_n(units, n, buffer);
+    text.releaseBuffer(length);
+}
+
 // What a cell shows for a value that its format cannot show.
-UnicodeString hashFill(double characters) {
+void hashFill(double characters, UnicodeString& text) {
     int32_t count = widthKnown(characters)
                         ? static_cast<int32_t>(std::min(characters, static_cast<double>(XlsFormatLimits::kMaxCellChars)))
                         : 1;
-    UnicodeString out;
-    out.padTrailing(count, u'#');
-    return out;
+    text.remove();
+    text.padTrailing(count, u'#');
 }
 
 int generalWidth(double characters, bool signShown) {
@@ -45,7 +57,7 @@ void XlsFormatString::fmtnum(const CELLV* value, const KVValue& characters, cons
 void XlsFormatString::fmtnum(const CELLV* value, const KVValue& characters, const XlsFormatCode& format,
                              UnicodeString& text, unsigned char* flag) const {
     uint8_t color = 0;
-    text = formatNumber(value ? value->number : 0.0, characters.getRealValue(), format, &color);
+    formatNumber(value ? value->number : 0.0, characters.getRealValue(), format, text, &color);
     if (flag)
         *flag = color;
 }
@@ -76,10 +88,17 @@ bool XlsFormatString::formatText(const UnicodeString& value, const UnicodeString
 
 UnicodeString XlsFormatString::formatNumber(double number, double characters, const XlsFormatCode& code,
                                             uint8_t* color) const {
+    UnicodeString text;
+    formatNumber(number, characters, code, text, color);
+    return text;
+}
+
+void XlsFormatString::formatNumber(double number, double characters, const XlsFormatCode& code, UnicodeString& text,
+                                   uint8_t* color) const {
     if (color)
         *color = 0;
     if (!std::isfinite(number))
-        return hashFill(characters);
+        return hashFill(characters, text);
     XlsFormatCode::Choice choice = code.choose(number);
     const bool minus = number < 0.0 && choice.showSign;
     const double magnitude = std::fabs(number);
@@ -92,10 +111,10 @@ UnicodeString XlsFormatString::formatNumber(double number, double characters, co
     if (!choice.section || choice.section->layout.generalOnly) {
         XlsDigits general;
         if (!formatGeneral(magnitude, generalWidth(characters, minus), general))
-            return hashFill(characters);
+            return hashFill(characters, text);
         for (size_t i = 0; i < general.size(); ++i)
             shown.push_back(static_cast<char16_t>(general[i]));
-        return UnicodeString(shown.data(), static_cast<int32_t>(shown.size()));
+        return assign(text, shown.data(), shown.size());
     }
     const XlsFormatSection& section = *choice.section;
     if (color)
@@ -104,14 +123,14 @@ UnicodeString XlsFormatString::formatNumber(double number, double characters, co
         XlsDateSystem system{date1904_ != 0, leapYear1900_ != 0};
         shown.clear();
         if (!formatDateSection(section, choice.showSign ? number : magnitude, system, shown))
-            return hashFill(characters);
-        return UnicodeString(shown.data(), static_cast<int32_t>(shown.size()));
+            return hashFill(characters, text);
+        return assign(text, shown.data(), shown.size());
     }
     XlsNumberText result = formatNumberSection(section, magnitude, generalWidth(characters, minus), shown);
     if (result.overflow)
-        return hashFill(characters);
+        return hashFill(characters, text);
     const size_t skip = result.isZero && minus ? 1 : 0;
-    return UnicodeString(shown.data() + skip, static_cast<int32_t>(shown.size() - skip));
+    assign(text, shown.data() + skip, shown.size() - skip);
 }
 
 bool XlsFormatString::formatText(const UnicodeString& value, const XlsFormatCode& code, UnicodeString& text,
@@ -132,7 +151,7 @@ bool XlsFormatString::formatText(const UnicodeString& value, const XlsFormatCode
     XlsText shown;
     for (const auto& t : section->tokens)
         appendText(shown, t.kind == XlsTokenKind::Text ? value : t.text);
-    text.setTo(shown.data(), static_cast<int32_t>(shown.size()));
+    assign(text, shown.data(), shown.size());
     return true;
 }
 

@@ -69,6 +69,10 @@ public:
                                uint8_t* color = nullptr) const;
     UnicodeString formatNumber(double number, double characters, const XlsFormatCode& format,
                                uint8_t* color = nullptr) const;
+    // The same text written into `text` (its old content replaced), in its own storage when that
+    // is large enough: the form for a caller that shows many cells.
+    void formatNumber(double number, double characters, const XlsFormatCode& format, UnicodeString& text,
+                      uint8_t* color = nullptr) const;
     // The display text of a text; returns whether a text section shaped it.
     bool formatText(const UnicodeString& value, const UnicodeString& format, UnicodeString& text,
                     uint8_t* color = nullptr) const;
