@@ -1,6 +1,7 @@
 #include "common/XlsDecimal.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -38,10 +39,12 @@ constexpr double kQuickMax = 1e15;
 // a number in [10^14, 10^15) and the power of ten of the first. False when the value lies exactly
 // half-way between two such numbers, whose rounding is left to std::to_chars.
 bool roundQuickly(double value, uint64_t& digits, int& exponent) {
-    int binaryExponent = 0;
-    const double fraction = std::frexp(value, &binaryExponent);  // value = fraction x 2^binaryExponent
-    const uint64_t significand = static_cast<uint64_t>(std::ldexp(fraction, 53));
-    const int shift = 53 - binaryExponent;  // value = significand / 2^shift, shift > 0 below 2^53
+    // value = significand / 2^shift, read from the bits (a normal number in this range).
+    const uint64_t bits = std::bit_cast<uint64_t>(value);
+    const int biased = static_cast<int>(bits >> 52);
+    const uint64_t significand = (bits & ((1ull << 52) - 1)) | (1ull << 52);
+    const int binaryExponent = biased - 1022;  // value = fraction x 2^binaryExponent, fraction in [0.5, 1)
+    const int shift = 53 - binaryExponent;     // shift > 0 below 2^53
     // floor(log10(2^(binaryExponent - 1))): the power of ten of value or one below it.
     exponent = ((binaryExponent - 1) * 78913) >> 18;
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -49,8 +52,9 @@ bool roundQuickly(double value, uint64_t& digits, int& exponent) {
         if (k < 0 || k > 22 || shift <= 0 || shift >= 128)
             return false;
         unsigned __int128 scaled = significand;
-        for (int left = k; left > 0; left -= 19)
-            scaled *= kPowers10[std::min(left, 19)];
+        scaled *= kPowers10[std::min(k, 19)];
+        if (k > 19)
+            scaled *= kPowers10[k - 19];
         const unsigned __int128 whole = scaled >> shift;
         if (whole < kPowers10[14]) {
             --exponent;  // log10 was a little high
@@ -74,20 +78,34 @@ bool roundQuickly(double value, uint64_t& digits, int& exponent) {
     return false;
 }
 
+// The number of decimal digits of n (n >= 1, below 10^19).
+int digitCount(uint64_t n) {
+    int count = 1;
+    while (count < 19 && n >= kPowers10[count])
+        ++count;
+    return count;
+}
+
 }  // namespace
 
 XlsDecimal::XlsDecimal(double value) {
     value = std::fabs(value);
     if (value == 0.0 || !std::isfinite(value))
         return;
-    uint64_t quick = 0;
-    int quickExponent = 0;
-    if (value >= kQuickMin && value < kQuickMax && roundQuickly(value, quick, quickExponent)) {
-        std::to_chars(digits_, digits_ + XlsFormatLimits::kSignificantDigits, quick);  // 15 digits exactly
-        size_ = XlsFormatLimits::kSignificantDigits;
-        exp10_ = quickExponent;
-        trim();
-        return;
+    if (value < kQuickMax) {
+        // A whole number below 10^15 has at most 15 digits: they stand as they are.
+        const uint64_t whole = static_cast<uint64_t>(value);
+        if (static_cast<double>(whole) == value) {
+            const int count = digitCount(whole);
+            setDigits(whole, count, count - 1);
+            return;
+        }
+        uint64_t quick = 0;
+        int quickExponent = 0;
+        if (value >= kQuickMin && roundQuickly(value, quick, quickExponent)) {
+            setDigits(quick, XlsFormatLimits::kSignificantDigits, quickExponent);
+            return;
+        }
     }
     // "d.dddddddddddddde+XXX": std::to_chars is exact and ignores the process locale.
     char buffer[64];
@@ -105,6 +123,37 @@ XlsDecimal::XlsDecimal(double value) {
     std::from_chars(expText.data(), expText.data() + expText.size(), exponent);
     exp10_ = exponent;
     trim();
+}
+
+// The digits of n (count of them, at most 15, the first not 0) with the first at 10^exponent,
+// trailing zeros dropped.
+void XlsDecimal::setDigits(uint64_t n, int count, int64_t exponent) {
+    // At most 14 trailing zeros: strips of 8, 4, 2 and 1 take any number of them.
+    for (int strip : {8, 4, 2, 1}) {
+        if (n % kPowers10[strip] == 0) {
+            n /= kPowers10[strip];
+            count -= strip;
+        }
+    }
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    int at = count;
+    while (n >= 100) {
+        const size_t pair = static_cast<size_t>(n % 100) * 2;
+        n /= 100;
+        digits_[--at] = kPairs[pair + 1];
+        digits_[--at] = kPairs[pair];
+    }
+    if (n >= 10) {
+        digits_[--at] = kPairs[n * 2 + 1];
+        digits_[--at] = kPairs[n * 2];
+    } else {
+        digits_[--at] = static_cast<char>('0' + n);
+    }
+    size_ = static_cast<uint8_t>(count);
+    exp10_ = exponent;
 }
 
 void XlsDecimal::shift(int64_t n) {
@@ -175,12 +224,20 @@ void XlsDecimal::appendFractionDigits(int64_t count, XlsDigits& out) const {
 }
 
 double XlsDecimal::fraction() const {
-    XlsDigits text;
-    text.append("0.", 2);
-    appendFractionDigits(XlsFormatLimits::kSignificantDigits + 2, text);
-    double value = 0.0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
+    // The digits after the point as a whole number over a power of ten: both are exact doubles
+    // (at most 15 digits, at most 10^17), so the one rounding of the division gives the nearest
+    // double to the decimal fraction.
+    const int64_t count = XlsFormatLimits::kSignificantDigits + 2;  // the digits after the point that count
+    uint64_t numerator = 0;
+    int64_t places = 0;
+    for (int64_t i = 0; i < count; ++i) {
+        const int64_t index = exp10_ + 1 + i;
+        if (isZero() || index >= static_cast<int64_t>(size_))
+            break;
+        numerator = numerator * 10 + (index >= 0 ? static_cast<uint64_t>(digits_[index] - '0') : 0);
+        places = i + 1;
+    }
+    return static_cast<double>(numerator) / static_cast<double>(kPowers10[places]);
 }
 
 void incrementDigits(XlsDigits& digits) {

@@ -42,6 +42,7 @@ public:
     double fraction() const;
 
 private:
+    void setDigits(uint64_t n, int count, int64_t exponent);
     void roundAt(int64_t kept);
     void trim();
 
