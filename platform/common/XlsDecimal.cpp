@@ -9,27 +9,6 @@ namespace KvoCommon {
 
 namespace {
 
-constexpr uint64_t kPowers10[] = {1ull,
-                                  10ull,
-                                  100ull,
-                                  1000ull,
-                                  10000ull,
-                                  100000ull,
-                                  1000000ull,
-                                  10000000ull,
-                                  100000000ull,
-                                  1000000000ull,
-                                  10000000000ull,
-                                  100000000000ull,
-                                  1000000000000ull,
-                                  10000000000000ull,
-                                  100000000000000ull,
-                                  1000000000000000ull,
-                                  10000000000000000ull,
-                                  100000000000000000ull,
-                                  1000000000000000000ull,
-                                  10000000000000000000ull};
-
 // The smallest number the quick rounding below takes: 10^k with k up to 22 keeps the product of
 // a 53-bit significand and 10^k within 128 bits.
 constexpr double kQuickMin = 1e-8;
@@ -52,15 +31,15 @@ bool roundQuickly(double value, uint64_t& digits, int& exponent) {
         if (k < 0 || k > 22 || shift <= 0 || shift >= 128)
             return false;
         unsigned __int128 scaled = significand;
-        scaled *= kPowers10[std::min(k, 19)];
+        scaled *= kPowersOf10[std::min(k, 19)];
         if (k > 19)
-            scaled *= kPowers10[k - 19];
+            scaled *= kPowersOf10[k - 19];
         const unsigned __int128 whole = scaled >> shift;
-        if (whole < kPowers10[14]) {
+        if (whole < kPowersOf10[14]) {
             --exponent;  // log10 was a little high
             continue;
         }
-        if (whole >= kPowers10[15]) {
+        if (whole >= kPowersOf10[15]) {
             ++exponent;
             continue;
         }
@@ -69,8 +48,8 @@ bool roundQuickly(double value, uint64_t& digits, int& exponent) {
         if (rest == half)
             return false;
         digits = static_cast<uint64_t>(whole) + (rest > half ? 1 : 0);
-        if (digits == kPowers10[15]) {
-            digits = kPowers10[14];
+        if (digits == kPowersOf10[15]) {
+            digits = kPowersOf10[14];
             ++exponent;
         }
         return true;
@@ -78,34 +57,53 @@ bool roundQuickly(double value, uint64_t& digits, int& exponent) {
     return false;
 }
 
-// The number of decimal digits of n (n >= 1, below 10^19).
-int digitCount(uint64_t n) {
-    int count = 1;
-    while (count < 19 && n >= kPowers10[count])
-        ++count;
-    return count;
-}
-
 }  // namespace
+
+bool XlsDecimal::roundedDigits(double value, uint64_t& digits, int& count, int64_t& exponent) {
+    value = std::fabs(value);
+    if (value == 0.0) {
+        digits = 0;
+        count = 0;
+        exponent = 0;
+        return true;
+    }
+    if (!(value < kQuickMax))
+        return false;
+    // A whole number below 10^15 has at most 15 digits: they stand as they are.
+    uint64_t n = static_cast<uint64_t>(value);
+    int quickExponent = 0;
+    if (static_cast<double>(n) == value) {
+        count = decimalDigitCount(n);
+        quickExponent = count - 1;
+    } else if (value >= kQuickMin && roundQuickly(value, n, quickExponent)) {
+        count = XlsFormatLimits::kSignificantDigits;
+    } else {
+        return false;
+    }
+    // At most 14 trailing zeros: strips of 8, 4, 2 and 1 take any number of them.
+    for (int strip : {8, 4, 2, 1}) {
+        if (n % kPowersOf10[strip] == 0) {
+            n /= kPowersOf10[strip];
+            count -= strip;
+        }
+    }
+    digits = n;
+    exponent = quickExponent;
+    return true;
+}
 
 XlsDecimal::XlsDecimal(double value) {
     value = std::fabs(value);
     if (value == 0.0 || !std::isfinite(value))
         return;
-    if (value < kQuickMax) {
-        // A whole number below 10^15 has at most 15 digits: they stand as they are.
-        const uint64_t whole = static_cast<uint64_t>(value);
-        if (static_cast<double>(whole) == value) {
-            const int count = digitCount(whole);
-            setDigits(whole, count, count - 1);
-            return;
-        }
-        uint64_t quick = 0;
-        int quickExponent = 0;
-        if (value >= kQuickMin && roundQuickly(value, quick, quickExponent)) {
-            setDigits(quick, XlsFormatLimits::kSignificantDigits, quickExponent);
-            return;
-        }
+    uint64_t n = 0;
+    int count = 0;
+    int64_t exponent = 0;
+    if (roundedDigits(value, n, count, exponent)) {
+        writeDigits(n, static_cast<size_t>(count), digits_);
+        size_ = static_cast<uint8_t>(count);
+        exp10_ = exponent;
+        return;
     }
     // "d.dddddddddddddde+XXX": std::to_chars is exact and ignores the process locale.
     char buffer[64];
@@ -116,44 +114,13 @@ XlsDecimal::XlsDecimal(double value) {
     for (char c : text.substr(0, e))
         if (c != '.')
             digits_[size_++] = c;
-    int exponent = 0;
+    int exponentRead = 0;
     std::string_view expText = text.substr(e + 1);
     if (!expText.empty() && expText.front() == '+')
         expText.remove_prefix(1);
-    std::from_chars(expText.data(), expText.data() + expText.size(), exponent);
-    exp10_ = exponent;
+    std::from_chars(expText.data(), expText.data() + expText.size(), exponentRead);
+    exp10_ = exponentRead;
     trim();
-}
-
-// The digits of n (count of them, at most 15, the first not 0) with the first at 10^exponent,
-// trailing zeros dropped.
-void XlsDecimal::setDigits(uint64_t n, int count, int64_t exponent) {
-    // At most 14 trailing zeros: strips of 8, 4, 2 and 1 take any number of them.
-    for (int strip : {8, 4, 2, 1}) {
-        if (n % kPowers10[strip] == 0) {
-            n /= kPowers10[strip];
-            count -= strip;
-        }
-    }
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    int at = count;
-    while (n >= 100) {
-        const size_t pair = static_cast<size_t>(n % 100) * 2;
-        n /= 100;
-        digits_[--at] = kPairs[pair + 1];
-        digits_[--at] = kPairs[pair];
-    }
-    if (n >= 10) {
-        digits_[--at] = kPairs[n * 2 + 1];
-        digits_[--at] = kPairs[n * 2];
-    } else {
-        digits_[--at] = static_cast<char>('0' + n);
-    }
-    size_ = static_cast<uint8_t>(count);
-    exp10_ = exponent;
 }
 
 void XlsDecimal::shift(int64_t n) {
@@ -237,7 +204,7 @@ double XlsDecimal::fraction() const {
         numerator = numerator * 10 + (index >= 0 ? static_cast<uint64_t>(digits_[index] - '0') : 0);
         places = i + 1;
     }
-    return static_cast<double>(numerator) / static_cast<double>(kPowers10[places]);
+    return static_cast<double>(numerator) / static_cast<double>(kPowersOf10[places]);
 }
 
 void incrementDigits(XlsDigits& digits) {

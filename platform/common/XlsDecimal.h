@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <string_view>
@@ -11,6 +12,53 @@ namespace KvoCommon {
 // A string of decimal digits built in place (the whole digits of a number may run to hundreds).
 using XlsDigits = XlsSmallBuffer<char, 40>;
 
+inline constexpr uint64_t kPowersOf10[20] = {1ull,
+                                             10ull,
+                                             100ull,
+                                             1000ull,
+                                             10000ull,
+                                             100000ull,
+                                             1000000ull,
+                                             10000000ull,
+                                             100000000ull,
+                                             1000000000ull,
+                                             10000000000ull,
+                                             100000000000ull,
+                                             1000000000000ull,
+                                             10000000000000ull,
+                                             100000000000000ull,
+                                             1000000000000000ull,
+                                             10000000000000000ull,
+                                             100000000000000000ull,
+                                             1000000000000000000ull,
+                                             10000000000000000000ull};
+
+// The number of decimal digits of n (1 for 0).
+inline int decimalDigitCount(uint64_t n) {
+    int count = 1;
+    while (count < 20 && n >= kPowersOf10[count])
+        ++count;
+    return count;
+}
+
+// Writes the last `count` decimal digits of n to out[0 .. count), zeros in front, two at a time.
+template <typename Char>
+void writeDigits(uint64_t n, size_t count, Char* out) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    Char* at = out + count;
+    for (; count >= 2; count -= 2) {
+        const size_t pair = static_cast<size_t>(n % 100) * 2;
+        n /= 100;
+        *--at = static_cast<Char>(kPairs[pair + 1]);
+        *--at = static_cast<Char>(kPairs[pair]);
+    }
+    if (count)
+        *--at = static_cast<Char>('0' + n % 10);
+}
+
 // A non-negative number as a spreadsheet shows it: at most 15 significant decimal digits
 // d1 d2 ... dn standing for 0.d1d2...dn x 10^(exp10 + 1), so that exp10 is the power of ten of d1.
 // Rounding is done on these digits, half away from zero, which is how 2.675 becomes "2.68" although
@@ -20,6 +68,12 @@ public:
     XlsDecimal() = default;
     // |value| rounded to 15 significant digits; value must be finite.
     explicit XlsDecimal(double value);
+
+    // The digits that XlsDecimal(value) holds as a whole number (`count` digits, no trailing
+    // zeros; 0 and no digits for zero) and the power of ten of the first, worked out in 64- and
+    // 128-bit integers. False, with nothing set, for a value that only the decimal conversion
+    // rounds exactly: below 1e-8, from 1e15 on, or half-way at the 16th digit.
+    static bool roundedDigits(double value, uint64_t& digits, int& count, int64_t& exponent);
 
     bool isZero() const { return size_ == 0; }
     std::string_view digits() const { return {digits_, size_}; }  // no trailing zeros
@@ -42,7 +96,6 @@ public:
     double fraction() const;
 
 private:
-    void setDigits(uint64_t n, int count, int64_t exponent);
     void roundAt(int64_t kept);
     void trim();
 
@@ -57,13 +110,18 @@ void incrementDigits(XlsDigits& digits);
 // Appends value in decimal, with leading zeros up to minDigits characters.
 template <typename Buffer>
 void appendDecimal(Buffer& out, int64_t value, size_t minDigits = 1) {
-    char digits[24];
-    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    const size_t count = static_cast<size_t>(end - digits);
-    if (count < minDigits)
-        out.append(minDigits - count, '0');
-    for (const char* p = digits; p < end; ++p)
-        out.push_back(*p);
+    if (value < 0) {
+        char digits[24];
+        const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        const size_t count = static_cast<size_t>(end - digits);
+        if (count < minDigits)
+            out.append(minDigits - count, '0');
+        for (const char* p = digits; p < end; ++p)
+            out.push_back(*p);
+        return;
+    }
+    const size_t count = std::max(static_cast<size_t>(decimalDigitCount(static_cast<uint64_t>(value))), minDigits);
+    writeDigits(static_cast<uint64_t>(value), count, out.extend(count));
 }
 
 }  // namespace KvoCommon

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <string>
 
 #include "common/XlsFormatLimits.h"
@@ -379,6 +380,59 @@ void settleNumber(XlsFormatSection& section) {
                      : XlsSectionKind::Fixed;
 }
 
+// Whether the placeholders of `part` are one unbroken run of tokens, right after a token of
+// kind `after` when one is named.
+bool isRun(const std::vector<XlsFormatToken>& tokens, const XlsSectionLayout& layout, XlsDigitPart part,
+           std::optional<XlsTokenKind> after) {
+    size_t first = tokens.size(), last = 0, count = 0;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind == XlsTokenKind::Digit && layout.parts[i] == part) {
+            first = std::min(first, i);
+            last = i;
+            ++count;
+        }
+    }
+    if (count == 0)
+        return true;
+    if (last - first + 1 != count)
+        return false;
+    return !after || (first > 0 && tokens[first - 1].kind == *after);
+}
+
+bool allZeros(const std::vector<char16_t>& placeholders) {
+    return std::all_of(placeholders.begin(), placeholders.end(), [](char16_t c) { return c == u'0'; });
+}
+
+void markPlain(const XlsFormatSection& section, XlsSectionLayout& layout) {
+    const auto& tokens = section.tokens;
+    const auto& whole = layout.integer;
+    if (layout.hasGeneral || whole.empty() || !allZeros(layout.decimal) ||
+        layout.decimal.size() > static_cast<size_t>(XlsFormatLimits::kSignificantDigits))
+        return;
+    const bool scientific = section.kind == XlsSectionKind::Scientific;
+    if (scientific ? whole.size() != 1 || whole[0] != u'0' || !allZeros(layout.exponent) || layout.exponent.empty()
+                   : section.kind != XlsSectionKind::Fixed)
+        return;
+    const auto firstZero = std::find(whole.begin(), whole.end(), u'0');
+    if (firstZero == whole.end() || !std::all_of(firstZero, whole.end(), [](char16_t c) { return c == u'0'; }) ||
+        !std::all_of(whole.begin(), firstZero, [](char16_t c) { return c == u'#'; }))
+        return;
+    int points = 0, exponents = 0;
+    for (const auto& t : tokens) {
+        points += t.kind == XlsTokenKind::Point ? 1 : 0;
+        exponents += t.kind == XlsTokenKind::Exponent ? 1 : 0;
+        if (t.kind != XlsTokenKind::Literal && t.kind != XlsTokenKind::Percent && t.kind != XlsTokenKind::Point &&
+            t.kind != XlsTokenKind::Digit && t.kind != XlsTokenKind::Exponent)
+            return;
+    }
+    if (points > 1 || exponents != (scientific ? 1 : 0) || !isRun(tokens, layout, XlsDigitPart::Integer, std::nullopt) ||
+        !isRun(tokens, layout, XlsDigitPart::Decimal, XlsTokenKind::Point) ||
+        !isRun(tokens, layout, XlsDigitPart::Exponent, XlsTokenKind::Exponent))
+        return;
+    layout.plain = true;
+    layout.plainZeros = static_cast<int>(whole.end() - firstZero);
+}
+
 XlsSectionLayout layoutOf(const XlsFormatSection& section) {
     const std::vector<XlsFormatToken>& tokens = section.tokens;
     XlsSectionLayout layout;
@@ -420,6 +474,7 @@ XlsSectionLayout layoutOf(const XlsFormatSection& section) {
         }
     }
     layout.generalOnly = tokens.size() == 1 && tokens[0].kind == XlsTokenKind::General;
+    markPlain(section, layout);
     return layout;
 }
 

@@ -69,6 +69,11 @@ struct XlsSectionLayout {
     int64_t writtenDenominator = 0;  // the denominator of "?/8", 0 when it is not written
     bool hasGeneral = false;         // a General token shows the number itself
     bool generalOnly = false;        // the section is one General token and nothing else
+    // The digits are written straight from integers: a fixed section whose whole placeholders are
+    // '#'s then '0's and whose decimals are '0's, or a scientific one of "0.00E+00" shape (one '0',
+    // '0' decimals, '0' exponent digits), each run of placeholders unbroken and the rest written text.
+    bool plain = false;
+    int plainZeros = 0;  // the '0' placeholders of the whole part of a plain section
 };
 
 // A display text being built, in place while it is short.

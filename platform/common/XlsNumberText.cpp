@@ -216,8 +216,129 @@ void fillMantissa(Writer& writer, const XlsSectionLayout& layout, const XlsDecim
     writer.dropPoint = writer.decimal.allEmpty();
 }
 
+// `digits` (count of them, the first at 10^exponent) kept to `decimals` digits after the point,
+// rounded half away from zero on the first digit dropped, as XlsDecimal rounds: the result in
+// units of 10^-decimals. False when it does not fit in 64 bits.
+bool roundToUnits(uint64_t digits, int count, int64_t exponent, int64_t decimals, uint64_t& units) {
+    const int64_t kept = exponent + 1 + decimals;
+    if (digits == 0 || kept < 0) {
+        units = 0;
+        return true;
+    }
+    if (kept >= count) {
+        if (kept > 19)
+            return false;  // digits < 10^count, so the units stay below 10^kept
+        units = digits * kPowersOf10[kept - count];
+        return true;
+    }
+    const uint64_t dropped = kPowersOf10[count - kept];
+    units = digits / dropped + (digits % dropped >= dropped / 2 ? 1 : 0);
+    return true;
+}
+
+// Appends whole (none when 0) padded with zeros to `zeros` digits, with a separator every three
+// digits when grouping.
+void appendWhole(uint64_t whole, int zeros, bool grouping, XlsText& out) {
+    const size_t count = whole == 0 ? static_cast<size_t>(zeros)
+                                    : std::max<size_t>(static_cast<size_t>(decimalDigitCount(whole)), static_cast<size_t>(zeros));
+    if (!grouping || count <= 3) {
+        writeDigits(whole, count, out.extend(count));
+        return;
+    }
+    char16_t digits[20];
+    writeDigits(whole, count, digits);
+    char16_t* at = out.extend(count + (count - 1) / 3);
+    for (size_t i = 0; i < count; ++i) {
+        *at++ = digits[i];
+        if (i + 1 < count && (count - 1 - i) % 3 == 0)
+            *at++ = u',';
+    }
+}
+
+// A plain section (see XlsSectionLayout::plain) written straight from its integers: the whole
+// digits, the decimals (units below 10^decimals) and, for a scientific section, the exponent.
+void writePlain(const XlsFormatSection& section, uint64_t whole, uint64_t decimals, int64_t exponent, XlsText& out) {
+    const XlsSectionLayout& layout = section.layout;
+    const size_t decimalCount = layout.decimal.size();
+    bool wroteWhole = false, wroteDecimals = false, wroteExponent = false;
+    for (size_t i = 0; i < section.tokens.size(); ++i) {
+        const XlsFormatToken& t = section.tokens[i];
+        switch (t.kind) {
+            case XlsTokenKind::Digit:
+                switch (layout.parts[i]) {
+                    case XlsDigitPart::Integer:
+                        if (!wroteWhole)
+                            appendWhole(whole, layout.plainZeros, section.grouping, out);
+                        wroteWhole = true;
+                        break;
+                    case XlsDigitPart::Decimal:
+                        if (!wroteDecimals)
+                            writeDigits(decimals, decimalCount, out.extend(decimalCount));
+                        wroteDecimals = true;
+                        break;
+                    default:
+                        if (!wroteExponent)
+                            appendWhole(static_cast<uint64_t>(exponent < 0 ? -exponent : exponent),
+                                        static_cast<int>(layout.exponent.size()), false, out);
+                        wroteExponent = true;
+                        break;
+                }
+                break;
+            case XlsTokenKind::Point:
+                if (decimalCount > 0)
+                    out.push_back(u'.');
+                break;
+            case XlsTokenKind::Exponent:
+                out.push_back(t.ch);
+                if (exponent < 0 || t.sign == u'+')
+                    out.push_back(exponent < 0 ? u'-' : u'+');
+                break;
+            default:
+                appendText(out, t.text);
+                break;
+        }
+    }
+}
+
+// A plain fixed section; false (nothing written) when the number needs the decimal path.
+bool formatPlainFixed(const XlsFormatSection& section, double magnitude, XlsText& out, XlsNumberText& shown) {
+    uint64_t digits = 0, units = 0;
+    int count = 0;
+    int64_t exponent = 0;
+    const int64_t decimals = static_cast<int64_t>(section.layout.decimal.size());
+    if (!XlsDecimal::roundedDigits(magnitude, digits, count, exponent) ||
+        !roundToUnits(digits, count, exponent + section.shift, decimals, units))
+        return false;
+    writePlain(section, units / kPowersOf10[decimals], units % kPowersOf10[decimals], 0, out);
+    shown.isZero = units == 0;
+    return true;
+}
+
+// A plain scientific section: one whole digit, so the exponent is that of the first digit.
+bool formatPlainScientific(const XlsFormatSection& section, double magnitude, XlsText& out, XlsNumberText& shown) {
+    uint64_t digits = 0, units = 0;
+    int count = 0;
+    int64_t exponent = 0;
+    const int64_t decimals = static_cast<int64_t>(section.layout.decimal.size());
+    if (!XlsDecimal::roundedDigits(magnitude, digits, count, exponent))
+        return false;
+    if (digits != 0) {
+        exponent += section.shift;
+        roundToUnits(digits, count, 0, decimals, units);  // the mantissa d.ddd: 1 + decimals digits
+        if (units == kPowersOf10[decimals + 1]) {
+            units = kPowersOf10[decimals];  // 9.995 rounded up to 10.00: 1.00 at the next power
+            ++exponent;
+        }
+    }
+    writePlain(section, units / kPowersOf10[decimals], units % kPowersOf10[decimals], exponent, out);
+    shown.isZero = units == 0;
+    return true;
+}
+
 XlsNumberText formatFixed(const XlsFormatSection& section, double magnitude, int generalWidth, XlsText& out) {
     const XlsSectionLayout& layout = section.layout;
+    if (XlsNumberText shown; layout.plain && formatPlainFixed(section, magnitude, out, shown))
+        return shown;
     Writer writer(section, magnitude, generalWidth);
     XlsDecimal value(magnitude);
     value.shift(section.shift);
@@ -233,6 +354,8 @@ int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0
 
 XlsNumberText formatScientific(const XlsFormatSection& section, double magnitude, int generalWidth, XlsText& out) {
     const XlsSectionLayout& layout = section.layout;
+    if (XlsNumberText shown; layout.plain && formatPlainScientific(section, magnitude, out, shown))
+        return shown;
     Writer writer(section, magnitude, generalWidth);
     XlsDecimal value(magnitude);
     value.shift(section.shift);

@@ -26,56 +26,61 @@ public:
         return *this;
     }
 
-    T* data() { return heap_ ? heap_.get() : inline_; }
-    const T* data() const { return heap_ ? heap_.get() : inline_; }
+    T* data() { return data_; }
+    const T* data() const { return data_; }
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    T& operator[](size_t i) { return data()[i]; }
-    const T& operator[](size_t i) const { return data()[i]; }
+    T& operator[](size_t i) { return data_[i]; }
+    const T& operator[](size_t i) const { return data_[i]; }
     std::basic_string_view<T> view() const
         requires(std::is_same_v<T, char> || std::is_same_v<T, char16_t>)
     {
-        return {data(), size_};
+        return {data_, size_};
     }
 
     void clear() { size_ = 0; }
     void push_back(T value) {
-        reserve(size_ + 1);
-        data()[size_++] = value;
+        if (size_ == capacity_)
+            reserve(size_ + 1);
+        data_[size_++] = value;
+    }
+    // Adds n values left for the caller to write, and returns where they start.
+    T* extend(size_t n) {
+        if (n > capacity_ - size_)
+            reserve(size_ + n);
+        T* at = data_ + size_;
+        size_ += n;
+        return at;
     }
     void append(const T* values, size_t n) {
-        reserve(size_ + n);
-        std::copy_n(values, n, data() + size_);
-        size_ += n;
+        T* at = extend(n);
+        if (n == 1)
+            *at = *values;  // the common single placeholder, without a call to memcpy
+        else
+            std::copy_n(values, n, at);
     }
-    void append(size_t n, T value) {
-        reserve(size_ + n);
-        std::fill_n(data() + size_, n, value);
-        size_ += n;
-    }
+    void append(size_t n, T value) { std::fill_n(extend(n), n, value); }
     // Inserts n copies of value at the front.
     void prepend(size_t n, T value) {
-        reserve(size_ + n);
-        std::memmove(data() + n, data(), size_ * sizeof(T));
-        std::fill_n(data(), n, value);
-        size_ += n;
+        extend(n);
+        std::memmove(data_ + n, data_, (size_ - n) * sizeof(T));
+        std::fill_n(data_, n, value);
     }
 
 private:
     void reserve(size_t n) {
-        const size_t capacity = heap_ ? heapCapacity_ : N;
-        if (n <= capacity)
-            return;
-        const size_t grown = std::max(n, capacity * 2);
+        const size_t grown = std::max(n, capacity_ * 2);
         std::unique_ptr<T[]> block(new T[grown]);
-        std::memcpy(block.get(), data(), size_ * sizeof(T));
+        std::memcpy(block.get(), data_, size_ * sizeof(T));
         heap_ = std::move(block);
-        heapCapacity_ = grown;
+        data_ = heap_.get();
+        capacity_ = grown;
     }
 
     T inline_[N];
+    T* data_ = inline_;
     std::unique_ptr<T[]> heap_;
-    size_t heapCapacity_ = 0;
+    size_t capacity_ = N;
     size_t size_ = 0;
 };
 
