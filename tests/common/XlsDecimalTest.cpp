@@ -64,3 +64,42 @@ TEST(XlsDecimal, RoundsToFifteenDigitsAsToCharsDoes) {
     EXPECT_EQ(decimal(std::numeric_limits<double>::denorm_min()), reference(std::numeric_limits<double>::denorm_min()));
     EXPECT_TRUE(XlsDecimal(0.0).isZero());
 }
+
+// The integer form of the digits is given from 1e-8 up to 1e15 (whole numbers and all; a tie at
+// the 16th digit is left to the decimal conversion), declined outside, and is the same number as
+// the decimal digits.
+TEST(XlsDecimal, IntegerDigitsAreTheDecimalDigits) {
+    auto given = [](double value) {
+        uint64_t digits = 0;
+        int count = 0;
+        int64_t exponent = 0;
+        if (!XlsDecimal::roundedDigits(value, digits, count, exponent))
+            return false;
+        const XlsDecimal d(value);
+        const std::string text = digits == 0 ? std::string() : std::to_string(digits);
+        EXPECT_EQ(text, std::string(d.digits())) << value;
+        EXPECT_EQ(count, static_cast<int>(text.size())) << value;
+        EXPECT_EQ(exponent, d.exponent()) << value;
+        return true;
+    };
+    uint64_t state = 987654321;
+    auto next = [&] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return state;
+    };
+    int answered = 0, asked = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const double mantissa = 1.0 + double(next() >> 11) / double(1ull << 53);
+        const double value = mantissa * std::pow(10.0, int(next() % 22) - 8);
+        if (value >= 1e15)
+            continue;
+        ++asked;
+        answered += given(i % 2 ? value : std::floor(value)) ? 1 : 0;
+    }
+    EXPECT_GT(answered, asked * 99 / 100);
+    for (double value : {0.0, -0.0, 1.0, -7.0, 0.375, 1.0 / 7.0, 2e-8, 999999999999999.0, 999999999999999.9, 40000.0})
+        EXPECT_TRUE(given(value)) << value;
+    for (double value : {1e15, 1e300, 9.9e-9, std::numeric_limits<double>::denorm_min(), 100000000000000.5,
+                         17720760281250.75})
+        EXPECT_FALSE(given(value)) << value;
+}

@@ -129,6 +129,59 @@ TEST(XlsFormatString, DatesAndTimesOutsideTheFixture) {
     });
 }
 
+// Sections of '#'s, '0's and '0' decimals, and of 0.00E+00 shape, are written from the number's
+// 15 digits as an integer; at the edges of that (half-way digits carried, 64-bit units exceeded,
+// numbers from 1e15 on or below 1e-8) they round as the decimal digits do.
+TEST(XlsFormatString, IntegerWrittenSectionsRoundAsTheirDecimalDigits) {
+    expectCases(XlsFormatString(), {
+        {999999999999999, "0.00", kWide, "999999999999999.00"},
+        {1e15, "0.00", kWide, "1000000000000000.00"},
+        {2.675, "0.00", kWide, "2.68"},
+        {1.005, "0.00", kWide, "1.01"},
+        {-0.004, "0.00", kWide, "0.00"},
+        {123456789.123, "0.0000000000", kWide, "123456789.1230000000"},
+        {1234567890.5, "0.0000000000", kWide, "1234567890.5000000000"},
+        {0.4, "#,##0", kWide, "0"},
+        {1234567.5, "#,##0", kWide, "1,234,568"},
+        {999.5, "#,##0", kWide, "1,000"},
+        {1e-9, "#,##0", kWide, "0"},
+        {1234.005, "#,##0.00", kWide, "1,234.01"},
+        {0.005, "0%", kWide, "1%"},
+        {1234567, "0.0,,", kWide, "1.2"},
+        {42, "00000", kWide, "00042"},
+        {9.995, "0.00E+00", kWide, "1.00E+01"},
+        {0, "0.00E+00", kWide, "0.00E+00"},
+        {1e-9, "0.00E+00", kWide, "1.00E-09"},
+        {0.0000000099999, "0.00E+00", kWide, "1.00E-08"},
+        {0.000123456, "0.00E+00", kWide, "1.23E-04"},
+        {123456789012345678.0, "0.00E+00", kWide, "1.23E+17"},
+        {1.5e300, "0.00E+00", kWide, "1.50E+300"},
+        {95, "0E+0", kWide, "1E+2"},
+        {-0.00123, "0.000E+000", kWide, "-1.230E-003"},
+    });
+}
+
+// The text written into the caller's string replaces all it held: a long text on the heap, a
+// text shared with another string, a bogus string.
+TEST(XlsFormatString, FmtnumReplacesWhatTheTextHeld) {
+    const XlsFormatString engine;
+    const XlsFormatCode code = XlsFormatString::parse(u("#,##0.00"));
+    CELLV value;
+    value.kind = CELLV::NUMBER;
+    value.number = 1234.5;
+    UnicodeString heap(u(std::string(100, 'x')));
+    UnicodeString shared = heap;
+    UnicodeString bogus;
+    bogus.setToBogus();
+    for (UnicodeString* text : {&heap, &shared, &bogus}) {
+        engine.fmtnum(&value, KVValue(200.0), code, *text, nullptr);
+        EXPECT_EQ(utf8(*text), "1,234.50");
+    }
+    EXPECT_EQ(utf8(heap), "1,234.50");
+    engine.formatNumber(12345.0, 3.0, XlsFormatString::parse(u("General")), heap);
+    EXPECT_EQ(utf8(heap), "###");
+}
+
 TEST(XlsFormatString, FmtnumAndFmtstrReportTheSectionColour) {
     XlsFormatString engine;
     CELLV value;
