@@ -284,7 +284,7 @@ private:
         bool known = false;
         float width = 0.0f;
         int32_t twips = 0;
-        KvoCommon::KVValue value;
+        double value = 0.0;
     };
     CellCharacters characters_;
     // adjustNum hooks running: while one runs, the caches above are left as they are, since its

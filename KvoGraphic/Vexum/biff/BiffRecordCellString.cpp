@@ -126,9 +126,12 @@ short BiffRecord::showValue(unsigned short xfIndex, CELLV& value, const UnicodeS
         return formatEngine_.formatText(text, parsed->code, out, flag) ? 1 : 0;
     const float width = rect.right - rect.left;
     // The same width and font give the same characters: worked out again only when they change.
-    if (!characters_.known || characters_.width != width || characters_.twips != twips)
-        characters_ = {true, width, twips, KVValue(width) * KVValue(40) / KVValue(twips)};
-    formatEngine_.fmtnum(&value, characters_.value, parsed->code, out, flag);
+    if (!characters_.known || characters_.width != width || characters_.twips != twips) {
+        const KVValue characters = KVValue(width) * KVValue(40) / KVValue(twips);
+        characters_ = {true, width, twips, characters.getRealValue()};
+    }
+    // What fmtnum does, written straight into the result.
+    formatEngine_.formatNumber(value.number, characters_.value, parsed->code, out, flag);
     KVValue widthValue(width);
     KVValue fontHeight(twips);
     const HookRun run(hookDepth_);
