@@ -27,10 +27,16 @@ bool isXmlChar(UChar32 c) {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-// An ASCII byte that is written as it stands in text and in attributes.
-constexpr bool isPlain(unsigned char c) {
-    return c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != '>' && c != '"';
-}
+// Which bytes are written as they stand in text and in attributes: ASCII from the space on, but
+// for & < > and ".
+constexpr std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (unsigned c = 0x20; c < 0x80; ++c)
+        plain[c] = c != '&' && c != '<' && c != '>' && c != '"';
+    return plain;
+}();
+
+bool isPlain(unsigned char c) { return kPlain[c]; }
 
 // What an ASCII byte is written as, or empty when it is written as it stands.
 std::string_view asciiEscape(unsigned char c, bool attribute) {

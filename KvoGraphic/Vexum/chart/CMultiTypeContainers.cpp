@@ -1,8 +1,11 @@
 #include "KvoGraphic/Vexum/chart/CMultiTypeContainers.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <span>
+#include <string_view>
 #include <unordered_map>
 
 #include "KvoGraphic/Vexum/chart/CVexumConvertException.h"
@@ -18,48 +21,60 @@ using KvoCommon::KVValue;
 namespace {
 
 template <class Number>
-std::string digits(Number n) {
+std::string_view digits(std::string& scratch, Number n) {
     char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, n).ptr);
+    scratch.assign(text, std::to_chars(text, text + sizeof text, n).ptr);
+    return scratch;
 }
 
-std::string utf8(const icu::UnicodeString& text) {
-    std::string bytes;
-    return text.toUTF8String(bytes);
+std::string_view utf8(std::string& scratch, const icu::UnicodeString& text) {
+    scratch.clear();
+    return text.toUTF8String(scratch);
 }
 
 // The UTF-8 text that an attribute of each value type gets (the text form of the KVValue that
-// stands for it).
-std::string attributeText(int v) { return digits(int32_t(v)); }
-std::string attributeText(unsigned int v) { return digits(v); }
-std::string attributeText(short v) { return digits(int32_t(v)); }
-std::string attributeText(unsigned short v) { return digits(int32_t(v)); }
-std::string attributeText(double v) { return formatDoubleText(v); }
-std::string attributeText(float v) { return digits(v); }
+// stands for it): made in `scratch`, or the held text itself.
+std::string_view attributeText(std::string& s, int v) { return digits(s, int32_t(v)); }
+std::string_view attributeText(std::string& s, unsigned int v) { return digits(s, v); }
+std::string_view attributeText(std::string& s, short v) { return digits(s, int32_t(v)); }
+std::string_view attributeText(std::string& s, unsigned short v) { return digits(s, int32_t(v)); }
+std::string_view attributeText(std::string& s, double v) { return s = formatDoubleText(v); }
+std::string_view attributeText(std::string& s, float v) { return digits(s, v); }
 // The texts of the shared names KV_NAME_TRUE and KV_NAME_FALSE.
-std::string attributeText(bool v) { return v ? "true" : "false"; }
-std::string attributeText(const std::string& v) { return v; }
-std::string attributeText(const KvoCommon::KVColor& v) { return utf8(KVValue(v).toString()); }
-std::string attributeText(const icu::UnicodeString& v) { return utf8(v); }
+std::string_view attributeText(std::string&, bool v) { return v ? "true" : "false"; }
+std::string_view attributeText(std::string&, const std::string& v) { return v; }
+// "#RRGGBB" with upper-case digits, as the colour's text form writes it.
+std::string_view attributeText(std::string& s, const KvoCommon::KVColor& v) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    s.assign("#000000");
+    for (size_t i = 0; i < 6; ++i)
+        s[6 - i] = kHex[(v.getRGB() >> (4 * i)) & 0xFu];
+    return s;
+}
+std::string_view attributeText(std::string& s, const icu::UnicodeString& v) { return utf8(s, v); }
 // The length's number in points; a unit it was made with is not consulted.
-std::string attributeText(const KvoCommon::KVLength& v) { return digits(v.getValue()) + "pt"; }
+std::string_view attributeText(std::string& s, const KvoCommon::KVLength& v) {
+    digits(s, v.getValue());
+    s += "pt";
+    return s;
+}
 // A real number is written as KVValue::toString writes it: its digits, then its unit's suffix.
-std::string attributeText(const KVValue& v) {
+std::string_view attributeText(std::string& s, const KVValue& v) {
     if (v.getKind() != KvoCommon::KV_VALUE_REAL)
-        return utf8(v.toString());
-    std::string text = digits(v.getRealValue());
+        return utf8(s, v.toString());
+    digits(s, v.getRealValue());
     for (const char16_t* suffix = KvoCommon::getUnitSuffix(v.getUnit()); *suffix; ++suffix)
-        text += static_cast<char>(*suffix);
-    return text;
+        s += static_cast<char>(*suffix);
+    return s;
 }
 
 template <class T>
-std::string heldText(const T& v) {
-    return attributeText(v);
+std::string_view heldText(std::string& scratch, const T& v) {
+    return attributeText(scratch, v);
 }
 template <class T>
-std::string heldText(const std::unique_ptr<T>& v) {
-    return attributeText(*v);
+std::string_view heldText(std::string& scratch, const std::unique_ptr<T>& v) {
+    return attributeText(scratch, *v);
 }
 
 }  // namespace
@@ -71,10 +86,38 @@ KvoCommon::KVPtr<KvoCommon::KVNode>& CMultiTypeContainers::writeAttributes(
 }
 
 void CMultiTypeContainers::writeAttributes(KvoCommon::KVNode& element) const {
-    sort();
     element.reserveAttributes(entries_.size());
-    for (const Entry& entry : entries_)
-        element.setAttributeUtf8(entry.name->shared, std::visit([](const auto& v) { return heldText(v); }, entry.value));
+    std::string scratch;
+    const auto write = [&element, &scratch](const Entry& entry) {
+        element.setAttributeUtf8(entry.name->shared,
+                                 std::visit([&scratch](const auto& v) { return heldText(scratch, v); }, entry.value));
+    };
+    if (sorted_) {
+        for (const Entry& entry : entries_)
+            write(entry);
+        return;
+    }
+    // The entries are put in order through pointers, so that no value moves; keys are unique, as
+    // set refuses a name held already under the same type.
+    std::array<const Entry*, kFirstCapacity * 4> local;
+    std::vector<const Entry*> large;
+    std::span<const Entry*> order(local.data(), std::min(local.size(), entries_.size()));
+    if (entries_.size() > local.size()) {
+        large.resize(entries_.size());
+        order = large;
+    }
+    std::transform(entries_.begin(), entries_.end(), order.begin(), [](const Entry& e) { return &e; });
+    std::sort(order.begin(), order.end(), [](const Entry* a, const Entry* b) { return before(*a, *b); });
+    for (const Entry* entry : order)
+        write(*entry);
+}
+
+bool CMultiTypeContainers::before(const Entry& a, const Entry& b) {
+    if (a.tag() != b.tag())
+        return a.tag() < b.tag();
+    if (a.name->prefix != b.name->prefix)
+        return a.name->prefix < b.name->prefix;
+    return a.name->text < b.name->text;
 }
 
 void CMultiTypeContainers::sort() const {
@@ -82,13 +125,6 @@ void CMultiTypeContainers::sort() const {
         return;
     // An element holds a few dozen values at most: an insertion sort keeps equal keys in the order
     // set, like a stable sort, without the scratch memory that one takes.
-    const auto before = [](const Entry& a, const Entry& b) {
-        if (a.tag() != b.tag())
-            return a.tag() < b.tag();
-        if (a.name->prefix != b.name->prefix)
-            return a.name->prefix < b.name->prefix;
-        return a.name->text < b.name->text;
-    };
     // An entry out of place is taken out once, the greater ones before it move up one place each.
     for (size_t i = 1; i < entries_.size(); ++i) {
         if (!before(entries_[i], entries_[i - 1]))

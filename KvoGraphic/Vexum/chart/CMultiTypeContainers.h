@@ -170,6 +170,8 @@ private:
     bool holdsType(int tag) const {
         return std::any_of(entries_.begin(), entries_.end(), [tag](const Entry& e) { return e.tag() == tag; });
     }
+    // The (tag, name) order of entries.
+    static bool before(const Entry& a, const Entry& b);
     // Puts the entries in (tag, name) order; the first entry of a tag or a later one, after that.
     void sort() const;
     Entries::const_iterator firstOfTag(int tag) const {

@@ -3,7 +3,6 @@
 #include "KvoGraphic/Vexum/chart/CVexumConvertException.h"
 #include "KvoGraphic/Vexum/chart/HandlerRegistry.h"
 #include "KvoGraphic/Vexum/chart/Utf8String.h"
-#include "KvoGraphic/Vexum/chart/VexumNames.h"
 #include "common/KVNameTable.h"
 
 namespace Vexum {
@@ -41,11 +40,9 @@ bool CVexumBase::createChildren(const std::vector<std::unique_ptr<RecordNode>>& 
 }
 
 void CVexumBase::createChild(const RecordNode& node) {
-    const auto recordName = Vexum::recordName(node.getId());
-    if (!recordName)
-        return;
-    std::unique_ptr<CVexumBase> handler = HandlerRegistry::getHandlerRegistry().createHandler(
-        name_, *recordName, node, workbook_, context_);
+    if (!registryChildren_)
+        registryChildren_ = &HandlerRegistry::getHandlerRegistry().childrenOf(name_);
+    std::unique_ptr<CVexumBase> handler = HandlerRegistry::createHandler(*registryChildren_, node, workbook_, context_);
     if (handler && !handler->isSuppressed())
         children_.push_back(std::move(handler));
 }

@@ -24,6 +24,7 @@ class BiffRecord;
 namespace Vexum {
 
 class ConversionContext;
+struct RegisteredChild;
 
 // The base of the chart converter's element handlers: one handler per output element, with the
 // element's name, its attributes and its child handlers. A handler of a chart record builds its
@@ -91,6 +92,8 @@ private:
     std::string name_;
     std::vector<std::unique_ptr<CVexumBase>> children_;
     bool suppressed_ = false;
+    // The records that the registry serves under this element's name, found at the first child.
+    const std::vector<RegisteredChild>* registryChildren_ = nullptr;
 };
 
 }  // namespace Vexum

@@ -1,5 +1,7 @@
 #include "KvoGraphic/Vexum/chart/HandlerRegistry.h"
 
+#include "KvoGraphic/Vexum/chart/VexumNames.h"
+
 #include <initializer_list>
 #include <string_view>
 
@@ -207,8 +209,21 @@ const HandlerRegistry& HandlerRegistry::getHandlerRegistry() {
 }
 
 void HandlerRegistry::registerHandlers() {
-    for (const Entry& entry : kEntries)
-        creators_.emplace(std::pair(std::string(entry.parent), std::string(entry.record)), creatorOf(entry.element));
+    for (const Entry& entry : kEntries) {
+        const auto [at, added] =
+            creators_.emplace(std::pair(std::string(entry.parent), std::string(entry.record)), creatorOf(entry.element));
+        if (!added)
+            continue;
+        Children& children = children_[std::string(entry.parent)];
+        for (const uint32_t id : recordIds(entry.record))
+            children.push_back(RegisteredChild{id, at->second.get()});
+    }
+}
+
+const HandlerRegistry::Children& HandlerRegistry::childrenOf(std::string_view parentElement) const {
+    static const Children none;
+    const auto found = children_.find(parentElement);
+    return found == children_.end() ? none : found->second;
 }
 
 std::unique_ptr<CVexumBase> HandlerRegistry::createHandler(std::string_view parentElement, std::string_view recordName,
@@ -219,6 +234,15 @@ std::unique_ptr<CVexumBase> HandlerRegistry::createHandler(std::string_view pare
     if (found == creators_.end())
         return nullptr;
     return found->second->create(record, workbook, context);
+}
+
+std::unique_ptr<CVexumBase> HandlerRegistry::createHandler(const Children& children, const RecordNode& record,
+                                                           KvoGraphicVexum::BiffRecord* workbook,
+                                                           ConversionContext* context) {
+    for (const RegisteredChild& child : children)
+        if (child.recordId == record.getId())
+            return child.creator->create(record, workbook, context);
+    return nullptr;
 }
 
 }  // namespace Vexum

@@ -1,7 +1,9 @@
 #include "KvoGraphic/Vexum/chart/VexumNames.h"
 
-#include <map>
-#include <tuple>
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <unordered_map>
 
 namespace Vexum {
 
@@ -70,6 +72,11 @@ constexpr RecordNameRow kRecordNames[] = {
     {0x1062, "axcext"}, {0x1063, "dat"}, {0x1064, "plotgrowth"}, {0x1065, "siindex"}, {0x1066, "gelframe"},
     {0x1067, "boppopcustom"},
 };
+
+// One more than the largest id of the table.
+constexpr uint32_t kRecordIdLimit = 0x1068;
+static_assert(std::all_of(std::begin(kRecordNames), std::end(kRecordNames),
+                          [](const RecordNameRow& row) { return row.id < kRecordIdLimit; }));
 
 // Words of enumerated fields, by (element, attribute, value), in the order of their fields.
 constexpr ValueNameRow kValueNames[] = {
@@ -153,33 +160,67 @@ constexpr ValueNameRow kValueNames[] = {
     {"chart", "country", 86, "cn"}, {"chart", "country", 972, "il"},
 };
 
+// The key of a value word: element, a zero byte, attribute, a zero byte, the value's four bytes,
+// made in a buffer of the caller. A key too long for it is no key of the table (nothing).
+constexpr size_t kValueKeySize = 64;
+std::optional<std::string_view> valueKey(std::array<char, kValueKeySize>& buffer, std::string_view element,
+                                         std::string_view attribute, int32_t value) {
+    const size_t size = element.size() + attribute.size() + 2 + sizeof value;
+    if (size > buffer.size())
+        return std::nullopt;
+    char* out = std::copy(element.begin(), element.end(), buffer.data());
+    *out++ = '\0';
+    out = std::copy(attribute.begin(), attribute.end(), out);
+    *out++ = '\0';
+    std::memcpy(out, &value, sizeof value);
+    return std::string_view(buffer.data(), size);
+}
+
+struct ValueKeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+};
+
 }  // namespace
 
 std::optional<std::string_view> recordName(uint32_t id) {
-    static const std::map<uint32_t, std::string_view> names = [] {
-        std::map<uint32_t, std::string_view> map;
-        for (const RecordNameRow& row : kRecordNames)
-            map.emplace(row.id, row.name);
-        return map;
+    // Every named id lies below kRecordIdLimit: one slot per id, holding its row's place plus 1
+    // (0 for an id without a name); the first row of an id names it.
+    static const std::array<uint8_t, kRecordIdLimit> rows = [] {
+        std::array<uint8_t, kRecordIdLimit> slots{};
+        static_assert(std::size(kRecordNames) < 256);
+        for (size_t i = 0; i < std::size(kRecordNames); ++i)
+            if (uint8_t& slot = slots[kRecordNames[i].id]; slot == 0)
+                slot = static_cast<uint8_t>(i + 1);
+        return slots;
     }();
-    const auto found = names.find(id);
-    if (found == names.end())
+    if (id >= rows.size() || rows[id] == 0)
         return std::nullopt;
-    return found->second;
+    return kRecordNames[rows[id] - 1].name;
+}
+
+std::vector<uint32_t> recordIds(std::string_view name) {
+    std::vector<uint32_t> ids;
+    for (const RecordNameRow& row : kRecordNames)
+        if (recordName(row.id) == name && std::find(ids.begin(), ids.end(), row.id) == ids.end())
+            ids.push_back(row.id);
+    return ids;
 }
 
 std::string MapValue(const std::string& element, const std::string& attribute, int32_t value) {
-    using Key = std::tuple<std::string_view, std::string_view, int32_t>;
-    static const std::map<Key, std::string_view> words = [] {
-        std::map<Key, std::string_view> map;
+    using Words = std::unordered_map<std::string, std::string_view, ValueKeyHash, std::equal_to<>>;
+    static const Words words = [] {
+        Words map;
+        std::array<char, kValueKeySize> buffer;
         for (const ValueNameRow& row : kValueNames)
-            map.emplace(Key(row.element, row.attribute, row.value), row.text);
+            map.emplace(std::string(*valueKey(buffer, row.element, row.attribute, row.value)), row.text);
         return map;
     }();
-    const auto found = words.find(Key(element, attribute, value));
-    if (found == words.end())
-        return "MapValue Unknown: " + element + " " + attribute + " =" + std::to_string(value);
-    return std::string(found->second);
+    std::array<char, kValueKeySize> buffer;
+    if (const auto key = valueKey(buffer, element, attribute, value))
+        if (const auto found = words.find(*key); found != words.end())
+            return std::string(found->second);
+    return "MapValue Unknown: " + element + " " + attribute + " =" + std::to_string(value);
 }
 
 }  // namespace Vexum
