@@ -7,6 +7,9 @@
 #include "KvoGraphic/Vexum/chart/CVexumBase.h"
 #include "KvoGraphic/Vexum/chart/CVexumConvertException.h"
 #include "KvoGraphic/Vexum/chart/ConversionContext.h"
+#include "KvoGraphic/Vexum/chart/HandlerRegistry.h"
+#include "KvoGraphic/Vexum/chart/RecordReader.h"
+#include "KvoGraphic/Vexum/chart/VexumNames.h"
 #include "KvoGraphic/Vexum/chart/Utf8String.h"
 #include "common/KVDocument.h"
 
@@ -85,6 +88,33 @@ TEST(HandlerTree, ChildRecordsBecomeElementsByParentElementAndRecordName) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(convert(c.children), std::string(kHead) + c.body + "\n") << c.what;
+}
+
+// Handlers find their children by record id; that must serve exactly what the registry serves by
+// (parent element, record name), for every named id.
+TEST(HandlerTree, ChildrenByRecordIdAreTheRegistryEntries) {
+    const HandlerRegistry& registry = HandlerRegistry::getHandlerRegistry();
+    ConversionContext context;
+    size_t served = 0;
+    for (const char* parent : {"axis", "axisparent", "chartformat", "dataformat", "dropbar", "frame", "legend", "text",
+                               "seriesformat", "chart", "legendxn", "pie", "valuerange"}) {
+        for (uint32_t id = 0; id < 0x1100; ++id) {
+            const auto name = recordName(id);
+            if (!name)
+                continue;
+            RecordReader reader(kvotest::toString(BiffBuilder().record(static_cast<uint16_t>(id), std::vector<uint8_t>()).data()));
+            const RecordNode node(reader);
+            const auto byName = registry.createHandler(parent, *name, node, vexumtest::emptyWorkbook(), &context);
+            const auto byId =
+                HandlerRegistry::createHandler(registry.childrenOf(parent), node, vexumtest::emptyWorkbook(), &context);
+            ASSERT_EQ(byName == nullptr, byId == nullptr) << parent << " " << *name;
+            if (byName) {
+                EXPECT_EQ(byId->getName(), byName->getName()) << parent << " " << *name;
+                ++served;
+            }
+        }
+    }
+    EXPECT_EQ(served, 75u);
 }
 
 TEST(HandlerTree, ChildrenAreBuiltBeforeTheHandlerParsesItsRecord) {
