@@ -58,18 +58,52 @@ std::pair<KVName, KVName> effectiveNamespace(const KVNode* node) {
     return {};
 }
 
+// The most bytes that escaping writes for one byte of text ("&quot;").
+constexpr size_t kMostEscapedPerByte = 6;
+
+// Writes UTF-8 text escaped at `out`, which has room for kMostEscapedPerByte bytes per byte of
+// text, copying the runs that need no escape whole; returns the end. A byte sequence that is not
+// UTF-8, and a character that XML 1.0 does not allow, become U+FFFD.
+char* escapeInto(char* out, std::string_view text, bool attribute) {
+    size_t run = 0;
+    for (size_t i = 0; i < text.size();) {
+        // Plain bytes are passed over in a tight loop; only the others are looked at.
+        while (i < text.size() && isPlain(static_cast<unsigned char>(text[i])))
+            ++i;
+        if (i == text.size())
+            break;
+        const auto c = static_cast<unsigned char>(text[i]);
+        const size_t at = i;
+        std::string_view replacement;
+        if (c < 0x80) {
+            replacement = asciiEscape(c, attribute);
+            ++i;
+        } else {
+            // One character, decoded from at most its four bytes.
+            int32_t length = 0;
+            UChar32 decoded = 0;
+            U8_NEXT(text.data() + at, length, static_cast<int32_t>(std::min<size_t>(text.size() - at, 4)), decoded);
+            i += static_cast<size_t>(length);
+            if (decoded < 0 || !isXmlChar(decoded))
+                replacement = kReplacement;
+        }
+        if (replacement.empty())
+            continue;
+        out = std::copy(text.data() + run, text.data() + at, out);
+        out = std::copy(replacement.begin(), replacement.end(), out);
+        run = i;
+    }
+    return std::copy(text.data() + run, text.data() + text.size(), out);
+}
+
+// The document text being made: room is made before each piece, so pieces are copied straight
+// into it; it goes to the stream when it grows past kFlushSize, and at the end.
 class Writer {
 public:
-    explicit Writer(std::ostream& out) : out_(out) { buffer_.reserve(kFirstBufferSize); }
+    explicit Writer(std::ostream& out) : out_(out), buffer_(kFirstBufferSize) {}
     ~Writer() { flush(); }
 
-    void raw(const char* text) { buffer_ += text; }
-
-    void escaped(std::string_view text, bool attribute) {
-        appendEscaped(buffer_, text, attribute);
-        if (buffer_.size() > kFlushSize)
-            flush();
-    }
+    void raw(std::string_view text) { end_ = copy(text, room(text.size())); }
 
     // A shared name's text, escaped. The texts of the names met last are kept in slots chosen by
     // the name's number, so a name written again costs a comparison; another name of the same
@@ -79,58 +113,18 @@ public:
         if (!slot.filled || slot.number != name.getEnum()) {
             slot.filled = true;
             slot.number = name.getEnum();
-            slot.text.clear();
-            appendEscaped(slot.text, KVNameTable::getSharedNameUtf8(name.getEnum()), true);
+            const std::string& text = KVNameTable::getSharedNameUtf8(name.getEnum());
+            slot.text.resize(text.size() * kMostEscapedPerByte);
+            slot.text.resize(static_cast<size_t>(escapeInto(slot.text.data(), text, true) - slot.text.data()));
         }
         return slot.text;
-    }
-
-    void name(const KVName& prefix, const KVName& local) {
-        if (!prefix.isEmpty()) {
-            buffer_ += nameText(prefix);
-            buffer_ += ':';
-        }
-        buffer_ += nameText(local);
-    }
-
-    // Appends UTF-8 text escaped, copying the runs that need no escape whole. A byte sequence that
-    // is not UTF-8, and a character that XML 1.0 does not allow, become U+FFFD.
-    static void appendEscaped(std::string& out, std::string_view text, bool attribute) {
-        size_t run = 0;
-        for (size_t i = 0; i < text.size();) {
-            // Plain bytes are passed over in a tight loop; only the others are looked at.
-            while (i < text.size() && isPlain(static_cast<unsigned char>(text[i])))
-                ++i;
-            if (i == text.size())
-                break;
-            const auto c = static_cast<unsigned char>(text[i]);
-            const size_t at = i;
-            std::string_view replacement;
-            if (c < 0x80) {
-                replacement = asciiEscape(c, attribute);
-                ++i;
-            } else {
-                // One character, decoded from at most its four bytes.
-                int32_t length = 0;
-                UChar32 decoded = 0;
-                U8_NEXT(text.data() + at, length, static_cast<int32_t>(std::min<size_t>(text.size() - at, 4)), decoded);
-                i += static_cast<size_t>(length);
-                if (decoded < 0 || !isXmlChar(decoded))
-                    replacement = kReplacement;
-            }
-            if (replacement.empty())
-                continue;
-            out.append(text.data() + run, at - run);
-            out += replacement;
-            run = i;
-        }
-        out.append(text.data() + run, text.size() - run);
     }
 
     // Writes `node` and what is below it; `scope` holds the namespace bindings declared around it.
     void node(const KVNode& n, std::vector<std::pair<KVName, KVName>>& scope) {
         if (n.isTextNode()) {
-            escaped(n.getUtf8Text(), false);
+            const std::string& text = n.getUtf8Text();
+            end_ = escapeInto(room(text.size() * kMostEscapedPerByte), text, false);
             return;
         }
         if (!n.isElement()) {
@@ -139,41 +133,69 @@ public:
             return;
         }
         const auto [ns, prefix] = effectiveNamespace(&n);
-        buffer_ += '<';
+        raw("<");
         name(prefix, n.getName());
         const size_t scopeSize = scope.size();
         if (boundNamespace(scope, prefix) != ns) {
-            buffer_ += " xmlns";
+            raw(" xmlns");
             if (!prefix.isEmpty()) {
-                buffer_ += ':';
-                buffer_ += nameText(prefix);
+                raw(":");
+                raw(nameText(prefix));
             }
-            buffer_ += "=\"";
-            buffer_ += nameText(ns);
-            buffer_ += '"';
+            raw("=\"");
+            raw(nameText(ns));
+            raw("\"");
             scope.emplace_back(prefix, ns);
         }
         for (const auto& [key, value] : n.getUtf8Attributes()) {
-            buffer_ += ' ';
-            buffer_ += nameText(key);
-            buffer_ += "=\"";
-            escaped(value, true);
-            buffer_ += '"';
+            const std::string& keyText = nameText(key);
+            char* at = room(keyText.size() + 4 + value.size() * kMostEscapedPerByte);
+            *at++ = ' ';
+            at = copy(keyText, at);
+            *at++ = '=';
+            *at++ = '"';
+            at = escapeInto(at, value, true);
+            *at++ = '"';
+            end_ = at;
         }
         if (n.getChildren().empty()) {
-            buffer_ += "/>";
+            raw("/>");
         } else {
-            buffer_ += '>';
+            raw(">");
             for (const KVPtr<KVNode>& child : n.getChildren())
                 node(*child, scope);
-            buffer_ += "</";
+            raw("</");
             name(prefix, n.getName());
-            buffer_ += '>';
+            raw(">");
         }
         scope.resize(scopeSize);
     }
 
 private:
+    static char* copy(std::string_view text, char* at) { return std::copy(text.begin(), text.end(), at); }
+
+    // Where `count` more bytes go; the text is written out first when it has grown past
+    // kFlushSize, and the buffer grows when that leaves too little room.
+    char* room(size_t count) {
+        if (used() > kFlushSize)
+            flush();
+        if (buffer_.size() - used() < count) {
+            const size_t size = used();
+            buffer_.resize(std::max(buffer_.size() * 2, size + count));
+            end_ = buffer_.data() + size;
+        }
+        return end_;
+    }
+    size_t used() const { return static_cast<size_t>(end_ - buffer_.data()); }
+
+    void name(const KVName& prefix, const KVName& local) {
+        if (!prefix.isEmpty()) {
+            raw(nameText(prefix));
+            raw(":");
+        }
+        raw(nameText(local));
+    }
+
     static KVName boundNamespace(const std::vector<std::pair<KVName, KVName>>& scope, const KVName& prefix) {
         for (auto it = scope.rbegin(); it != scope.rend(); ++it)
             if (it->first == prefix)
@@ -182,12 +204,13 @@ private:
     }
 
     void flush() {
-        out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-        buffer_.clear();
+        out_.write(buffer_.data(), static_cast<std::streamsize>(used()));
+        end_ = buffer_.data();
     }
 
     std::ostream& out_;
-    std::string buffer_;
+    std::vector<char> buffer_;
+    char* end_ = buffer_.data();
     struct NameSlot {
         bool filled = false;
         int32_t number = 0;

@@ -288,6 +288,26 @@ TEST(KVDocument, WritesEscapedTextAndReadsBack) {
     EXPECT_EQ(p->getText(), expected);
 }
 
+// A document larger than the writer's first room and than what it keeps before writing out: every
+// piece arrives, in order, escaped at full length (each byte of the value grows sixfold).
+TEST(KVDocument, WritesLargeDocumentsWhole) {
+    KVPtr<KVDocument> doc(new KVDocument);
+    KVNode* root = doc->appendChild(doc->createElement(name("r")));
+    root->setAttributeUtf8(name("q"), std::string(20000, '"'));
+    for (int i = 0; i < 3000; ++i)
+        root->appendChild(doc->createElement(name("item")))->appendTextUtf8("<" + std::to_string(i) + ">");
+    std::ostringstream out;
+    doc->save(out, root);
+    std::string expected = "<r q=\"";
+    for (int i = 0; i < 20000; ++i)
+        expected += "&quot;";
+    expected += "\">";
+    for (int i = 0; i < 3000; ++i)
+        expected += "<item>&lt;" + std::to_string(i) + "&gt;</item>";
+    expected += "</r>";
+    EXPECT_EQ(out.str(), expected);
+}
+
 // UTF-8 values are written by runs: what needs no escape is copied, escapes and U+FFFD go between.
 TEST(KVDocument, WritesUtf8ValuesWithBadBytesReplaced) {
     KVPtr<KVDocument> doc(new KVDocument);
