@@ -114,8 +114,12 @@ public:
             slot.filled = true;
             slot.number = name.getEnum();
             const std::string& text = KVNameTable::getSharedNameUtf8(name.getEnum());
-            slot.text.resize(text.size() * kMostEscapedPerByte);
-            slot.text.resize(static_cast<size_t>(escapeInto(slot.text.data(), text, true) - slot.text.data()));
+            if (std::all_of(text.begin(), text.end(), [](char c) { return isPlain(static_cast<unsigned char>(c)); })) {
+                slot.text.assign(text);
+            } else {
+                slot.text.resize(text.size() * kMostEscapedPerByte);
+                slot.text.resize(static_cast<size_t>(escapeInto(slot.text.data(), text, true) - slot.text.data()));
+            }
         }
         return slot.text;
     }

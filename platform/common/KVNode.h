@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/KVBlockPool.h"
 #include "common/KVName.h"
 #include "common/KVPtr.h"
 #include "common/KVRCObject.h"
@@ -24,6 +25,9 @@ class KVO_EXPORT KVNode : public KVRCObject {
 
 public:
     enum Kind : int { ELEMENT_NODE = 1, TEXT_NODE = 3, DOCUMENT_NODE = 9 };
+
+    // A document makes nodes by the hundred: they take pooled memory.
+    KVO_POOLED_ALLOCATION
 
     Kind getKind() const { return kind_; }
     bool isElement() const { return kind_ == ELEMENT_NODE; }

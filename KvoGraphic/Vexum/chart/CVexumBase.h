@@ -5,6 +5,7 @@
 
 #include "KvoGraphic/Vexum/chart/CMultiTypeContainers.h"
 #include "KvoGraphic/Vexum/chart/RecordNode.h"
+#include "common/KVBlockPool.h"
 #include "common/KVDocument.h"
 #include "common/KVName.h"
 #include "common/KVNode.h"
@@ -42,6 +43,9 @@ public:
     virtual ~CVexumBase();
     CVexumBase(const CVexumBase&) = delete;
     CVexumBase& operator=(const CVexumBase&) = delete;
+
+    // A chart makes handlers by the hundred: they take pooled memory.
+    KVO_POOLED_ALLOCATION
 
     // The element that a resolver target adopts from this source; the base makes none and raises
     // CVexumConvertException code 0.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "KvoGraphic/Vexum/chart/RecordReader.h"
+#include "common/KVBlockPool.h"
 
 namespace Vexum {
 
@@ -22,6 +23,9 @@ public:
     // Reads the next record of the reader and, when a BEGIN follows it, everything up to the
     // matching END as its subtree. The reader then stands after that END (or after the record).
     explicit RecordNode(RecordReader& reader) : RecordNode(reader, 0) {}
+
+    // A chart makes records by the hundred: they take pooled memory.
+    KVO_POOLED_ALLOCATION
 
     const Record& getRecord() const { return record_; }
     uint32_t getId() const { return record_.id; }
