@@ -51,16 +51,20 @@ void XlsRowMap::addSlot(uint32_t key, iterator row) {
     }
     if (slot >= 2 * rows_.size() + kSpareSlots)
         return;
-    // The rows that the table now covers and that came before it reached them get their slots
-    // too: they stand right before row in the map.
     const uint64_t covered = slots_.size();
+    if (slot == covered) {
+        slots_.push_back(row);  // the next row: the commonest case
+        return;
+    }
     slots_.resize(size_t(slot) + 1);
-    for (iterator at = row;; --at) {
+    slots_[size_t(slot)] = row;
+    // The rows between the table's old end and row, inserted when the table did not reach them,
+    // stand right before row in the map.
+    for (iterator at = row; at != rows_.begin();) {
+        --at;
         if (at->first < firstKey_ + covered)
             break;
         slots_[size_t(at->first - firstKey_)] = at;
-        if (at == rows_.begin())
-            break;
     }
 }
 
