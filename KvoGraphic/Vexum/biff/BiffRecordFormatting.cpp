@@ -189,6 +189,10 @@ int BiffRecord::GetSST() {
     // its 3-byte header).
     globals_.sharedStrings.reserve(
         globals_.sharedStrings.size() + std::min<uint32_t>(r.le32(kData + 4), (end - position) / 3));
+    // Where the data of the next joined CONTINUE starts: the strings before it are read straight
+    // from the record's bytes.
+    const std::span<const uint32_t> continues = record_.getContinueOffsets();
+    size_t nextContinue = 0;
     // Each pass reads one string; a string that the table does not hold whole, or whose header or
     // a run of which is split across records, ends it.
     while (position < end) {
@@ -204,6 +208,20 @@ int BiffRecord::GetSST() {
         if (options & 0x04) {
             farEastSize = r.le32(position + header);
             header += 4;
+        }
+        while (nextContinue < continues.size() && continues[nextContinue] <= position)
+            ++nextContinue;
+        const uint64_t runsAt = uint64_t(position) + header + uint64_t(count) * (options & 0x01 ? 2 : 1);
+        const uint64_t stringEnd = runsAt + 4ull * runCount + farEastSize;
+        if (stringEnd <= end && (nextContinue == continues.size() || stringEnd <= continues[nextContinue])) {
+            SST& entry = globals_.sharedStrings.emplace_back();
+            entry.runCount = runCount;
+            record_.getUnicode(entry.text, options, count, position + 3);
+            entry.runs.reserve(runCount);
+            for (uint64_t at = runsAt; entry.runs.size() < runCount; at += 4)
+                entry.runs.push_back(STRUN{r.le16(at), r.le16(at + 2)});
+            position = uint32_t(stringEnd);
+            continue;
         }
         if (header > end - position || record_.isSplitByContinue(position, header))
             break;

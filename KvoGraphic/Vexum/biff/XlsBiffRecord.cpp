@@ -112,14 +112,31 @@ uint64_t XlsBiffRecord::partialField(uint32_t offset, uint32_t size) const {
 
 uint32_t XlsBiffRecord::getUnicode(UnicodeString& out, uint8_t flags, uint16_t count, uint32_t offset) const {
     const uint64_t start = uint64_t(offset) + (flags & 0x08 ? 2 : 0) + (flags & 0x04 ? 4 : 0);
-    const uint64_t end = ready_ ? kHeaderSize + uint64_t(length_) : 0;
     const uint32_t width = flags & 0x01 ? 2 : 1;
-    const auto n = uint32_t(std::min<uint64_t>(count, start < end ? (end - start) / width : 0));
-    for (uint32_t i = 0; i < n; ++i) {
-        const uint32_t at = uint32_t(start) + i * width;
-        out.append(char16_t(width == 2 ? GetWord(at) : GetByte(at)));
+    const KvoCommon::KVByteView characters = recordView().sub(start, uint64_t(count) * width);
+    return appendCharacters(out, characters, width);
+}
+
+uint32_t XlsBiffRecord::appendCharacters(UnicodeString& out, KvoCommon::KVByteView characters, uint32_t width) {
+    uint32_t take = uint32_t(characters.size() / width);
+    const uint32_t appended = take;
+    const uint8_t* bytes = characters.data();
+    // In chunks of a buffer, which the loops fill a block at a time.
+    while (take > 0) {
+        char16_t chunk[256];
+        const uint32_t n = std::min<uint32_t>(take, std::size(chunk));
+        if (width == 2) {
+            for (uint32_t i = 0; i < n; ++i)
+                chunk[i] = char16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
+        } else {
+            for (uint32_t i = 0; i < n; ++i)
+                chunk[i] = bytes[i];
+        }
+        out.append(chunk, int32_t(n));
+        bytes += n * width;
+        take -= n;
     }
-    return n;
+    return appended;
 }
 
 size_t XlsBiffRecord::firstContinueFrom(uint32_t offset) const {
@@ -163,25 +180,11 @@ uint32_t XlsBiffRecord::getContinuedUnicode(UnicodeString& out, uint8_t options,
             break;
         // The characters lie inside the record: they are read from its bytes as they stand.
         const KvoCommon::KVByteView characters = record.sub(offset, std::min<uint64_t>(held, count - appended) * width);
-        uint32_t take = uint32_t(characters.size() / width);
-        const uint8_t* bytes = characters.data();
+        const uint32_t take = appendCharacters(out, characters, width);
+        if (take == 0)
+            break;
         offset += take * width;
         appended += take;
-        // In chunks of a buffer, which the loops fill a block at a time.
-        while (take > 0) {
-            char16_t chunk[256];
-            const uint32_t n = std::min<uint32_t>(take, std::size(chunk));
-            if (width == 2) {
-                for (uint32_t i = 0; i < n; ++i)
-                    chunk[i] = char16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
-            } else {
-                for (uint32_t i = 0; i < n; ++i)
-                    chunk[i] = bytes[i];
-            }
-            out.append(chunk, int32_t(n));
-            bytes += n * width;
-            take -= n;
-        }
     }
     return appended;
 }

@@ -117,6 +117,9 @@ private:
             return 0x800 | low;
         return high & 0x11 ? uint32_t(high & 0x11) << 8 | low : low;
     }
+    // Appends the characters of width 1 (Latin-1) or 2 (UTF-16LE) bytes that characters holds;
+    // returns their number.
+    static uint32_t appendCharacters(UnicodeString& out, KvoCommon::KVByteView characters, uint32_t width);
     // GetRecord for a record that is not whole in the window, after a join and at the end.
     int nextRecord();
     // The index of the first joined record whose data starts at or after offset; the count of
