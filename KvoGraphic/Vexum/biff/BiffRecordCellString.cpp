@@ -39,9 +39,9 @@ bool isNumeric(int32_t type) {
 
 }  // namespace
 
-inline UnicodeString BiffRecord::displayText(int32_t type, double number, const UnicodeString& text, uint16_t xfIndex,
-                                      KvoCommon::KVRectT<float> rect, unsigned char& flag, int scale,
-                                      bool showZeros) {
+inline UnicodeString BiffRecord::displayText(int32_t type, double number, const UnicodeString& text,
+                                             uint16_t xfIndex, KvoCommon::KVRectT<float> rect, unsigned char& flag,
+                                             int scale, bool showZeros) {
     flag = 0;
     UnicodeString shown;
     if (!showZeros && isNumeric(type) && number == 0.0)
