@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "common/XlsFormatLimits.h"
@@ -41,22 +42,44 @@ inline int decimalDigitCount(uint64_t n) {
     return count;
 }
 
-// Writes the last `count` decimal digits of n to out[0 .. count), zeros in front, two at a time.
+// "00" to "99" in characters of type Char, two per number.
+template <typename Char>
+struct XlsDigitPairs {
+    Char pairs[200] = {};
+    constexpr XlsDigitPairs() {
+        for (int i = 0; i < 100; ++i) {
+            pairs[2 * i] = static_cast<Char>('0' + i / 10);
+            pairs[2 * i + 1] = static_cast<Char>('0' + i % 10);
+        }
+    }
+};
+template <typename Char>
+inline constexpr XlsDigitPairs<Char> kDigitPairs{};
+
+// Writes the last `count` digits of value before `at`, two at a time, while `more` holds.
+template <typename Char, typename Unsigned, typename More>
+void writeDigitPairs(Unsigned& value, size_t& count, Char*& at, More more) {
+    for (; count >= 2 && more(value); count -= 2) {
+        const Unsigned rest = value / 100;
+        const size_t pair = static_cast<size_t>(value - rest * 100) * 2;
+        value = rest;
+        at -= 2;
+        std::memcpy(at, &kDigitPairs<Char>.pairs[pair], 2 * sizeof(Char));
+    }
+    if (count == 1 && more(value)) {
+        *--at = static_cast<Char>('0' + value % 10);
+        count = 0;
+    }
+}
+
+// Writes the last `count` decimal digits of n to out[0 .. count), zeros in front (in 32-bit
+// arithmetic once n fits).
 template <typename Char>
 void writeDigits(uint64_t n, size_t count, Char* out) {
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
     Char* at = out + count;
-    for (; count >= 2; count -= 2) {
-        const size_t pair = static_cast<size_t>(n % 100) * 2;
-        n /= 100;
-        *--at = static_cast<Char>(kPairs[pair + 1]);
-        *--at = static_cast<Char>(kPairs[pair]);
-    }
-    if (count)
-        *--at = static_cast<Char>('0' + n % 10);
+    writeDigitPairs(n, count, at, [](uint64_t value) { return value > UINT32_MAX; });
+    uint32_t small = static_cast<uint32_t>(n);
+    writeDigitPairs(small, count, at, [](uint32_t) { return true; });
 }
 
 // A non-negative number as a spreadsheet shows it: at most 15 significant decimal digits

@@ -403,34 +403,49 @@ bool allZeros(const std::vector<char16_t>& placeholders) {
     return std::all_of(placeholders.begin(), placeholders.end(), [](char16_t c) { return c == u'0'; });
 }
 
+bool onlyKinds(const std::vector<XlsFormatToken>& tokens, std::initializer_list<XlsTokenKind> kinds) {
+    return std::all_of(tokens.begin(), tokens.end(), [&](const XlsFormatToken& t) {
+        return std::find(kinds.begin(), kinds.end(), t.kind) != kinds.end();
+    });
+}
+
+size_t countKind(const std::vector<XlsFormatToken>& tokens, XlsTokenKind kind) {
+    return static_cast<size_t>(
+        std::count_if(tokens.begin(), tokens.end(), [&](const XlsFormatToken& t) { return t.kind == kind; }));
+}
+
 void markPlain(const XlsFormatSection& section, XlsSectionLayout& layout) {
+    using K = XlsTokenKind;
     const auto& tokens = section.tokens;
     const auto& whole = layout.integer;
-    if (layout.hasGeneral || whole.empty() || !allZeros(layout.decimal) ||
-        layout.decimal.size() > static_cast<size_t>(XlsFormatLimits::kSignificantDigits))
-        return;
-    const bool scientific = section.kind == XlsSectionKind::Scientific;
-    if (scientific ? whole.size() != 1 || whole[0] != u'0' || !allZeros(layout.exponent) || layout.exponent.empty()
-                   : section.kind != XlsSectionKind::Fixed)
-        return;
     const auto firstZero = std::find(whole.begin(), whole.end(), u'0');
-    if (firstZero == whole.end() || !std::all_of(firstZero, whole.end(), [](char16_t c) { return c == u'0'; }) ||
-        !std::all_of(whole.begin(), firstZero, [](char16_t c) { return c == u'#'; }))
+    if (layout.hasGeneral || whole.empty() || !std::all_of(whole.begin(), firstZero, [](char16_t c) { return c == u'#'; }) ||
+        !std::all_of(firstZero, whole.end(), [](char16_t c) { return c == u'0'; }) ||
+        !isRun(tokens, layout, XlsDigitPart::Integer, std::nullopt))
         return;
-    int points = 0, exponents = 0;
-    for (const auto& t : tokens) {
-        points += t.kind == XlsTokenKind::Point ? 1 : 0;
-        exponents += t.kind == XlsTokenKind::Exponent ? 1 : 0;
-        if (t.kind != XlsTokenKind::Literal && t.kind != XlsTokenKind::Percent && t.kind != XlsTokenKind::Point &&
-            t.kind != XlsTokenKind::Digit && t.kind != XlsTokenKind::Exponent)
-            return;
+    const int zeros = static_cast<int>(whole.end() - firstZero);
+    const bool decimals = allZeros(layout.decimal) &&
+                          layout.decimal.size() <= static_cast<size_t>(XlsFormatLimits::kSignificantDigits) &&
+                          isRun(tokens, layout, XlsDigitPart::Decimal, K::Point) && countKind(tokens, K::Point) <= 1;
+    switch (section.kind) {
+        case XlsSectionKind::Fixed:
+            layout.plain = zeros > 0 && decimals && onlyKinds(tokens, {K::Literal, K::Percent, K::Point, K::Digit});
+            break;
+        case XlsSectionKind::Scientific:
+            layout.plain = whole.size() == 1 && zeros == 1 && decimals && !layout.exponent.empty() &&
+                           allZeros(layout.exponent) && countKind(tokens, K::Exponent) == 1 &&
+                           isRun(tokens, layout, XlsDigitPart::Exponent, K::Exponent) &&
+                           onlyKinds(tokens, {K::Literal, K::Percent, K::Point, K::Digit, K::Exponent});
+            break;
+        case XlsSectionKind::Fraction:
+            layout.plain = layout.writtenDenominator > 0 && layout.denominator.empty() && !layout.numerator.empty() &&
+                           layout.decimal.empty() &&
+                           onlyKinds(tokens, {K::Literal, K::Percent, K::Digit, K::Slash, K::Denominator});
+            break;
+        default:
+            break;
     }
-    if (points > 1 || exponents != (scientific ? 1 : 0) || !isRun(tokens, layout, XlsDigitPart::Integer, std::nullopt) ||
-        !isRun(tokens, layout, XlsDigitPart::Decimal, XlsTokenKind::Point) ||
-        !isRun(tokens, layout, XlsDigitPart::Exponent, XlsTokenKind::Exponent))
-        return;
-    layout.plain = true;
-    layout.plainZeros = static_cast<int>(whole.end() - firstZero);
+    layout.plainZeros = zeros;
 }
 
 XlsSectionLayout layoutOf(const XlsFormatSection& section) {

@@ -69,9 +69,10 @@ struct XlsSectionLayout {
     int64_t writtenDenominator = 0;  // the denominator of "?/8", 0 when it is not written
     bool hasGeneral = false;         // a General token shows the number itself
     bool generalOnly = false;        // the section is one General token and nothing else
-    // The digits are written straight from integers: a fixed section whose whole placeholders are
-    // '#'s then '0's and whose decimals are '0's, or a scientific one of "0.00E+00" shape (one '0',
-    // '0' decimals, '0' exponent digits), each run of placeholders unbroken and the rest written text.
+    // The digits are written straight from integers: the whole placeholders are '#'s then '0's, each
+    // run of placeholders is unbroken, the rest is written text, and the section is a fixed one
+    // with at least one whole '0' and '0' decimals, a scientific one of "0.00E+00" shape (one '0',
+    // '0' decimals, '0' exponent digits) or a fraction with a written denominator ("# ?/8").
     bool plain = false;
     int plainZeros = 0;  // the '0' placeholders of the whole part of a plain section
 };

@@ -14,16 +14,11 @@ namespace {
 
 bool widthKnown(double characters) { return characters >= 1.0 && std::isfinite(characters); }
 
-// Replaces text's content by n units, in the string's own storage when it is large enough.
+// Replaces text's content by n units, in the string's own storage when it is large enough (a
+// bogus string is made empty first).
 void assign(UnicodeString& text, const char16_t* units, size_t n) {
-    const int32_t length = static_cast<int32_t>(n);
-    char16_t* buffer = text.getBuffer(length);
-    if (!buffer) {
-        text.setTo(units, length);  // a bogus or open string: made again
-        return;
-    }
-    std::copy_n(units, n, buffer);
-    text.releaseBuffer(length);
+    text.remove();
+    text.append(units, static_cast<int32_t>(n));
 }
 
 // What a cell shows for a value that its format cannot show.

@@ -420,8 +420,99 @@ void nearestFraction(double x, int64_t maxDenominator, int64_t& numerator, int64
     denominator = q1;
 }
 
+// Appends the decimal digits of n into an unbroken run of placeholders, right-aligned: extra
+// digits go in front, and where no digit falls a '0' placeholder shows 0 and a '?' a space.
+void appendRun(uint64_t n, const std::vector<char16_t>& placeholders, XlsText& out) {
+    const size_t count = static_cast<size_t>(decimalDigitCount(n));
+    for (size_t i = 0; i + count < placeholders.size(); ++i) {
+        if (placeholders[i] != u'#')
+            out.push_back(placeholders[i] == u'0' ? u'0' : u' ');
+    }
+    writeDigits(n, count, out.extend(count));
+}
+
+// A plain fraction section (a written denominator, see XlsSectionLayout::plain); false (nothing
+// written) when the number needs the decimal path.
+bool formatPlainFraction(const XlsFormatSection& section, double magnitude, XlsText& out, XlsNumberText& shown) {
+    const XlsSectionLayout& layout = section.layout;
+    uint64_t digits = 0;
+    int count = 0;
+    int64_t exponent = 0;
+    if (!XlsDecimal::roundedDigits(magnitude, digits, count, exponent))
+        return false;
+    exponent += section.shift;
+    // The whole part and the digits after the point (at most 17 of them count) over their power of ten.
+    uint64_t whole = 0, after = digits;
+    int64_t places = count - 1 - exponent;
+    if (digits == 0) {
+        places = 0;
+    } else if (exponent >= 0) {
+        if (exponent >= 19)
+            return false;
+        if (places <= 0) {
+            whole = digits * kPowersOf10[-places];
+            after = 0;
+            places = 0;
+        } else {
+            whole = digits / kPowersOf10[places];
+            after = digits % kPowersOf10[places];
+        }
+    } else if (places > XlsFormatLimits::kSignificantDigits + 2) {
+        const int64_t cut = places - (XlsFormatLimits::kSignificantDigits + 2);
+        after = cut >= count ? 0 : digits / kPowersOf10[cut];
+        places = XlsFormatLimits::kSignificantDigits + 2;
+    }
+    const double rest = static_cast<double>(after) / static_cast<double>(kPowersOf10[places]);
+    const int64_t denominator = layout.writtenDenominator;
+    int64_t numerator = static_cast<int64_t>(std::floor(rest * static_cast<double>(denominator) + 0.5));
+    if (numerator >= denominator) {
+        ++whole;  // whole is below 10^19: no wrap
+        numerator = 0;
+    }
+    const bool blank = numerator == 0 && std::find(layout.numerator.begin(), layout.numerator.end(), u'0') ==
+                                             layout.numerator.end();
+    bool wroteWhole = false, wroteNumerator = false;
+    for (size_t i = 0; i < section.tokens.size(); ++i) {
+        const XlsFormatToken& t = section.tokens[i];
+        switch (t.kind) {
+            case XlsTokenKind::Digit:
+                if (layout.parts[i] == XlsDigitPart::Integer) {
+                    // A whole number shows its digits alone, a zero "0".
+                    if (!wroteWhole)
+                        appendWhole(whole, blank && whole == 0 ? std::max(1, layout.plainZeros) : layout.plainZeros,
+                                    section.grouping, out);
+                    wroteWhole = true;
+                } else if (!wroteNumerator) {
+                    wroteNumerator = true;
+                    if (!blank) {
+                        appendRun(static_cast<uint64_t>(numerator), layout.numerator, out);
+                    } else {
+                        for (char16_t c : layout.numerator)
+                            if (c == u'?')
+                                out.push_back(u' ');
+                    }
+                }
+                break;
+            case XlsTokenKind::Slash:
+                out.push_back(blank ? u' ' : u'/');
+                break;
+            case XlsTokenKind::Denominator:
+                if (!blank)
+                    appendDecimal(out, denominator);
+                break;
+            default:
+                appendText(out, t.text);
+                break;
+        }
+    }
+    shown.isZero = whole == 0 && numerator == 0;
+    return true;
+}
+
 XlsNumberText formatFraction(const XlsFormatSection& section, double magnitude, int generalWidth, XlsText& out) {
     const XlsSectionLayout& layout = section.layout;
+    if (XlsNumberText shown; layout.plain && formatPlainFraction(section, magnitude, out, shown))
+        return shown;
     Writer writer(section, magnitude, generalWidth);
     XlsDecimal value(magnitude);
     value.shift(section.shift);

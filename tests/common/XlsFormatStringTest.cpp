@@ -129,9 +129,10 @@ TEST(XlsFormatString, DatesAndTimesOutsideTheFixture) {
     });
 }
 
-// Sections of '#'s, '0's and '0' decimals, and of 0.00E+00 shape, are written from the number's
-// 15 digits as an integer; at the edges of that (half-way digits carried, 64-bit units exceeded,
-// numbers from 1e15 on or below 1e-8) they round as the decimal digits do.
+// Sections of '#'s, '0's and '0' decimals, of 0.00E+00 shape and fractions with a written
+// denominator are written from the number's 15 digits as an integer; at the edges of that
+// (half-way digits carried, 64-bit units exceeded, numbers from 1e15 on or below 1e-8) they
+// round as the decimal digits do.
 TEST(XlsFormatString, IntegerWrittenSectionsRoundAsTheirDecimalDigits) {
     expectCases(XlsFormatString(), {
         {999999999999999, "0.00", kWide, "999999999999999.00"},
@@ -158,6 +159,16 @@ TEST(XlsFormatString, IntegerWrittenSectionsRoundAsTheirDecimalDigits) {
         {1.5e300, "0.00E+00", kWide, "1.50E+300"},
         {95, "0E+0", kWide, "1E+2"},
         {-0.00123, "0.000E+000", kWide, "-1.230E-003"},
+        {0.9999, "# ?/8", kWide, "1   "},
+        {0, "# ?/8", kWide, "0   "},
+        {2.5, "# ?/8", kWide, "2 4/8"},
+        {0.0625, "# ?/8", kWide, " 1/8"},
+        {-0.01, "# ?/8", kWide, "0   "},
+        {1e15, "# ?/8", kWide, "1000000000000000   "},
+        {123456789012.4, "# ?/8", kWide, "123456789012 3/8"},
+        {1234567.125, "#,##0 ?/8", kWide, "1,234,567 1/8"},
+        {3, "# 0/8", kWide, "3 0/8"},
+        {0.123, "0% ?/8", kWide, "12% 2/8"},
     });
 }
 
