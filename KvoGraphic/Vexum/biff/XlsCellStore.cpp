@@ -63,12 +63,7 @@ const XlsCellStore::Entry* XlsCellStore::search(uint32_t column) const {
     return at != entries_.end() && at->column == column ? &*at : nullptr;
 }
 
-const SST& XlsCellStore::textOf(const Entry& entry) const {
-    if (entry.type != XlsCell::kText)
-        return kNoText;
-    const std::vector<SST>* table = entry.sharedText ? sharedStrings_ : &texts_;
-    return table && entry.value < table->size() ? (*table)[entry.value] : kNoText;
-}
+const SST& XlsCellStore::noText() { return kNoText; }
 
 const XlsCell* XlsCellStore::cellOf(const Entry& entry) const {
     if (!made_)

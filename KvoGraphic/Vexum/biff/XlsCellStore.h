@@ -89,11 +89,18 @@ public:
     }
     // The text and runs of a text entry; an empty text for any other entry and for a shared index
     // past the table.
-    const SST& textOf(const Entry& entry) const;
+    const SST& textOf(const Entry& entry) const {
+        if (entry.type != XlsCell::kText)
+            return noText();
+        const std::vector<SST>* table = entry.sharedText ? sharedStrings_ : &texts_;
+        return table && entry.value < table->size() ? (*table)[entry.value] : noText();
+    }
     // The cell of entry as a whole XlsCell, made on first use.
     const XlsCell* cellOf(const Entry& entry) const;
 
 private:
+    // The empty text of entries that show none.
+    static const SST& noText();
     static Entry entryOf(uint16_t row, uint16_t column, uint16_t xfIndex, int32_t type) {
         Entry entry{};
         entry.row = row;
