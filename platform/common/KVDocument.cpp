@@ -105,23 +105,27 @@ public:
 
     void raw(std::string_view text) { end_ = copy(text, room(text.size())); }
 
-    // A shared name's text, escaped. The texts of the names met last are kept in slots chosen by
-    // the name's number, so a name written again costs a comparison; another name of the same
-    // slot takes it over.
+    // A shared name's text, escaped. The name table keeps its texts for as long as the process
+    // runs, so the texts of names that need no escape are remembered per thread in slots chosen by
+    // number, each slot a number and the table's text; a name written again costs a comparison.
     const std::string& nameText(const KVName& name) {
-        NameSlot& slot = names_[static_cast<uint32_t>(name.getEnum()) % names_.size()];
-        if (!slot.filled || slot.number != name.getEnum()) {
-            slot.filled = true;
-            slot.number = name.getEnum();
-            const std::string& text = KVNameTable::getSharedNameUtf8(name.getEnum());
-            if (std::all_of(text.begin(), text.end(), [](char c) { return isPlain(static_cast<unsigned char>(c)); })) {
-                slot.text.assign(text);
-            } else {
-                slot.text.resize(text.size() * kMostEscapedPerByte);
-                slot.text.resize(static_cast<size_t>(escapeInto(slot.text.data(), text, true) - slot.text.data()));
-            }
+        struct PlainName {
+            int32_t number = 0;
+            const std::string* text = nullptr;
+        };
+        thread_local std::array<PlainName, 1024> plainNames;
+        const int32_t number = name.getEnum();
+        PlainName& slot = plainNames[(static_cast<uint32_t>(number) * 2654435761u) >> 22];
+        if (slot.text && slot.number == number)
+            return *slot.text;
+        const std::string& text = KVNameTable::getSharedNameUtf8(number);
+        if (std::all_of(text.begin(), text.end(), [](char c) { return isPlain(static_cast<unsigned char>(c)); })) {
+            slot = {number, &text};
+            return text;
         }
-        return slot.text;
+        escapedName_.resize(text.size() * kMostEscapedPerByte);
+        escapedName_.resize(static_cast<size_t>(escapeInto(escapedName_.data(), text, true) - escapedName_.data()));
+        return escapedName_;
     }
 
     // Writes `node` and what is below it; `scope` holds the namespace bindings declared around it.
@@ -215,12 +219,8 @@ private:
     std::ostream& out_;
     std::vector<char> buffer_;
     char* end_ = buffer_.data();
-    struct NameSlot {
-        bool filled = false;
-        int32_t number = 0;
-        std::string text;
-    };
-    std::array<NameSlot, 128> names_;
+    // The text of the name last written that needs escapes.
+    std::string escapedName_;
 };
 
 }  // namespace

@@ -308,6 +308,21 @@ TEST(KVDocument, WritesLargeDocumentsWhole) {
     EXPECT_EQ(out.str(), expected);
 }
 
+// Names are escaped like attribute values, each time they are written, in whatever order names
+// that need escapes and names that do not follow each other.
+TEST(KVDocument, WritesNamesEscapedEachTime) {
+    KVPtr<KVDocument> doc(new KVDocument);
+    KVNode* root = doc->appendChild(doc->createElement(name("a&b")));
+    for (int i = 0; i < 2; ++i) {
+        KVNode* child = root->appendChild(doc->createElement(name("c\"d")));
+        child->setAttributeUtf8(name("plain"), "1");
+        child->setAttributeUtf8(name("e<f"), "2");
+    }
+    std::ostringstream out;
+    doc->save(out, root);
+    EXPECT_EQ(out.str(), "<a&amp;b><c&quot;d plain=\"1\" e&lt;f=\"2\"/><c&quot;d plain=\"1\" e&lt;f=\"2\"/></a&amp;b>");
+}
+
 // UTF-8 values are written by runs: what needs no escape is copied, escapes and U+FFFD go between.
 TEST(KVDocument, WritesUtf8ValuesWithBadBytesReplaced) {
     KVPtr<KVDocument> doc(new KVDocument);

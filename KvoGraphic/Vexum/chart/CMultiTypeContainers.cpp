@@ -151,7 +151,7 @@ const CMultiTypeContainers::Name& CMultiTypeContainers::intern(std::string_view 
         const char* data = nullptr;
         const Name* name = nullptr;
     };
-    thread_local std::array<Recent, 64> recent;
+    thread_local std::array<Recent, 256> recent;
     Recent& slot = recent[(reinterpret_cast<uintptr_t>(text.data()) >> 3) % recent.size()];
     if (slot.name && slot.data == text.data() && slot.name->text == text)
         return *slot.name;

@@ -39,25 +39,40 @@ void RecordReader::seekRelative(int64_t delta) {
 
 uint32_t RecordReader::nextRecordId() {
     skipRecordBody();
-    std::string id;
-    readField(id, 2);
+    const uint16_t id = readU16();
     pending_ = true;
-    return static_cast<uint8_t>(id[0]) | uint32_t(static_cast<uint8_t>(id[1])) << 8;
+    return id;
 }
 
 std::string RecordReader::readRecordBody() {
-    std::string length;
-    readField(length, 2);
     std::string payload;
-    readField(payload, static_cast<uint8_t>(length[0]) | size_t(static_cast<uint8_t>(length[1])) << 8);
+    readField(payload, readU16());
     pending_ = false;
     return payload;
 }
 
 int64_t RecordReader::skipRecordBody() {
-    if (pending_)
-        readRecordBody();
+    if (pending_) {
+        skipRaw(readU16());
+        pending_ = false;
+    }
     return takeMark();
+}
+
+uint16_t RecordReader::readU16() {
+    unsigned char bytes[2] = {0, 0};
+    readRaw(reinterpret_cast<char*>(bytes), sizeof bytes);
+    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+void RecordReader::skipRaw(size_t count) {
+    if (ended_)
+        return;
+    const size_t n = std::min(count, bytes_.size() - std::min(position_, bytes_.size()));
+    position_ += n;
+    sinceMark_ += static_cast<int64_t>(n);
+    if (n < count)
+        ended_ = true;
 }
 
 int64_t RecordReader::pushBackRecord() {

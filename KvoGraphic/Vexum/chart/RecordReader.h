@@ -48,6 +48,11 @@ public:
     uint32_t getPosition() const { return static_cast<uint32_t>(position_); }
 
 private:
+    // A little-endian 16-bit field (its bytes read as by readRaw, zero past the end).
+    uint16_t readU16();
+    // Moves past up to count bytes as readRaw reads them, copying none.
+    void skipRaw(size_t count);
+
     std::string bytes_;
     size_t position_ = 0;
     int64_t sinceMark_ = 0;
