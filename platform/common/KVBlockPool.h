@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <new>
 
 #include "common/KvoExport.h"
 
@@ -24,6 +25,27 @@ public:
     static void* allocate(size_t size);
     // `size` must be the size the block was taken with.
     static void release(void* block, size_t size) noexcept;
+};
+
+// A standard allocator over KVBlockPool, for the small vectors that such objects hold.
+template <class T>
+struct KVPoolAllocator {
+    using value_type = T;
+    KVPoolAllocator() = default;
+    template <class U>
+    KVPoolAllocator(const KVPoolAllocator<U>&) noexcept {}  // NOLINT: rebinding, like std::allocator
+
+    T* allocate(std::size_t count) {
+        if (count > std::size_t(-1) / sizeof(T))
+            throw std::bad_array_new_length();
+        return static_cast<T*>(KVBlockPool::allocate(count * sizeof(T)));
+    }
+    void deallocate(T* block, std::size_t count) noexcept { KVBlockPool::release(block, count * sizeof(T)); }
+
+    template <class U>
+    bool operator==(const KVPoolAllocator<U>&) const noexcept {
+        return true;
+    }
 };
 
 }  // namespace KvoCommon

@@ -94,7 +94,7 @@ private:
     const RecordNode* record_ = nullptr;
     CMultiTypeContainers attributes_;
     std::string name_;
-    std::vector<std::unique_ptr<CVexumBase>> children_;
+    std::vector<std::unique_ptr<CVexumBase>, KvoCommon::KVPoolAllocator<std::unique_ptr<CVexumBase>>> children_;
     bool suppressed_ = false;
     // The records that the registry serves under this element's name, found at the first child.
     const std::vector<RegisteredChild>* registryChildren_ = nullptr;
