@@ -51,7 +51,11 @@ public:
     // Stores value under name unless the name is held already (then false, the first value stays).
     template <class T>
     bool set(const T& value, std::string_view name) {
-        const Name& key = intern(name);
+        return set(value, intern(name));
+    }
+    // The same under an interned name.
+    template <class T>
+    bool set(const T& value, const Name& key) {
         if (find(tagOf<T>(), key) != entries_.end())
             return false;
         if (entries_.empty())

@@ -1,5 +1,8 @@
 #include "KvoGraphic/Vexum/chart/RecordFields.h"
 
+#include <unordered_map>
+#include <vector>
+
 #include "KvoGraphic/Vexum/biff/BiffRecord.h"
 #include "KvoGraphic/Vexum/chart/CVexumBase.h"
 #include "KvoGraphic/Vexum/chart/PayloadReader.h"
@@ -25,17 +28,30 @@ int32_t bitsOf(uint32_t value, const RecordFields::Field& field) {
     return int32_t(field.bits ? value & ((1u << field.bits) - 1) : value);
 }
 
-// The field's bytes read as zero where they lie outside the payload.
-void store(CVexumBase& handler, const std::string& payload, const RecordFields::Field& field) {
+// The interned names of a field table's fields, found once per table and thread: the tables are
+// constant arrays, so a table's address stands for its names.
+const CMultiTypeContainers::Name* const* namesOf(std::span<const RecordFields::Field> fields) {
+    thread_local std::unordered_map<const RecordFields::Field*, std::vector<const CMultiTypeContainers::Name*>> tables;
+    std::vector<const CMultiTypeContainers::Name*>& names = tables[fields.data()];
+    if (names.size() != fields.size()) {
+        names.clear();
+        for (const RecordFields::Field& field : fields)
+            names.push_back(&CMultiTypeContainers::intern(field.name));
+    }
+    return names.data();
+}
+
+// The field's bytes read as zero where they lie outside the payload, stored under its interned name.
+void store(CVexumBase& handler, const std::string& payload, const RecordFields::Field& field,
+           const CMultiTypeContainers::Name& name) {
     const PayloadReader& reader = PayloadReader::getInstance();
     CMultiTypeContainers& out = handler.getAttributes();
-    const std::string_view name = field.name;  // the table's text: the store's cache knows its address
     const int16_t at = field.offset;
     const auto u8 = [&] { return reader.readU8(payload, at); };
     const auto u16 = [&] { return reader.readU16(payload, at); };
     const auto i16 = [&] { return static_cast<int16_t>(u16()); };
     const auto u32 = [&] { return reader.readU32(payload, at); };
-    const auto mapped = [&](int32_t value) { out.set(MapValue(handler.getName(), std::string(name), value), name); };
+    const auto mapped = [&](int32_t value) { out.set(MapValue(handler.getName(), name.text, value), name); };
     switch (field.kind) {
     case RecordFields::kU16:
         out.set(static_cast<unsigned short>(u16()), name);
@@ -114,8 +130,9 @@ bool RecordFields::read(CVexumBase& handler, const RecordNode::Record& record, s
                         std::span<const Field> fields) {
     if (record.payload.size() < minimum)
         return false;
-    for (const Field& field : fields)
-        store(handler, record.payload, field);
+    const CMultiTypeContainers::Name* const* names = namesOf(fields);
+    for (size_t i = 0; i < fields.size(); ++i)
+        store(handler, record.payload, fields[i], *names[i]);
     return true;
 }
 
