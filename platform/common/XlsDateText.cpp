@@ -105,16 +105,9 @@ bool formatDateSection(const XlsFormatSection& section, double serial, const Xls
     const int64_t maxSerial = system.date1904 ? XlsFormatLimits::kMaxSerial1904 : XlsFormatLimits::kMaxSerial1900;
     if (!(serial >= 0.0) || serial >= static_cast<double>(maxSerial + 1))
         return false;
-    int secondDigits = 0;
-    bool twelveHours = false;
-    for (const auto& t : section.tokens) {
-        if (t.kind == XlsTokenKind::SecondFraction)
-            secondDigits = std::max(secondDigits, t.count);
-        twelveHours |= t.kind == XlsTokenKind::AmPm;
-    }
-    int64_t perSecond = 1;
-    for (int i = 0; i < secondDigits; ++i)
-        perSecond *= 10;
+    const int secondDigits = section.secondDigits;
+    const bool twelveHours = section.twelveHours;
+    const int64_t perSecond = static_cast<int64_t>(kPowersOf10[secondDigits]);
     // Rounded to the smallest unit shown (whole seconds, or the digits of a second); minutes and
     // hours are then cut, not rounded.
     const int64_t units = std::llround(serial * 86400.0 * static_cast<double>(perSecond));

@@ -143,6 +143,14 @@ void appendDecimal(Buffer& out, int64_t value, size_t minDigits = 1) {
             out.push_back(*p);
         return;
     }
+    using Char = typename Buffer::value_type;
+    if (value < 100 && minDigits <= 2) {  // the parts of dates and times
+        if (value < 10 && minDigits < 2)
+            out.push_back(static_cast<Char>('0' + value));
+        else
+            std::memcpy(out.extend(2), &kDigitPairs<Char>.pairs[value * 2], 2 * sizeof(Char));
+        return;
+    }
     const size_t count = std::max(static_cast<size_t>(decimalDigitCount(static_cast<uint64_t>(value))), minDigits);
     writeDigits(static_cast<uint64_t>(value), count, out.extend(count));
 }

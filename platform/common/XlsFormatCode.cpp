@@ -317,6 +317,11 @@ void settleDate(XlsFormatSection& section) {
             t.kind = XlsTokenKind::Minute;
     }
     std::erase_if(tokens, [](const XlsFormatToken& t) { return t.kind == XlsTokenKind::Literal && t.text.isEmpty(); });
+    for (const auto& t : tokens) {
+        if (t.kind == XlsTokenKind::SecondFraction)
+            section.secondDigits = std::max(section.secondDigits, t.count);
+        section.twelveHours |= t.kind == XlsTokenKind::AmPm;
+    }
 }
 
 void settleNumber(XlsFormatSection& section) {

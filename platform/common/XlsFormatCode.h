@@ -92,6 +92,8 @@ struct XlsFormatSection {
     int64_t shift = 0;     // power of ten applied first: +2 per '%', -3 per trailing ','
     bool grouping = false; // thousands separators in the integer part
     XlsSectionLayout layout;  // fixed, scientific and fraction sections
+    int secondDigits = 0;      // a date section: the most digits of a second shown after the point
+    bool twelveHours = false;  // a date section: an AM/PM part makes the hours count to 12
 };
 
 // A number-format code split into its sections.

@@ -104,11 +104,8 @@ void XlsFormatString::formatNumber(double number, double characters, const XlsFo
     if (choice.section && choice.section->layout.generalOnly && color)
         *color = choice.section->color;
     if (!choice.section || choice.section->layout.generalOnly) {
-        XlsDigits general;
-        if (!formatGeneral(magnitude, generalWidth(characters, minus), general))
+        if (!formatGeneral(magnitude, generalWidth(characters, minus), shown))
             return hashFill(characters, text);
-        for (size_t i = 0; i < general.size(); ++i)
-            shown.push_back(static_cast<char16_t>(general[i]));
         return assign(text, shown.data(), shown.size());
     }
     const XlsFormatSection& section = *choice.section;

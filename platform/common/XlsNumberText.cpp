@@ -169,14 +169,9 @@ public:
                 case XlsTokenKind::Denominator:
                     widen(denominatorText, out);
                     break;
-                case XlsTokenKind::General: {
-                    XlsDigits general;
-                    if (formatGeneral(magnitude_, generalWidth_, general))
-                        widen(general, out);
-                    else
-                        overflow = true;
+                case XlsTokenKind::General:
+                    overflow |= !formatGeneral(magnitude_, generalWidth_, out);
                     break;
-                }
                 default:
                     appendText(out, t.text);
                     break;
@@ -596,12 +591,8 @@ XlsNumberText formatFraction(const XlsFormatSection& section, double magnitude, 
     return result(writer, isZero, out);
 }
 
-}  // namespace
-
-bool formatGeneral(double magnitude, int width, XlsDigits& out) {
-    width = std::min(width, XlsFormatLimits::kGeneralMaxChars);
-    if (width < 1)
-        return false;
+// The General form in at most `width` (1 to 11) characters, from the decimal digits.
+bool generalDigits(double magnitude, int width, XlsDigits& out) {
     XlsDecimal value(magnitude);
     if (value.isZero()) {
         out.push_back('0');
@@ -634,6 +625,56 @@ bool formatGeneral(double magnitude, int width, XlsDigits& out) {
         }
     }
     return scientificText(magnitude, width, out);
+}
+
+// The General form of a number whose digits are given as an integer and whose text as it stands
+// fits the width; false (nothing appended) otherwise.
+bool generalAsItStands(double magnitude, int width, XlsText& out) {
+    uint64_t digits = 0;
+    int count = 0;
+    int64_t exponent = 0;
+    if (!XlsDecimal::roundedDigits(magnitude, digits, count, exponent))
+        return false;
+    if (digits == 0) {
+        out.push_back(u'0');
+        return true;
+    }
+    // d.ddd with `whole` digits before the point, or 0.000ddd with `zeros` zeros after it.
+    const int64_t whole = exponent >= 0 ? exponent + 1 : 0;
+    const int64_t zeros = exponent >= 0 ? 0 : -exponent - 1;
+    const int64_t own = std::min<int64_t>(whole, count);  // digits of the number before the point
+    const int64_t decimals = zeros + count - own;
+    if (std::max<int64_t>(whole, 1) + (decimals > 0 ? decimals + 1 : 0) > width)
+        return false;
+    char16_t text[XlsFormatLimits::kSignificantDigits];
+    writeDigits(digits, static_cast<size_t>(count), text);
+    if (whole == 0)
+        out.push_back(u'0');
+    out.append(text, static_cast<size_t>(own));
+    out.append(static_cast<size_t>(whole - own), u'0');
+    if (decimals > 0) {
+        out.push_back(u'.');
+        out.append(static_cast<size_t>(zeros), u'0');
+        out.append(text + own, static_cast<size_t>(count - own));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool formatGeneral(double magnitude, int width, XlsText& out) {
+    width = std::min(width, XlsFormatLimits::kGeneralMaxChars);
+    if (width < 1)
+        return false;
+    if (generalAsItStands(magnitude, width, out))
+        return true;
+    XlsDigits digits;
+    if (!generalDigits(magnitude, width, digits))
+        return false;
+    char16_t* at = out.extend(digits.size());
+    for (size_t i = 0; i < digits.size(); ++i)
+        at[i] = static_cast<char16_t>(digits[i]);
+    return true;
 }
 
 XlsNumberText formatNumberSection(const XlsFormatSection& section, double magnitude, int generalWidth, XlsText& out) {

@@ -13,7 +13,7 @@ struct XlsNumberText {
 // Appends `magnitude` (finite, >= 0) in the General form in at most `width` characters: as it
 // stands when it fits, else rounded, else in E notation; false (nothing appended) when not even
 // that fits.
-bool formatGeneral(double magnitude, int width, XlsDigits& out);
+bool formatGeneral(double magnitude, int width, XlsText& out);
 
 // Appends `magnitude` (finite, >= 0) shown with a fixed, scientific or fraction section to `out`;
 // General parts of the section get `generalWidth` characters.

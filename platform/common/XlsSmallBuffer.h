@@ -16,6 +16,8 @@ class XlsSmallBuffer {
     static_assert(std::is_trivially_copyable_v<T>);
 
 public:
+    using value_type = T;
+
     XlsSmallBuffer() = default;
     XlsSmallBuffer(const XlsSmallBuffer& other) { append(other.data(), other.size()); }
     XlsSmallBuffer& operator=(const XlsSmallBuffer& other) {
