@@ -49,8 +49,10 @@ public:
     UnicodeString getAttribute(const KVName& name) const;
     // An element's attributes in the order set.
     std::vector<std::pair<KVName, UnicodeString>> getAttributes() const;
-    // The attributes as kept: UTF-8 values in the order set.
-    const std::vector<std::pair<KVName, std::string>>& getUtf8Attributes() const { return attributes_; }
+    // The attributes as kept: UTF-8 values in the order set (in pooled memory, as an element has a
+    // handful).
+    using Utf8Attributes = std::vector<std::pair<KVName, std::string>, KVPoolAllocator<std::pair<KVName, std::string>>>;
+    const Utf8Attributes& getUtf8Attributes() const { return attributes_; }
     // Sets an element's attribute to the value's text form, replacing one of the same name.
     void setAttribute(const KVName& name, const KVValue& value);
     // Sets an element's attribute to a UTF-8 text (bytes that are not UTF-8 are written as U+FFFD),
@@ -93,7 +95,7 @@ private:
     KVName prefix_;
     KVName name_;
     std::string text_;
-    std::vector<std::pair<KVName, std::string>> attributes_;
+    Utf8Attributes attributes_;
     std::vector<KVPtr<KVNode>> children_;
     KVNode* parent_ = nullptr;
 };

@@ -5,7 +5,6 @@
 #include "KvoGraphic/Vexum/chart/ConversionContext.h"
 #include "KvoGraphic/Vexum/chart/FormatDouble.h"
 #include "KvoGraphic/Vexum/chart/handlers/text/TextPartList.h"
-#include "KvoGraphic/Vexum/chart/Utf8String.h"
 
 namespace Vexum {
 
@@ -40,10 +39,11 @@ void CSeriesDataElement::toXML(KvoCommon::KVNode& parent, KvoCommon::KVDocument&
         break;
     case XlsCell::kShortInteger:
     case XlsCell::kInteger:
-        element->appendText(textValue(static_cast<unsigned long>(cell_.intValue)).toString());
+        // Numbers are written as their ASCII digits (the texts of textValue and formatDouble).
+        element->appendTextUtf8(std::to_string(static_cast<unsigned long>(cell_.intValue)));
         break;
     case XlsCell::kNumber:
-        element->appendText(formatDouble(cell_.numValue).toString());
+        element->appendTextUtf8(formatDoubleText(cell_.numValue));
         break;
     default:
         break;
