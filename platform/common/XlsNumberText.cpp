@@ -236,17 +236,18 @@ bool roundToUnits(uint64_t digits, int count, int64_t exponent, int64_t decimals
 void appendWhole(uint64_t whole, int zeros, bool grouping, XlsText& out) {
     const size_t count = whole == 0 ? static_cast<size_t>(zeros)
                                     : std::max<size_t>(static_cast<size_t>(decimalDigitCount(whole)), static_cast<size_t>(zeros));
-    if (!grouping || count <= 3) {
-        writeDigits(whole, count, out.extend(count));
+    const size_t separators = grouping && count > 3 ? (count - 1) / 3 : 0;
+    char16_t* at = out.extend(count + separators);
+    writeDigits(whole, count, at + separators);
+    if (separators == 0)
         return;
-    }
-    char16_t digits[20];
-    writeDigits(whole, count, digits);
-    char16_t* at = out.extend(count + (count - 1) / 3);
+    // The digits move to the front with a separator after each that has a multiple of three
+    // digits to its right; no digit is overwritten before it is read.
+    size_t next = 0;
     for (size_t i = 0; i < count; ++i) {
-        *at++ = digits[i];
+        at[next++] = at[separators + i];
         if (i + 1 < count && (count - 1 - i) % 3 == 0)
-            *at++ = u',';
+            at[next++] = u',';
     }
 }
 
