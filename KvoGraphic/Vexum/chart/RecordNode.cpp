@@ -4,8 +4,8 @@
 
 namespace Vexum {
 
-RecordNode::RecordNode(RecordReader& reader, uint32_t depth) {
-    record_.id = reader.nextRecordId();
+RecordNode::RecordNode(RecordReader& reader, uint32_t depth, uint32_t id) {
+    record_.id = id;
     record_.payload = reader.readRecordBody();
     reader.skipRecordBody();
     readChildren(reader, depth);
@@ -25,8 +25,8 @@ void RecordNode::readChildren(RecordReader& reader, uint32_t depth) {
         const uint32_t id = reader.nextRecordId();
         if (id == RecordReader::kEnd || reader.atEnd())
             return;
-        reader.pushBackRecord();
-        children_.push_back(std::unique_ptr<RecordNode>(new RecordNode(reader, depth + 1)));
+        // The child goes on from the id just read, as it would after pushing it back and reading it again.
+        children_.push_back(std::unique_ptr<RecordNode>(new RecordNode(reader, depth + 1, id)));
     }
 }
 

@@ -22,7 +22,7 @@ public:
 
     // Reads the next record of the reader and, when a BEGIN follows it, everything up to the
     // matching END as its subtree. The reader then stands after that END (or after the record).
-    explicit RecordNode(RecordReader& reader) : RecordNode(reader, 0) {}
+    explicit RecordNode(RecordReader& reader) : RecordNode(reader, 0, reader.nextRecordId()) {}
 
     // A chart makes records by the hundred: they take pooled memory.
     KVO_POOLED_ALLOCATION
@@ -32,7 +32,8 @@ public:
     const std::vector<std::unique_ptr<RecordNode>>& getChildren() const { return children_; }
 
 private:
-    RecordNode(RecordReader& reader, uint32_t depth);
+    // The record whose id was read last (its body pending), at `depth`.
+    RecordNode(RecordReader& reader, uint32_t depth, uint32_t id);
 
     // Reads the subtree that a BEGIN after this record opens. Ends at the matching END or at the
     // end of the data (a truncated chart keeps what was read).
