@@ -46,7 +46,7 @@ struct Keeper {
         for (size_t c = 0; c < kSizeClasses; ++c)
             while (FreeBlock* block = lists.first[c]) {
                 lists.first[c] = block->next;
-                ::operator delete(block, classSize(c));
+                ::operator delete(block);
             }
         lists.closed = true;
     }
@@ -73,12 +73,12 @@ void KVBlockPool::release(void* block, size_t size) noexcept {
     if (!block)
         return;
     if (!kKeepBlocks || size == 0 || size > kLargestKept) {
-        ::operator delete(block, size);
+        ::operator delete(block);
         return;
     }
     const size_t c = sizeClass(size);
     if (lists.closed || lists.count[c] >= kKeptPerSize) {
-        ::operator delete(block, classSize(c));
+        ::operator delete(block);
         return;
     }
     keepUntilThreadEnd();
