@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -257,8 +258,10 @@ void writePlain(const XlsFormatSection& section, uint64_t whole, uint64_t decima
     const XlsSectionLayout& layout = section.layout;
     const size_t decimalCount = layout.decimal.size();
     bool wroteWhole = false, wroteDecimals = false, wroteExponent = false;
-    for (size_t i = 0; i < section.tokens.size(); ++i) {
-        const XlsFormatToken& t = section.tokens[i];
+    // The count is read once: what the loop appends cannot change the tokens.
+    const std::span<const XlsFormatToken> tokens(section.tokens);
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const XlsFormatToken& t = tokens[i];
         switch (t.kind) {
             case XlsTokenKind::Digit:
                 switch (layout.parts[i]) {
@@ -468,8 +471,9 @@ bool formatPlainFraction(const XlsFormatSection& section, double magnitude, XlsT
     const bool blank = numerator == 0 && std::find(layout.numerator.begin(), layout.numerator.end(), u'0') ==
                                              layout.numerator.end();
     bool wroteWhole = false, wroteNumerator = false;
-    for (size_t i = 0; i < section.tokens.size(); ++i) {
-        const XlsFormatToken& t = section.tokens[i];
+    const std::span<const XlsFormatToken> tokens(section.tokens);  // the count read once, as in writePlain
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const XlsFormatToken& t = tokens[i];
         switch (t.kind) {
             case XlsTokenKind::Digit:
                 if (layout.parts[i] == XlsDigitPart::Integer) {

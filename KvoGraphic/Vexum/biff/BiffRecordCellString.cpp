@@ -25,6 +25,7 @@ private:
 };
 
 const UnicodeString kNoFormat;
+const UnicodeString kNoText;  // what a number cell passes as its text
 
 bool sameText(const UnicodeString& a, const UnicodeString& b) {
     const int32_t length = a.length();
@@ -87,8 +88,9 @@ UnicodeString BiffRecord::getCellString(XlsPage* page, int row, int column, KvoC
     const XlsCellStore::Entry* entry = cells.find(static_cast<uint32_t>(column));
     if (!entry)
         return UnicodeString();
-    return displayText(entry->type, XlsCellStore::numberOf(*entry), cells.textOf(*entry).text, entry->xfIndex, rect,
-                       flag, sheet.scale, sheet.displayZeros);
+    const UnicodeString& text = entry->type == XlsCell::kText ? cells.textOf(*entry).text : kNoText;
+    return displayText(entry->type, XlsCellStore::numberOf(*entry), text, entry->xfIndex, rect, flag, sheet.scale,
+                       sheet.displayZeros);
 }
 
 short BiffRecord::yestrformat(unsigned short xfIndex, CELLV* value, unsigned char* flag,
