@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -34,12 +35,13 @@ inline constexpr uint64_t kPowersOf10[20] = {1ull,
                                              1000000000000000000ull,
                                              10000000000000000000ull};
 
-// The number of decimal digits of n (1 for 0).
-inline int decimalDigitCount(uint64_t n) {
-    int count = 1;
-    while (count < 20 && n >= kPowersOf10[count])
-        ++count;
-    return count;
+// The number of decimal digits of n (1 for 0), without a loop: the bit width times log10(2)
+// (1233 / 4096) is the digit count or one less, and one comparison settles it. n | 1 has the
+// digits of n and gives 0 its one digit.
+constexpr int decimalDigitCount(uint64_t n) {
+    n |= 1;
+    const int power = static_cast<int>((std::bit_width(n) * 1233) >> 12);  // 0 to 19
+    return power + (n >= kPowersOf10[power] ? 1 : 0);
 }
 
 // "00" to "99" in characters of type Char, two per number.
