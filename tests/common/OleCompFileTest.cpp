@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <unistd.h>
@@ -82,6 +83,64 @@ TEST(OleCompFile, OpensStreamsByPathWithoutRegardToCase) {
     EXPECT_FALSE(file.OLEopenStream({"Missing"}));
     // Names beyond ASCII compare under full case folding ("\u00DF" folds to "ss").
     EXPECT_TRUE(file.OLEopenStream({"GR\u00D6SSE"}));
+}
+
+// Hands out its bytes 100 at a time; seeking to its end tells `toldEnd` (-1: it cannot seek).
+class TrickleBuffer : public std::streambuf {
+public:
+    TrickleBuffer(std::string bytes, std::streamoff toldEnd) : bytes_(std::move(bytes)), toldEnd_(toldEnd) {
+        setg(bytes_.data(), bytes_.data(), bytes_.data());
+    }
+
+protected:
+    int_type underflow() override {
+        char* end = bytes_.data() + bytes_.size();
+        if (gptr() == end)
+            return traits_type::eof();
+        setg(gptr(), gptr(), std::min(gptr() + 100, end));
+        return traits_type::to_int_type(*gptr());
+    }
+    pos_type seekoff(off_type offset, std::ios::seekdir dir, std::ios::openmode) override {
+        if (toldEnd_ < 0 || offset != 0)
+            return pos_type(-1);
+        return dir == std::ios::end ? pos_type(toldEnd_) : pos_type(gptr() - bytes_.data());
+    }
+    pos_type seekpos(pos_type at, std::ios::openmode) override {
+        char* p = bytes_.data() + std::streamoff(at);
+        setg(p, p, p);
+        return at;
+    }
+
+private:
+    std::string bytes_;
+    std::streamoff toldEnd_;
+};
+
+TEST(KWStreamIOobj, TakesEveryByteFromThePositionOnWhateverTheStreamTellsOfItsSize) {
+    const std::string file = kvotest::toString(kvotest::compoundFile({{"Workbook", digits(70000)}}));
+    const std::streamoff size = std::streamoff(file.size());
+    const std::string prefixed = "prefix" + file;
+    struct Case {
+        const char* what;
+        std::streamoff toldEnd;
+    } cases[] = {{"cannot seek", -1}, {"tells its size", size}, {"tells less than it holds", 1000},
+                 {"tells nothing left", 0}};
+    for (const Case& c : cases) {
+        TrickleBuffer buffer(file, c.toldEnd);
+        std::istream in(&buffer);
+        KWStreamIOobj io(&in);
+        OleCompFile compound;
+        ASSERT_TRUE(compound.OLEopen(io)) << c.what;
+        auto workbook = compound.OLEopenStream({"Workbook"});
+        ASSERT_TRUE(workbook) << c.what;
+        EXPECT_EQ(workbook->size(), 70000u) << c.what;
+    }
+    std::istringstream in(prefixed);
+    in.seekg(6);
+    KWStreamIOobj io(&in);
+    OleCompFile compound;
+    ASSERT_TRUE(compound.OLEopen(io)) << "read from the stream's position";
+    EXPECT_TRUE(compound.OLEopenStream({"Workbook"}));
 }
 
 TEST(OleStream, ReadsAreClampedToWhatRemainsAndSeekRewinds) {
