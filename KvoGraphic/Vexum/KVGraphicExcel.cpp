@@ -45,14 +45,27 @@ KVGraphicType KVGraphicExcel::checkFormat(KVGraphicCheckBuff& buffer) {
 
 void KVGraphicExcel::setInfo(KVGraphicCheckBuff& buffer, KVGraphicLoader*) {
     auto document = std::make_unique<KvoCommon::KVMemStream>(nullptr, kDocumentBlockSize, false);
-    convertWorkbookChart(getLocalStream(), document.get(), buffer.takeWorkbook());
+    KvoCommon::KVNode::Utf8Attributes root;
+    convertWorkbookChart(getLocalStream(), document.get(), buffer.takeWorkbook(), root);
     getFileInfo()->setLocalStream(document.release(), true);
     getFileInfo()->setOrgFileName(KVCStr());
-    readRootBounds(*getLocalStream());
+    // The bounds come from the root the converter made rather than from the document read back;
+    // a root without attributes (or none) is read back, so that the result stays that of a read.
+    if (root.empty()) {
+        readRootBounds(*getLocalStream());
+        return;
+    }
+    setRootBounds([&root](const KvoCommon::KVName& name) {
+        for (const auto& [key, text] : root)
+            if (key == name)
+                return KvoCommon::KVValue::parse(UnicodeString::fromUTF8(text));
+        return KvoCommon::KVValue();
+    });
 }
 
 void KVGraphicExcel::convertWorkbookChart(std::istream* source, std::ostream* out,
-                                          std::unique_ptr<KvoCommon::OleWorkbook> opened) const {
+                                          std::unique_ptr<KvoCommon::OleWorkbook> opened,
+                                          KvoCommon::KVNode::Utf8Attributes& rootAttributes) const {
     KvoGraphicVexum::BiffRecord workbook;
     if (opened) {
         workbook.Init(std::move(*opened), 0, -1, false);
@@ -70,7 +83,7 @@ void KVGraphicExcel::convertWorkbookChart(std::istream* source, std::ostream* ou
         chart = fromOne(parameters, KvoCommon::KV_NAME_CHART);
     }
     try {
-        KvoGraphicVexum::convertVexum(workbook, sheet, chart, *out);
+        KvoGraphicVexum::convertVexum(workbook, sheet, chart, *out, &rootAttributes);
     } catch (...) {
         throwError(KVERR_CHART_LOAD);
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <istream>
 
 #include "KvoGraphic/KVGraphicFormat.h"
@@ -23,6 +24,9 @@ public:
     void readRootBounds(std::istream& stream);
 
 protected:
+    // Sets the fields as readRootBounds does, from the root's values that `rootValue` gives by
+    // local name (an empty value for a missing attribute).
+    void setRootBounds(const std::function<KvoCommon::KVValue(const KvoCommon::KVName&)>& rootValue);
     void setInfo(KVGraphicCheckBuff& buffer, KVGraphicLoader* loader) override;
 };
 
