@@ -45,27 +45,14 @@ KVGraphicType KVGraphicExcel::checkFormat(KVGraphicCheckBuff& buffer) {
 
 void KVGraphicExcel::setInfo(KVGraphicCheckBuff& buffer, KVGraphicLoader*) {
     auto document = std::make_unique<KvoCommon::KVMemStream>(nullptr, kDocumentBlockSize, false);
-    KvoCommon::KVNode::Utf8Attributes root;
-    convertWorkbookChart(getLocalStream(), document.get(), buffer.takeWorkbook(), root);
+    convertWorkbookChart(getLocalStream(), document.get(), buffer.takeWorkbook());
     getFileInfo()->setLocalStream(document.release(), true);
     getFileInfo()->setOrgFileName(KVCStr());
-    // The bounds come from the root the converter made rather than from the document read back;
-    // a root without attributes (or none) is read back, so that the result stays that of a read.
-    if (root.empty()) {
-        readRootBounds(*getLocalStream());
-        return;
-    }
-    setRootBounds([&root](const KvoCommon::KVName& name) {
-        for (const auto& [key, text] : root)
-            if (key == name)
-                return KvoCommon::KVValue::parse(UnicodeString::fromUTF8(text));
-        return KvoCommon::KVValue();
-    });
+    readRootBounds(*getLocalStream());
 }
 
 void KVGraphicExcel::convertWorkbookChart(std::istream* source, std::ostream* out,
-                                          std::unique_ptr<KvoCommon::OleWorkbook> opened,
-                                          KvoCommon::KVNode::Utf8Attributes& rootAttributes) const {
+                                          std::unique_ptr<KvoCommon::OleWorkbook> opened) const {
     KvoGraphicVexum::BiffRecord workbook;
     if (opened) {
         workbook.Init(std::move(*opened), 0, -1, false);
@@ -83,7 +70,7 @@ void KVGraphicExcel::convertWorkbookChart(std::istream* source, std::ostream* ou
         chart = fromOne(parameters, KvoCommon::KV_NAME_CHART);
     }
     try {
-        KvoGraphicVexum::convertVexum(workbook, sheet, chart, *out, &rootAttributes);
+        KvoGraphicVexum::convertVexum(workbook, sheet, chart, *out);
     } catch (...) {
         throwError(KVERR_CHART_LOAD);
     }

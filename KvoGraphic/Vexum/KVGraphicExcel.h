@@ -4,7 +4,6 @@
 #include <ostream>
 
 #include "KvoGraphic/Vexum/KVGraphicVexum.h"
-#include "common/KVNode.h"
 
 namespace KvoCommon {
 struct OleWorkbook;
@@ -29,10 +28,10 @@ protected:
 
 private:
     // Reads the workbook (the compound file the format test opened, else source from its start)
-    // and writes the selected chart's document to out, its root's attributes to rootAttributes.
-    // The workbook reader's errors pass on; any failure of the conversion raises 0x4E0B.
-    void convertWorkbookChart(std::istream* source, std::ostream* out, std::unique_ptr<KvoCommon::OleWorkbook> opened,
-                              KvoCommon::KVNode::Utf8Attributes& rootAttributes) const;
+    // and writes the selected chart's document to out. The workbook reader's errors pass on; any
+    // failure of the conversion raises 0x4E0B.
+    void convertWorkbookChart(std::istream* source, std::ostream* out,
+                              std::unique_ptr<KvoCommon::OleWorkbook> opened) const;
 };
 
 }  // namespace KvoGraphic

@@ -47,26 +47,22 @@ void KVGraphicVexum::setInfo(KVGraphicCheckBuff& buffer, KVGraphicLoader*) {
 }
 
 void KVGraphicVexum::readRootBounds(std::istream& stream) {
-    const KvoCommon::KVPtr<KvoCommon::KVXmlParser> root = KvoCommon::KVXmlUtil::getRootParser(
-        &stream, KvoCommon::KVEmptyString::EMPTY_VALUE, KvoCommon::KVEmptyString::EMPTY_VALUE);
-    setRootBounds([&root](const KVName& name) { return rootValue(*root, name); });
-}
-
-void KVGraphicVexum::setRootBounds(const std::function<KVValue(const KVName&)>& rootValue) {
     static const KVName kX = KVNameTable::getSharedNameEnum(u"x");
     static const KVName kY = KVNameTable::getSharedNameEnum(u"y");
     static const KVName kDx = KVNameTable::getSharedNameEnum(u"dx");
     static const KVName kDy = KVNameTable::getSharedNameEnum(u"dy");
-    if (const KVValue x = rootValue(kX); x.isNumber())
+    const KvoCommon::KVPtr<KvoCommon::KVXmlParser> root = KvoCommon::KVXmlUtil::getRootParser(
+        &stream, KvoCommon::KVEmptyString::EMPTY_VALUE, KvoCommon::KVEmptyString::EMPTY_VALUE);
+    if (const KVValue x = rootValue(*root, kX); x.isNumber())
         orgRect.left = KVLength(positionInPoints(x));
-    if (const KVValue y = rootValue(kY); y.isNumber())
+    if (const KVValue y = rootValue(*root, kY); y.isNumber())
         orgRect.top = KVLength(positionInPoints(y));
-    if (const KVValue dx = rootValue(kDx); dx.isNumber()) {
+    if (const KVValue dx = rootValue(*root, kDx); dx.isNumber()) {
         orgSizeX = dx.getRealValue();
         orgUnitX = dx.getUnit();
         orgRect.right = KVLength(orgRect.left.pt() + extentInPoints(dx));
     }
-    if (const KVValue dy = rootValue(kDy); dy.isNumber()) {
+    if (const KVValue dy = rootValue(*root, kDy); dy.isNumber()) {
         orgSizeY = dy.getRealValue();
         orgUnitY = dy.getUnit();
         orgRect.bottom = KVLength(orgRect.top.pt() + extentInPoints(dy));

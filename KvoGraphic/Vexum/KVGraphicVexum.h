@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <istream>
 
 #include "KvoGraphic/KVGraphicFormat.h"
@@ -24,9 +23,6 @@ public:
     void readRootBounds(std::istream& stream);
 
 protected:
-    // Sets the fields as readRootBounds does, from the root's values that `rootValue` gives by
-    // local name (an empty value for a missing attribute).
-    void setRootBounds(const std::function<KvoCommon::KVValue(const KvoCommon::KVName&)>& rootValue);
     void setInfo(KVGraphicCheckBuff& buffer, KVGraphicLoader* loader) override;
 };
 

@@ -28,8 +28,7 @@ void seekChartRecord(RecordReader& reader) {
     reader.pushBackRecord();
 }
 
-void convertChartBytes(BiffRecord& workbook, std::string bytes, std::ostream& out,
-                       KvoCommon::KVNode::Utf8Attributes* rootAttributes) {
+void convertChartBytes(BiffRecord& workbook, std::string bytes, std::ostream& out) {
     RecordReader reader(std::move(bytes));
     seekChartRecord(reader);
     const Vexum::RecordNode tree(reader);
@@ -42,15 +41,11 @@ void convertChartBytes(BiffRecord& workbook, std::string bytes, std::ostream& ou
     const KvoCommon::KVPtr<KvoCommon::KVDocument> document(new KvoCommon::KVDocument);
     root.toXMLRoot(*document);
     document->save(out);
-    if (rootAttributes)
-        if (const KvoCommon::KVNode* element = document->getDocumentElement())
-            *rootAttributes = element->getUtf8Attributes();
 }
 
 }  // namespace
 
-void convertVexum(BiffRecord& workbook, unsigned int sheet, unsigned int chart, std::ostream& out,
-                  KvoCommon::KVNode::Utf8Attributes* rootAttributes) {
+void convertVexum(BiffRecord& workbook, unsigned int sheet, unsigned int chart, std::ostream& out) {
     const uint8_t* data = nullptr;
     const unsigned size = workbook.getChartData(static_cast<int>(sheet), chart, &data);
     if (size == 0)
@@ -58,7 +53,7 @@ void convertVexum(BiffRecord& workbook, unsigned int sheet, unsigned int chart, 
             Vexum::CVexumConvertException::kCodeNoChartData,
             Vexum::CVexumConvertException::positionAndCause(__FILE__, __LINE__, "XlsRecord.getChartData called error"));
     try {
-        convertChartBytes(workbook, std::string(reinterpret_cast<const char*>(data), size), out, rootAttributes);
+        convertChartBytes(workbook, std::string(reinterpret_cast<const char*>(data), size), out);
     } catch (const Vexum::CVexumConvertException& e) {
         throw VxmConvException(e.getCode(), e.getMessage());
     }

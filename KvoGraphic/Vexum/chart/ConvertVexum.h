@@ -2,7 +2,6 @@
 #include <ostream>
 
 #include "KvoGraphic/Vexum/chart/VxmConvException.h"
-#include "common/KVNode.h"
 #include "common/KvoExport.h"
 
 namespace KvoGraphicVexum {
@@ -13,9 +12,7 @@ class BiffRecord;
 // out in one piece. sheet and chart count from 0; sheet -1 (all bits set) picks the first sheet
 // that holds a chart. Throws VxmConvException (code 3 when the workbook holds no bytes for the
 // chart or the bytes hold no CHART record); out then receives nothing. Other exceptions (memory,
-// the common library) pass through. When rootAttributes is given and the document has a root
-// element, it receives that element's attributes, so that the caller need not read them back.
-KVO_EXPORT void convertVexum(BiffRecord& workbook, unsigned int sheet, unsigned int chart, std::ostream& out,
-                             KvoCommon::KVNode::Utf8Attributes* rootAttributes = nullptr);
+// the common library) pass through.
+KVO_EXPORT void convertVexum(BiffRecord& workbook, unsigned int sheet, unsigned int chart, std::ostream& out);
 
 }  // namespace KvoGraphicVexum
