@@ -48,6 +48,10 @@ TEST(TextParts, BreaksBecomeSeparatorAndLineBreakElements) {
         {u"a\r\nb", "<e>a<seperator/>b</e>"},
         {u"a\nb", "<e>a<linebreak/>b</e>"},
         {u"a\r\n", "<e>a</e>"},
+        {u"\r\n", "<e/>"},
+        {u"a\r\r\n", "<e>a&#13;</e>"},
+        {u"a\n\r\n", "<e>a</e>"},
+        {u"a\r\nb\r\n", "<e>a<seperator/>b</e>"},
         {u"\r\na", "<e><seperator/>a</e>"},
         {u"a\r\n\r\nb", "<e>a<seperator/><seperator/>b</e>"},
         {u"a\n\nb", "<e>a<linebreak/><linebreak/>b</e>"},
@@ -86,6 +90,14 @@ TEST(TextParts, LineBeyondSixteenBitLengthIsCutWithoutLosingCharacters) {
     EXPECT_EQ(lengths, (std::vector<int32_t>{LineTokenizer::kMaxPieceLength, 10, 1}));
     icu::UnicodeString expected(text);
     EXPECT_EQ(joined, expected.findAndReplace(u"\n", u""));
+}
+
+// A text without a break is one text up to a 16-bit length; a longer one goes on in a group of its own.
+TEST(TextParts, TextWithoutBreakIsCutOnlyPastSixteenBitLength) {
+    const std::string most(LineTokenizer::kMaxPieceLength, 'a');
+    EXPECT_EQ(written(icu::UnicodeString::fromUTF8(most)), "<e>" + most + "</e>");
+    EXPECT_EQ(written(icu::UnicodeString::fromUTF8(most + "\r\n")), "<e>" + most + "</e>");
+    EXPECT_EQ(written(icu::UnicodeString::fromUTF8(most + "bc")), "<e>" + most + "<seperator/>bc</e>");
 }
 
 // The text at 4 has the character count at 2 and, in bit 0 of the flags at 3, 16-bit characters

@@ -18,6 +18,9 @@ public:
 
 private:
     std::vector<std::unique_ptr<TextPart>> groups_;
+    // A text without a line feed (CR LF holds one too), but for a last CR LF, is one line of one
+    // group: that line is kept and written as it stands, without parts. Empty otherwise.
+    icu::UnicodeString singleLine_;
     KvoCommon::KVDocument* document_;
 };
 
