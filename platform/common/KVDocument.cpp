@@ -155,7 +155,8 @@ public:
             raw("\"");
             scope.emplace_back(prefix, ns);
         }
-        for (const auto& [key, value] : n.getUtf8Attributes()) {
+        for (size_t i = 0; i < n.getAttributeCount(); ++i) {
+            const auto [key, value] = n.getUtf8Attribute(i);
             const std::string& keyText = nameText(key);
             char* at = room(keyText.size() + 4 + value.size() * kMostEscapedPerByte);
             *at++ = ' ';

@@ -1,6 +1,7 @@
 #include "common/KVNode.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "common/KVCommonErrors.h"
 #include "common/KVDocument.h"
@@ -27,7 +28,7 @@ std::string utf8(const UnicodeString& text) {
     return bytes;
 }
 
-UnicodeString unicode(const std::string& bytes) {
+UnicodeString unicode(std::string_view bytes) {
     return UnicodeString::fromUTF8(icu::StringPiece(bytes.data(), static_cast<int32_t>(bytes.size())));
 }
 
@@ -47,17 +48,19 @@ UnicodeString KVNode::getTextValue() const {
 }
 
 UnicodeString KVNode::getAttribute(const KVName& name) const {
-    for (const auto& [key, value] : attributes_)
-        if (key == name)
-            return unicode(value);
+    for (size_t i = 0; i < attributes_.size(); ++i)
+        if (attributes_[i].name == name)
+            return unicode(getUtf8Attribute(i).second);
     return UnicodeString();
 }
 
 std::vector<std::pair<KVName, UnicodeString>> KVNode::getAttributes() const {
     std::vector<std::pair<KVName, UnicodeString>> attributes;
     attributes.reserve(attributes_.size());
-    for (const auto& [key, value] : attributes_)
+    for (size_t i = 0; i < attributes_.size(); ++i) {
+        const auto [key, value] = getUtf8Attribute(i);
         attributes.emplace_back(key, unicode(value));
+    }
     return attributes;
 }
 
@@ -66,13 +69,24 @@ void KVNode::setAttribute(const KVName& name, const KVValue& value) { setAttribu
 void KVNode::setAttributeUtf8(const KVName& name, std::string_view value) {
     if (kind_ != ELEMENT_NODE)
         throw KVError(KV_ERROR_XML_TREE, UnicodeString(u"Only an element has attributes"));
-    for (auto& [key, old] : attributes_) {
-        if (key == name) {
-            old.assign(value);
-            return;
-        }
+    // Offsets are 32-bit: an element's values stay below 4 GiB together.
+    if (value.size() > UINT32_MAX - values_.size())
+        throw KVError(KV_ERROR_XML_TREE, UnicodeString(u"An element's attribute values are too long"));
+    // Values lie in the order of their slots; a value is replaced in place, and the values after
+    // it move by the difference in size.
+    for (size_t i = 0; i < attributes_.size(); ++i) {
+        AttributeSlot& slot = attributes_[i];
+        if (slot.name != name)
+            continue;
+        values_.replace(slot.offset, slot.size, value.data(), value.size());
+        const auto newSize = static_cast<uint32_t>(value.size());
+        for (size_t later = i + 1; later < attributes_.size(); ++later)
+            attributes_[later].offset = attributes_[later].offset - slot.size + newSize;
+        slot.size = newSize;
+        return;
     }
-    attributes_.emplace_back(name, std::string(value));
+    attributes_.push_back(AttributeSlot{name, static_cast<uint32_t>(values_.size()), static_cast<uint32_t>(value.size())});
+    values_.append(value);
 }
 
 void KVNode::detach() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unicode/unistr.h>
@@ -43,23 +44,31 @@ public:
     UnicodeString getTextValue() const;
     KVDocument* getOwnerDocument() const;
     KVNode* getParent() const { return parent_; }
-    const std::vector<KVPtr<KVNode>>& getChildren() const { return children_; }
+    // The children in order (in pooled memory, as most elements have a few).
+    using Children = std::vector<KVPtr<KVNode>, KVPoolAllocator<KVPtr<KVNode>>>;
+    const Children& getChildren() const { return children_; }
 
     // An element's attribute text; empty when it has none.
     UnicodeString getAttribute(const KVName& name) const;
     // An element's attributes in the order set.
     std::vector<std::pair<KVName, UnicodeString>> getAttributes() const;
-    // The attributes as kept: UTF-8 values in the order set (in pooled memory, as an element has a
-    // handful).
-    using Utf8Attributes = std::vector<std::pair<KVName, std::string>, KVPoolAllocator<std::pair<KVName, std::string>>>;
-    const Utf8Attributes& getUtf8Attributes() const { return attributes_; }
+    // The attributes as kept: their count, and each one's name and UTF-8 value in the order set.
+    size_t getAttributeCount() const { return attributes_.size(); }
+    std::pair<KVName, std::string_view> getUtf8Attribute(size_t index) const {
+        const AttributeSlot& slot = attributes_[index];
+        return {slot.name, std::string_view(values_.data() + slot.offset, slot.size)};
+    }
     // Sets an element's attribute to the value's text form, replacing one of the same name.
     void setAttribute(const KVName& name, const KVValue& value);
     // Sets an element's attribute to a UTF-8 text (bytes that are not UTF-8 are written as U+FFFD),
     // replacing one of the same name.
     void setAttributeUtf8(const KVName& name, std::string_view value);
-    // Makes room for `count` attributes or children, so that adding as many allocates once.
-    void reserveAttributes(size_t count) { attributes_.reserve(count); }
+    // Makes room for `count` attributes or children, so that adding as many allocates once (for
+    // attributes, with values of a few bytes each).
+    void reserveAttributes(size_t count) {
+        attributes_.reserve(count);
+        values_.reserve(count * kReservedValueBytes);
+    }
     void reserveChildren(size_t count) { children_.reserve(count); }
 
     // Appends `child`, taking it from its former parent. A text node takes no children, the
@@ -94,9 +103,19 @@ private:
     KVName namespace_;
     KVName prefix_;
     KVName name_;
+    // An attribute's name and where its value lies in values_. An element has a handful of
+    // attributes, so the values share one text and the slots one small array, both in pooled memory.
+    struct AttributeSlot {
+        KVName name;
+        uint32_t offset;
+        uint32_t size;
+    };
+    static constexpr size_t kReservedValueBytes = 8;
+
     std::string text_;
-    Utf8Attributes attributes_;
-    std::vector<KVPtr<KVNode>> children_;
+    std::vector<AttributeSlot, KVPoolAllocator<AttributeSlot>> attributes_;
+    std::basic_string<char, std::char_traits<char>, KVPoolAllocator<char>> values_;
+    Children children_;
     KVNode* parent_ = nullptr;
 };
 

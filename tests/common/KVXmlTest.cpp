@@ -308,6 +308,28 @@ TEST(KVDocument, WritesLargeDocumentsWhole) {
     EXPECT_EQ(out.str(), expected);
 }
 
+// An element's values share one text: a value replaced by a longer, a shorter, an empty one or by
+// another attribute's own value leaves the others as they were, in the order first set.
+TEST(KVDocument, ReplacedAttributesKeepTheOthers) {
+    KVPtr<KVDocument> doc(new KVDocument);
+    KVNode* root = doc->appendChild(doc->createElement(name("r")));
+    root->setAttributeUtf8(name("a"), "1");
+    root->setAttributeUtf8(name("b"), "22");
+    root->setAttributeUtf8(name("c"), "");
+    root->setAttributeUtf8(name("d"), "4444");
+    root->setAttributeUtf8(name("b"), "x");
+    root->setAttributeUtf8(name("a"), "longer");
+    root->setAttributeUtf8(name("c"), "cc");
+    root->setAttributeUtf8(name("d"), root->getUtf8Attribute(0).second);
+    root->setAttributeUtf8(name("e"), root->getUtf8Attribute(2).second);
+    std::ostringstream out;
+    doc->save(out, root);
+    EXPECT_EQ(out.str(), "<r a=\"longer\" b=\"x\" c=\"cc\" d=\"longer\" e=\"cc\"/>");
+    EXPECT_EQ(root->getAttribute(name("d")), u("longer"));
+    ASSERT_EQ(root->getAttributes().size(), 5u);
+    EXPECT_EQ(root->getAttributes()[1], std::make_pair(name("b"), u("x")));
+}
+
 // Names are escaped like attribute values, each time they are written, in whatever order names
 // that need escapes and names that do not follow each other.
 TEST(KVDocument, WritesNamesEscapedEachTime) {
