@@ -32,17 +32,24 @@ KVByteView field(const std::string& payload, int32_t offset, uint8_t (&bytes)[Si
 }
 
 template <size_t Size>
-uint64_t readField(const std::string& payload, int32_t offset) {
-    uint8_t bytes[Size] = {};
-    const KVByteView view = field(payload, offset, bytes);
+uint64_t readAt(const KVByteView& view, uint64_t offset) {
     if constexpr (Size == 1)
-        return view.u8(0);
+        return view.u8(offset);
     else if constexpr (Size == 2)
-        return view.le16(0);
+        return view.le16(offset);
     else if constexpr (Size == 4)
-        return view.le32(0);
+        return view.le32(offset);
     else
-        return view.le64(0);
+        return view.le64(offset);
+}
+
+template <size_t Size>
+uint64_t readField(const std::string& payload, int32_t offset) {
+    // A field inside the payload, as most are, is read in place.
+    if (offset >= 0 && size_t(offset) + Size <= payload.size())
+        return readAt<Size>(viewOf(payload), uint64_t(offset));
+    uint8_t bytes[Size] = {};
+    return readAt<Size>(field(payload, offset, bytes), 0);
 }
 
 }  // namespace
