@@ -128,8 +128,9 @@ public:
         return escapedName_;
     }
 
-    // Writes `node` and what is below it; `scope` holds the namespace bindings declared around it.
-    void node(const KVNode& n, std::vector<std::pair<KVName, KVName>>& scope) {
+    // Writes `node` and what is below it; `scope` holds the namespace bindings declared around it,
+    // `outer` the namespace (with its prefix) that an element without one of its own is written in.
+    void node(const KVNode& n, std::vector<std::pair<KVName, KVName>>& scope, const std::pair<KVName, KVName>& outer) {
         if (n.isTextNode()) {
             const std::string& text = n.getUtf8Text();
             end_ = escapeInto(room(text.size() * kMostEscapedPerByte), text, false);
@@ -137,10 +138,12 @@ public:
         }
         if (!n.isElement()) {
             for (const KVPtr<KVNode>& child : n.getChildren())
-                node(*child, scope);
+                node(*child, scope, {});
             return;
         }
-        const auto [ns, prefix] = effectiveNamespace(&n);
+        const std::pair<KVName, KVName> own =
+            n.getNamespace().isEmpty() ? outer : std::pair<KVName, KVName>(n.getNamespace(), n.getPrefix());
+        const auto& [ns, prefix] = own;
         raw("<");
         name(prefix, n.getName());
         const size_t scopeSize = scope.size();
@@ -172,7 +175,7 @@ public:
         } else {
             raw(">");
             for (const KVPtr<KVNode>& child : n.getChildren())
-                node(*child, scope);
+                node(*child, scope, own);
             raw("</");
             name(prefix, n.getName());
             raw(">");
@@ -257,10 +260,10 @@ void KVDocument::save(std::ostream& out, const KVNode* node, const UnicodeString
     std::vector<std::pair<KVName, KVName>> scope;
     if (!node) {
         writer.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-        writer.node(*this, scope);
+        writer.node(*this, scope, {});
         writer.raw("\n");
     } else {
-        writer.node(*node, scope);
+        writer.node(*node, scope, effectiveNamespace(node->getParent()));
     }
 }
 

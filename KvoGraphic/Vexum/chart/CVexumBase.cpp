@@ -33,7 +33,7 @@ void CVexumBase::toXML(KVNode& parent, KVDocument& document) {
 
 bool CVexumBase::parse(const RecordNode::Record&) { return true; }
 
-bool CVexumBase::createChildren(const std::vector<std::unique_ptr<RecordNode>>& children) {
+bool CVexumBase::createChildren(const RecordNode::Children& children) {
     for (const auto& node : children)
         createChild(*node);
     return true;

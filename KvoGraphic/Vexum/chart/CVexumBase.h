@@ -57,7 +57,7 @@ public:
     // Makes a child handler for each child record that the registry serves under this element
     // (records without a name or without an entry are skipped with their subtrees); a handler that
     // comes out suppressed is dropped.
-    virtual bool createChildren(const std::vector<std::unique_ptr<RecordNode>>& children);
+    virtual bool createChildren(const RecordNode::Children& children);
 
     // createChildren on the record's children, then parse on the record.
     void initHandler();

@@ -29,7 +29,9 @@ public:
 
     const Record& getRecord() const { return record_; }
     uint32_t getId() const { return record_.id; }
-    const std::vector<std::unique_ptr<RecordNode>>& getChildren() const { return children_; }
+    // The children in data order (in pooled memory, as most records have a few).
+    using Children = std::vector<std::unique_ptr<RecordNode>, KvoCommon::KVPoolAllocator<std::unique_ptr<RecordNode>>>;
+    const Children& getChildren() const { return children_; }
 
 private:
     // The record whose id was read last (its body pending), at `depth`.
@@ -42,7 +44,7 @@ private:
     static void skipSubtree(RecordReader& reader);
 
     Record record_;
-    std::vector<std::unique_ptr<RecordNode>> children_;
+    Children children_;
 };
 
 }  // namespace Vexum

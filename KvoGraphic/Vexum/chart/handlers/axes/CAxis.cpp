@@ -21,7 +21,7 @@ std::unique_ptr<CVexumBase> CAxis::trigger() { return CFormat::forFormatIndexOf(
 
 bool CAxis::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 18, kType); }
 
-bool CAxis::createChildren(const std::vector<std::unique_ptr<RecordNode>>& children) {
+bool CAxis::createChildren(const RecordNode::Children& children) {
     for (const auto& node : children) {
         if (recordName(node->getId()) != "ifmt") {
             createChild(*node);

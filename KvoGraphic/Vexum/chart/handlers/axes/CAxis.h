@@ -18,7 +18,7 @@ public:
     std::unique_ptr<CVexumBase> trigger() override;
     bool parse(const RecordNode::Record& record) override;
     // The children as the base makes them, except that each IFMT record is taken as above.
-    bool createChildren(const std::vector<std::unique_ptr<RecordNode>>& children) override;
+    bool createChildren(const RecordNode::Children& children) override;
 };
 
 }  // namespace Vexum

@@ -25,7 +25,7 @@ CSeriesFormat::CSeriesFormat(const RecordNode& record, KvoGraphicVexum::BiffReco
     initHandler();
 }
 
-bool CSeriesFormat::createChildren(const std::vector<std::unique_ptr<RecordNode>>& children) {
+bool CSeriesFormat::createChildren(const RecordNode::Children& children) {
     for (const auto& node : children) {
         if (recordName(node->getId()) == "ai")
             splitLinkedReferences(*node);

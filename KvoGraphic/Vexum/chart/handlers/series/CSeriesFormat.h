@@ -15,7 +15,7 @@ public:
     CSeriesFormat(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context);
 
     // The children by the registry under "seriesformat"; AI records go to splitLinkedReferences.
-    bool createChildren(const std::vector<std::unique_ptr<RecordNode>>& children) override;
+    bool createChildren(const RecordNode::Children& children) override;
     // A new "series" element with the data of the linked references; its index is the "yi" of
     // the last "dataformat" child (0 without one).
     std::unique_ptr<CVexumBase> trigger() override;

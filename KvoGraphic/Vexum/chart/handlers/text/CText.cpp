@@ -50,7 +50,7 @@ std::unique_ptr<CVexumBase> CText::trigger() { return CFormat::forFormatIndexOf(
 
 bool CText::parse(const RecordNode::Record& record) { return RecordFields::read(*this, record, 32, kFields); }
 
-bool CText::createChildren(const std::vector<std::unique_ptr<RecordNode>>& children) {
+bool CText::createChildren(const RecordNode::Children& children) {
     for (const auto& node : children) {
         if (recordName(node->getId()) != "ai") {
             createChild(*node);

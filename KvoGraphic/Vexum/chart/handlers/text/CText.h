@@ -18,7 +18,7 @@ public:
     std::unique_ptr<CVexumBase> trigger() override;
     bool parse(const RecordNode::Record& record) override;
     // AI children make no element but give the number format; the others are made as usual.
-    bool createChildren(const std::vector<std::unique_ptr<RecordNode>>& children) override;
+    bool createChildren(const RecordNode::Children& children) override;
 };
 
 }  // namespace Vexum
