@@ -106,6 +106,43 @@ TEST(XlsBiffRecord, PresentsARecordThatStraddlesTheWindowWhole) {
     EXPECT_EQ(r.getRecordType(), XlsRecordType::kEOF);
 }
 
+TEST(XlsBiffRecord, TakesRunsOfWholeRecordsAndLeavesTheRestToGetRecord) {
+    // 3000 records of 10 data bytes cross the window twice; a record of another type ends the run.
+    BiffBuilder b;
+    for (uint16_t i = 0; i < 3000; ++i)
+        b.record(0x027E, filled(10, uint8_t(i), uint8_t(i >> 8)));
+    b.record(0x0031, {7}).eof();
+    RecordStream s(b.data());
+    XlsBiffRecord& r = s.records;
+    uint32_t taken = 0;
+    int runs = 0;
+    const auto take = [&](uint32_t type, KvoCommon::KVByteView record) {
+        if (type != XlsRecordType::kRK)
+            return false;
+        EXPECT_EQ(record.size(), 14u);
+        EXPECT_EQ(record.le16(2), 10u);
+        EXPECT_EQ(record.u8(4), uint8_t(taken)) << taken;
+        EXPECT_EQ(record.u8(13), uint8_t(taken >> 8)) << taken;
+        ++taken;
+        return true;
+    };
+    while (r.GetRecord() == 0 && r.getRecordType() == XlsRecordType::kRK) {
+        r.takeWholeRecords(take);
+        ++runs;
+    }
+    EXPECT_EQ(taken, 3000u);
+    EXPECT_EQ(runs, 3) << "a run ends before the record that is not whole in the window";
+    EXPECT_EQ(r.getRecordType(), 0x31u) << "the record declined stays ready";
+    r.takeWholeRecords(take);
+    ASSERT_EQ(r.GetRecord(), 0);
+    EXPECT_EQ(r.getRecordType(), 0x31u);
+    EXPECT_EQ(r.GetByte(4), 7);
+    r.SkipRecord();
+    ASSERT_EQ(r.GetRecord(), 0);
+    r.takeWholeRecords([](uint32_t type, KvoCommon::KVByteView) { return type == XlsRecordType::kEOF; });
+    expectSyntheticEOF(r);
+}
+
 TEST(XlsBiffRecord, GetRecordWithoutSkipPresentsTheSameRecord) {
     RecordStream s(BiffBuilder().record(0x0085, {1, 2}).record(0x0031, {3}).data());
     XlsBiffRecord& r = s.records;

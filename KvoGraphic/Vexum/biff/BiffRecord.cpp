@@ -116,9 +116,7 @@ int BiffRecord::GetWorkbook(bool skipLayout) {
             sheet->setGlobalRecord(&globals_);
             sheet->setDefaultRowHeight(this);
             const int result = GetSheet();
-            if (lastRow_)
-                lastRow_->cells.shrinkToFit();  // the last row gives back its room too
-            lastRow_ = nullptr;
+            leaveRow();
             currentSheet_ = nullptr;
             if (result != kStatusSheetEnd)
                 break;
@@ -187,11 +185,11 @@ const BiffRecord::HandlerTable& BiffRecord::sheetHandlers() {
         {RT::kROW, &BiffRecord::GetRow},
         {RT::kBLANK, &BiffRecord::GetBlank},
         {RT::kMULBLANK, &BiffRecord::GetMultBlank},
-        {RT::kNUMBER, &BiffRecord::GetNumber},
-        {RT::kRK, &BiffRecord::GetRK},
-        {RT::kMULRK, &BiffRecord::GetMultRK},
+        {RT::kNUMBER, &BiffRecord::GetValueRecords},
+        {RT::kRK, &BiffRecord::GetValueRecords},
+        {RT::kMULRK, &BiffRecord::GetValueRecords},
         {RT::kLABEL, &BiffRecord::GetLabel},
-        {RT::kLABELSST, &BiffRecord::GetLabelSst},
+        {RT::kLABELSST, &BiffRecord::GetValueRecords},
         {RT::kRSTRING, &BiffRecord::GetRString},
         {RT::kBOOLERR, &BiffRecord::GetBoolErr},
         {RT::kFORMULA, &BiffRecord::GetFormula},
@@ -261,6 +259,7 @@ int BiffRecord::GetGlobalEOF() { return skipWith(kStatusGlobalsEnd); }
 
 int BiffRecord::GetSheetEOF() {
     record_.SkipRecord();
+    leaveRow();  // the used range is whole before the layout hook runs
     BiffSheetRecord& sheet = *currentSheet_;
     const auto lastRowEnd = int32_t(sheet.dimEndRow);
     const int digits = lastRowEnd > 9999 ? 6 : lastRowEnd > 999 ? 5 : 4;

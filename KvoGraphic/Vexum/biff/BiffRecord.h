@@ -361,11 +361,25 @@ private:
                               std::unique_ptr<ParsedFormat>& unshared);
     // Reads the STRING record (and its CONTINUE records) of a formula's string result.
     UnicodeString readFormulaString();
-    // The row of the current sheet that a cell at row, column goes into, with the used range grown
-    // to cover the cell; null when the cell is not kept (outside DIMENSIONS, no ROW record).
+    // The row of the current sheet that a cell at row, column goes into, with the used rows grown
+    // to cover it (the used columns follow when the row is left); null when the cell is not kept
+    // (outside DIMENSIONS, no ROW record).
     XlsRow* rowForCell(uint16_t row, uint16_t column);
-    // rowForCell when the cell is not in the row found last.
-    XlsRow* enterRow(BiffSheetRecord& sheet, uint16_t row, uint16_t column);
+    // The number, RK, MULRK and LABELSST records of r: their cells stored, nothing consumed.
+    void readNumber(KvoCommon::KVByteView r);
+    void readRK(KvoCommon::KVByteView r);
+    void readMultRK(KvoCommon::KVByteView r);
+    void readLabelSst(KvoCommon::KVByteView r);
+    void storeNumber(uint16_t row, uint16_t column, uint16_t xf, double value);
+    // The handler of one such record: reads it with read, then consumes it.
+    int readOne(void (BiffRecord::*read)(KvoCommon::KVByteView));
+    // The handler of those records in the sheet loop: reads the run of them that starts with the
+    // ready record.
+    int GetValueRecords();
+    // rowForCell when the cell is not in the row found last: leaves that row.
+    XlsRow* enterRow(BiffSheetRecord& sheet, uint16_t row);
+    // Done with the row found last, if any: the used columns take in its cells.
+    void leaveRow();
     // The store behind SetCellObject.
     int storeCell(const XlsCell& cell);
     int readPageBreaks(std::vector<uint16_t>& breaks);

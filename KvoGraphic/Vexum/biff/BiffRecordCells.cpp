@@ -71,13 +71,10 @@ inline XlsRow* BiffRecord::rowForCell(uint16_t row, uint16_t column) {
     if (row >= sheet.dimEndRow || column >= sheet.dimEndColumn)
         return nullptr;
     // Cells of one row mostly come together: the row found last is looked at first, and the used
-    // range covers it already. When the cells move on to another row, the row left gives back the
-    // room its store holds beyond its cells, and a row without cells yet makes room for the
-    // columns its ROW record spans.
+    // range covers its row already. The used columns take in a row's cells when the cells move on
+    // to another row (leaveRow): its first and last cells are the ones that count.
     if (!lastRow_ || lastRow_->row != row)
-        return enterRow(sheet, row, column);
-    sheet.usedFirstColumn = std::min(sheet.usedFirstColumn, column);
-    sheet.usedEndColumn = std::max<uint16_t>(sheet.usedEndColumn, uint16_t(column + 1));
+        return enterRow(sheet, row);
     return lastRow_;
 }
 
@@ -133,34 +130,78 @@ int BiffRecord::GetMultBlank() {
     return skipWith(kStatusContinue);
 }
 
-// The value records of most cells read their fields straight from the record's bytes.
+// The value records of most cells read their fields straight from the record's bytes, inline:
+// the sheet loop reads runs of them through GetValueRecords.
 
-int BiffRecord::GetNumber() {
-    const KvoCommon::KVByteView r(record_.getRecordBytes());
+inline void BiffRecord::storeNumber(uint16_t row, uint16_t column, uint16_t xf, double value) {
+    if (XlsRow* found = rowForCell(row, column))
+        found->cells.insertNumber(row, column, xf, value);  // a repeated cell keeps the first
+}
+
+inline void BiffRecord::readNumber(KvoCommon::KVByteView r) {
     if (r.has(kData, 14))
-        SetCellObject(r.le16(kData), r.le16(kData + 2), r.le16(kData + 4), std::bit_cast<double>(r.le64(kData + 6)));
-    return skipWith(kStatusContinue);
+        storeNumber(r.le16(kData), r.le16(kData + 2), r.le16(kData + 4), std::bit_cast<double>(r.le64(kData + 6)));
 }
 
-int BiffRecord::GetRK() {
-    const KvoCommon::KVByteView r(record_.getRecordBytes());
+inline void BiffRecord::readRK(KvoCommon::KVByteView r) {
     if (r.has(kData, 10))
-        SetCellObject(r.le16(kData), r.le16(kData + 2), r.le16(kData + 4), decodeRK(r.le32(kData + 6)));
-    return skipWith(kStatusContinue);
+        storeNumber(r.le16(kData), r.le16(kData + 2), r.le16(kData + 4), decodeRK(r.le32(kData + 6)));
 }
 
-int BiffRecord::GetMultRK() {
-    const KvoCommon::KVByteView r(record_.getRecordBytes());
+inline void BiffRecord::readMultRK(KvoCommon::KVByteView r) {
     if (!r.has(kData, 6))
-        return skipWith(kStatusContinue);
+        return;
     const uint16_t row = r.le16(kData);
     const uint32_t first = r.le16(kData + 2);
-    const uint32_t count = (record_.getRecordLength() - 6) / 6;
+    const uint32_t count = uint32_t(r.size() - kData - 6) / 6;
     for (uint32_t i = 0; i < count && first + i <= kLastColumn; ++i) {
         const uint32_t entry = kData + 4 + 6 * i;
-        SetCellObject(row, uint16_t(first + i), r.le16(entry), decodeRK(r.le32(entry + 2)));
+        storeNumber(row, uint16_t(first + i), r.le16(entry), decodeRK(r.le32(entry + 2)));
     }
+}
+
+// The cell keeps the shared string's index: all cells of one string share its text and runs.
+inline void BiffRecord::readLabelSst(KvoCommon::KVByteView r) {
+    if (!r.has(kData, 10))
+        return;
+    const uint16_t row = r.le16(kData);
+    const uint16_t column = r.le16(kData + 2);
+    if (XlsRow* stored = rowForCell(row, column))
+        stored->cells.insertShared(row, column, r.le16(kData + 4), r.le32(kData + 6));
+}
+
+int BiffRecord::readOne(void (BiffRecord::*read)(KvoCommon::KVByteView)) {
+    (this->*read)(KvoCommon::KVByteView(record_.getRecordBytes()));
     return skipWith(kStatusContinue);
+}
+
+int BiffRecord::GetNumber() { return readOne(&BiffRecord::readNumber); }
+int BiffRecord::GetRK() { return readOne(&BiffRecord::readRK); }
+int BiffRecord::GetMultRK() { return readOne(&BiffRecord::readMultRK); }
+int BiffRecord::GetLabelSst() { return readOne(&BiffRecord::readLabelSst); }
+
+int BiffRecord::GetValueRecords() {
+    record_.takeWholeRecords([this](uint32_t type, KvoCommon::KVByteView r) {
+        switch (type) {
+        case RT::kNUMBER:
+            readNumber(r);
+            break;
+        case RT::kRK:
+            readRK(r);
+            break;
+        case RT::kMULRK:
+            readMultRK(r);
+            break;
+        case RT::kLABELSST:
+            readLabelSst(r);
+            break;
+        default:
+            return false;
+        }
+        return true;
+    });
+    // The record that ended the run is left for the sheet loop, ready or still to be fetched.
+    return kStatusContinue;
 }
 
 int BiffRecord::GetLabel() {
@@ -188,18 +229,6 @@ int BiffRecord::GetRString() {
         }
     }
     SetCellObject(record_.GetWord(kData), record_.GetWord(kData + 2), record_.GetWord(kData + 4), string16At(6), runs);
-    return skipWith(kStatusContinue);
-}
-
-int BiffRecord::GetLabelSst() {
-    // The cell keeps the shared string's index: all cells of one string share its text and runs.
-    const KvoCommon::KVByteView r(record_.getRecordBytes());
-    if (r.has(kData, 10)) {
-        const uint16_t row = r.le16(kData);
-        const uint16_t column = r.le16(kData + 2);
-        if (XlsRow* stored = rowForCell(row, column))
-            stored->cells.insertShared(row, column, r.le16(kData + 4), r.le32(kData + 6));
-    }
     return skipWith(kStatusContinue);
 }
 
@@ -287,8 +316,7 @@ int BiffRecord::SetCellObject(uint16_t row, uint16_t column, uint16_t xf, uint32
 }
 
 int BiffRecord::SetCellObject(uint16_t row, uint16_t column, uint16_t xf, double value) {
-    if (XlsRow* found = rowForCell(row, column))
-        found->cells.insertNumber(row, column, xf, value);
+    storeNumber(row, column, xf, value);
     return kStatusContinue;
 }
 
@@ -311,20 +339,30 @@ int BiffRecord::SetCellObject(uint16_t row, uint16_t column, XlsCell* cell) {
     return storeCell(*owned);
 }
 
-XlsRow* BiffRecord::enterRow(BiffSheetRecord& sheet, uint16_t row, uint16_t column) {
+XlsRow* BiffRecord::enterRow(BiffSheetRecord& sheet, uint16_t row) {
     const auto found = sheet.rows.find(row);
     if (found == sheet.rows.end())
         return nullptr;
-    if (lastRow_)
-        lastRow_->cells.shrinkToFit();
+    leaveRow();
     lastRow_ = &found->second;
+    // A row without cells yet makes room for the columns its ROW record spans.
     if (lastRow_->cells.empty() && lastRow_->endColumn > lastRow_->firstColumn)
         lastRow_->cells.reserve(std::min<uint32_t>(lastRow_->endColumn - lastRow_->firstColumn, kBiffColumnCount));
     sheet.usedFirstRow = std::min<uint32_t>(sheet.usedFirstRow, row);
     sheet.usedEndRow = std::max<uint32_t>(sheet.usedEndRow, row + 1u);
-    sheet.usedFirstColumn = std::min(sheet.usedFirstColumn, column);
-    sheet.usedEndColumn = std::max<uint16_t>(sheet.usedEndColumn, uint16_t(column + 1));
     return lastRow_;
+}
+
+void BiffRecord::leaveRow() {
+    if (!lastRow_)
+        return;
+    const std::span<const XlsCellStore::Entry> cells = lastRow_->cells.entries();
+    if (!cells.empty() && currentSheet_) {
+        currentSheet_->usedFirstColumn = std::min(currentSheet_->usedFirstColumn, cells.front().column);
+        currentSheet_->usedEndColumn = std::max<uint16_t>(currentSheet_->usedEndColumn, uint16_t(cells.back().column + 1));
+    }
+    lastRow_->cells.shrinkToFit();  // the room its store holds beyond its cells goes back
+    lastRow_ = nullptr;
 }
 
 int BiffRecord::storeCell(const XlsCell& cell) {

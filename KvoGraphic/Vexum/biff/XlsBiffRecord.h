@@ -61,6 +61,44 @@ public:
         current_ += kHeaderSize + length_;
         available_ -= kHeaderSize + length_;
     }
+    // Hands the ready record and the records after it that lie whole in the window to
+    // visit(type, record bytes) in turn, consuming each one visit takes (answers true). Stops at
+    // the first record visit declines, which stays ready, or before a record that is not whole in
+    // the window, leaving none ready for GetRecord to fetch. A joined record, and the EOF that
+    // ends the data, are visited alone.
+    template <class Visit>
+    void takeWholeRecords(Visit&& visit) {
+        if (!ready_)
+            return;
+        if (isJoined_ || ended_) {
+            if (visit(type_, recordView()))
+                SkipRecord();
+            return;
+        }
+        // The position is kept in locals, which the visits cannot touch, and stored at the end.
+        uint32_t at = current_;
+        uint32_t left = available_;
+        uint32_t type = type_;
+        uint32_t length = length_;
+        bool ready = true;
+        while (visit(type, KvoCommon::KVByteView(window_.data() + at, kHeaderSize + uint64_t(length)))) {
+            at += kHeaderSize + length;
+            left -= kHeaderSize + length;
+            const uint8_t* header = window_.data() + at;
+            if (left < kHeaderSize || left < kHeaderSize + (header[2] | uint32_t(header[3]) << 8)) {
+                ready = false;
+                length = 0;
+                break;
+            }
+            type = normalisedType(header[0], header[1]);
+            length = header[2] | uint32_t(header[3]) << 8;
+        }
+        current_ = at;
+        available_ = left;
+        type_ = type;
+        length_ = length;
+        ready_ = ready;
+    }
     // The records that carry most records on: CONTINUE.
     static constexpr uint32_t kContinueTypes[] = {XlsRecordType::kCONTINUE};
     // Joins the ready record with the records of the continuation types that follow it: its data
