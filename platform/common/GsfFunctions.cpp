@@ -24,7 +24,6 @@ KVO_LAZY_FUNCTION(libgsf, GType, gsf_infile_get_type, (void), ())
 KVO_LAZY_FUNCTION(libgsf, GsfInfile*, gsf_infile_msole_new, (GsfInput * source, GError** err), (source, err))
 KVO_LAZY_FUNCTION(libgsf, int, gsf_infile_num_children, (GsfInfile * infile), (infile))
 KVO_LAZY_FUNCTION(libgsf, char const*, gsf_infile_name_by_index, (GsfInfile * infile, int i), (infile, i))
-KVO_LAZY_FUNCTION(libgsf, GsfInput*, gsf_infile_child_by_index, (GsfInfile * infile, int i), (infile, i))
 KVO_LAZY_FUNCTION(libgsf, GsfDocMetaData*, gsf_doc_meta_data_new, (void), ())
 KVO_LAZY_FUNCTION(libgsf, GError*, gsf_doc_meta_data_read_from_msole, (GsfDocMetaData * accum, GsfInput* in),
                   (accum, in))

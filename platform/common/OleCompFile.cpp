@@ -1,5 +1,6 @@
 #include "common/OleCompFile.h"
 
+#include <gsf/gsf-infile-impl.h>
 #include <gsf/gsf.h>
 #include <algorithm>
 #include <string_view>
@@ -34,12 +35,28 @@ bool sameName(const char* entry, const std::string& wanted) {
            0;
 }
 
+// The child i of dir, with one reference; null when it cannot be opened. The library's own
+// accessor logs that failure on standard error without a log domain, where no handler of ours can
+// reach it without catching the host's messages too, so the child is asked of dir's class, which
+// reports it as an error value.
+GsfInput* childAt(GsfInfile* dir, int i) {
+    GError* error = nullptr;
+    GsfInput* child = G_TYPE_INSTANCE_GET_CLASS(dir, GSF_INFILE_TYPE, GsfInfileClass)->child_by_index(dir, i, &error);
+    if (error) {
+        g_error_free(error);
+        if (child)
+            g_object_unref(child);
+        return nullptr;
+    }
+    return child;
+}
+
 // The child of dir named name (without regard to case), with one reference; null when missing.
 GsfInput* childNamed(GsfInfile* dir, const std::string& name) {
     const int count = gsf_infile_num_children(dir);
     for (int i = 0; i < count; ++i) {
         if (sameName(gsf_infile_name_by_index(dir, i), name))
-            return gsf_infile_child_by_index(dir, i);
+            return childAt(dir, i);
     }
     return nullptr;
 }

@@ -1,13 +1,13 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <unistd.h>
 
 #include "common/KWFileIOobj.h"
 #include "common/KWStreamIOobj.h"
 #include "common/OleCompFile.h"
 #include "support/ByteBuilder.h"
 #include "support/CompoundFile.h"
+#include "support/StderrCapture.h"
 
 using namespace KvoCommon;
 
@@ -180,33 +180,27 @@ TEST(OleStream, ReadAcrossABadSectorDeliversTheBytesBeforeIt) {
     EXPECT_EQ(stream->read(buffer.data(), 100), 0u);
 }
 
-// The compound-file library's messages of every domain stay off the host's standard error.
+// The compound-file library's messages of every domain, and those it logs without a domain
+// (a small stream whose chain ends short of its size), stay off the host's standard error.
 TEST(OleCompFile, LibraryMessagesStayOffStandardError) {
-    std::istringstream in = streamOf(kvotest::loopSectorChain(kvotest::compoundFile({{"Data", digits(10000)}}), "Data", 3));
-    fflush(stderr);
-    char path[] = "/tmp/kvo-stderr-XXXXXX";
-    const int capture = mkstemp(path);
-    ASSERT_GE(capture, 0);
-    const int saved = dup(2);
-    dup2(capture, 2);
-    {
-        KWStreamIOobj io(&in);
-        OleCompFile file;
-        if (file.OLEopen(io)) {
-            auto stream = file.OLEopenStream({"Data"});
-            std::vector<uint8_t> buffer(10000);
-            if (stream)
-                stream->read(buffer.data(), 10000);
+    const std::vector<uint8_t> looped = kvotest::loopSectorChain(kvotest::compoundFile({{"Data", digits(10000)}}), "Data", 3);
+    const std::vector<uint8_t> cut = kvotest::endMiniSectorChain(kvotest::compoundFile({{"Data", digits(3000)}}), "Data", 2);
+    for (const auto& damaged : {looped, cut}) {
+        std::istringstream in = streamOf(damaged);
+        kvotest::StderrCapture capture;
+        {
+            KWStreamIOobj io(&in);
+            OleCompFile file;
+            if (file.OLEopen(io)) {
+                auto stream = file.OLEopenStream({"Data"});
+                std::vector<uint8_t> buffer(10000);
+                if (stream)
+                    stream->read(buffer.data(), 10000);
+            }
+            kvotest::logInEveryCompoundFileDomain();
         }
-        kvotest::logInEveryCompoundFileDomain();
+        EXPECT_EQ(capture.text(), "");
     }
-    fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    const off_t written = lseek(capture, 0, SEEK_END);
-    close(capture);
-    unlink(path);
-    EXPECT_EQ(written, 0);
 }
 
 TEST(OleCompFile, RefusesSourcesThatAreNotCompoundFiles) {

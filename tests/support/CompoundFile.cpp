@@ -47,16 +47,31 @@ void logInEveryCompoundFileDomain() {
     }
 }
 
-std::vector<uint8_t> loopSectorChain(std::vector<uint8_t> file, const std::string& name, unsigned kept) {
+namespace {
+
+constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
+
+// Links the `kept`-th sector of the chain of root stream `name` to `next`, or back to the chain's
+// first sector when next < 0. A stream below the mini-stream cut-off has its chain in the mini FAT.
+std::vector<uint8_t> relinkSectorChain(std::vector<uint8_t> file, const std::string& name, unsigned kept, int64_t next,
+                                       bool mini) {
     const auto le16 = [&](size_t at) { return uint32_t(file.at(at) | file.at(at + 1) << 8); };
     const auto le32 = [&](size_t at) { return le16(at) | le16(at + 2) << 16; };
     const size_t sectorSize = size_t(1) << le16(0x1E);
+    const uint32_t perSector = uint32_t(sectorSize / 4);
     const auto sectorAt = [&](uint32_t sector) { return (sector + 1) * sectorSize; };
     // The FAT entry of a sector: FAT sectors are listed in the header from 0x4C on.
     const auto fatEntry = [&](uint32_t sector) {
-        const uint32_t perSector = uint32_t(sectorSize / 4);
         return sectorAt(le32(0x4C + 4 * (sector / perSector))) + 4 * (sector % perSector);
     };
+    // The mini FAT entry of a mini sector: the mini FAT is a chain of sectors from 0x3C on.
+    const auto miniFatEntry = [&](uint32_t sector) {
+        uint32_t holder = le32(0x3C);
+        for (uint32_t i = 0; i < sector / perSector; ++i)
+            holder = le32(fatEntry(holder));
+        return sectorAt(holder) + 4 * (sector % perSector);
+    };
+    const auto entryOf = [&](uint32_t sector) { return mini ? miniFatEntry(sector) : fatEntry(sector); };
     const size_t directory = sectorAt(le32(0x30));
     for (size_t entry = directory; entry < directory + sectorSize; entry += 128) {
         std::string entryName;
@@ -67,13 +82,24 @@ std::vector<uint8_t> loopSectorChain(std::vector<uint8_t> file, const std::strin
         const uint32_t first = le32(entry + 0x74);
         uint32_t sector = first;
         for (unsigned i = 1; i < kept; ++i)
-            sector = le32(fatEntry(sector));
-        const size_t at = fatEntry(sector);
+            sector = le32(entryOf(sector));
+        const size_t at = entryOf(sector);
+        const uint32_t link = next < 0 ? first : uint32_t(next);
         for (int i = 0; i < 4; ++i)
-            file.at(at + i) = uint8_t(first >> (8 * i));
+            file.at(at + i) = uint8_t(link >> (8 * i));
         return file;
     }
     throw std::runtime_error("no stream " + name);
+}
+
+}  // namespace
+
+std::vector<uint8_t> loopSectorChain(std::vector<uint8_t> file, const std::string& name, unsigned kept) {
+    return relinkSectorChain(std::move(file), name, kept, -1, false);
+}
+
+std::vector<uint8_t> endMiniSectorChain(std::vector<uint8_t> file, const std::string& name, unsigned kept) {
+    return relinkSectorChain(std::move(file), name, kept, kEndOfChain, true);
 }
 
 }  // namespace kvotest

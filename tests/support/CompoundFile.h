@@ -14,11 +14,15 @@ using CompoundStream = std::pair<std::string, std::vector<uint8_t>>;
 // paths are made on first use.
 std::vector<uint8_t> compoundFile(const std::vector<CompoundStream>& streams);
 
-// A damaged copy of file: the sector chain of the root stream `name` (stored in big sectors)
-// loops back to its first sector after `kept` sectors.
 // Logs a warning and a critical message in each log domain of the compound-file library.
 void logInEveryCompoundFileDomain();
 
+// A damaged copy of file: the sector chain of the root stream `name` (stored in big sectors)
+// loops back to its first sector after `kept` sectors.
 std::vector<uint8_t> loopSectorChain(std::vector<uint8_t> file, const std::string& name, unsigned kept);
+
+// A damaged copy of file: the chain of the root stream `name`, small enough to be stored in the
+// mini stream, ends after `kept` mini sectors, short of the size its directory entry gives.
+std::vector<uint8_t> endMiniSectorChain(std::vector<uint8_t> file, const std::string& name, unsigned kept);
 
 }  // namespace kvotest
