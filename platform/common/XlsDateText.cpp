@@ -1,9 +1,9 @@
 #include "common/XlsDateText.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <string_view>
+#include <cstring>
+#include <string>
 
 #include "common/XlsDecimal.h"
 #include "common/XlsFormatLimits.h"
@@ -95,97 +95,88 @@ const char16_t* const kMonths[] = {u"January", u"February", u"March",     u"Apri
                                    u"July",    u"August",   u"September", u"October", u"November", u"December"};
 const char16_t* const kDays[] = {u"Sunday", u"Monday", u"Tuesday", u"Wednesday", u"Thursday", u"Friday", u"Saturday"};
 
-void appendName(XlsText& out, std::u16string_view name, int32_t length = -1) {
-    out.append(name.data(), length < 0 ? name.size() : std::min<size_t>(name.size(), static_cast<size_t>(length)));
+char16_t* putName(const char16_t* name, size_t letters, char16_t* out) {
+    const size_t length = std::char_traits<char16_t>::length(name);
+    return putText(name, letters == 0 ? length : std::min(length, letters), out);
+}
+
+// Writes value with at least `digits` digits (zeros in front).
+char16_t* putNumber(int64_t value, size_t digits, char16_t* out) {
+    const uint64_t n = static_cast<uint64_t>(value);
+    if (n < 100 && digits <= 2) {  // the parts of dates and times
+        if (n < 10 && digits < 2) {
+            *out = static_cast<char16_t>(u'0' + n);
+            return out + 1;
+        }
+        std::memcpy(out, &kDigitPairs<char16_t>.pairs[n * 2], 2 * sizeof(char16_t));
+        return out + 2;
+    }
+    const size_t count = std::max(static_cast<size_t>(decimalDigitCount(n)), digits);
+    writeDigits(n, count, out);
+    return out + count;
 }
 
 }  // namespace
 
-bool formatDateSection(const XlsFormatSection& section, double serial, const XlsDateSystem& system, XlsText& out) {
+char16_t* writeDateSection(const XlsFormatSection& section, double serial, const XlsDateSystem& system, char16_t* out) {
     const int64_t maxSerial = system.date1904 ? XlsFormatLimits::kMaxSerial1904 : XlsFormatLimits::kMaxSerial1900;
     if (!(serial >= 0.0) || serial >= static_cast<double>(maxSerial + 1))
-        return false;
+        return nullptr;
+    const XlsWriteProgram& program = section.program;
     const int secondDigits = section.secondDigits;
-    const bool twelveHours = section.twelveHours;
     const int64_t perSecond = static_cast<int64_t>(kPowersOf10[secondDigits]);
-    // Rounded to the smallest unit shown (whole seconds, or the digits of a second); minutes and
-    // hours are then cut, not rounded.
-    const int64_t units = std::llround(serial * 86400.0 * static_cast<double>(perSecond));
+    // Rounded half up to the smallest unit shown (whole seconds, or the digits of a second);
+    // minutes and hours are then cut, not rounded. The count stays below 2^53, where taking the
+    // whole part and comparing the rest with one half is exact.
+    const double scaled = serial * 86400.0 * static_cast<double>(perSecond);
+    int64_t units = static_cast<int64_t>(scaled);
+    units += scaled - static_cast<double>(units) >= 0.5 ? 1 : 0;
     const int64_t totalSeconds = units / perSecond;
     const int64_t days = totalSeconds / 86400;
     if (days > maxSerial)
-        return false;
-    const int64_t secondOfDay = totalSeconds % 86400;
-    const CivilDate date = dateOfSerial(days, system);
+        return nullptr;
+    const int64_t secondOfDay = totalSeconds - days * 86400;
+    const CivilDate date = program.needsDate ? dateOfSerial(days, system) : CivilDate{};
     const int64_t hour = secondOfDay / 3600;
-
-    for (const auto& t : section.tokens) {
-        switch (t.kind) {
-            case XlsTokenKind::Year:
-                if (t.count <= 2)
-                    appendDecimal(out, date.year % 100, 2);
-                else
-                    appendDecimal(out, date.year, 4);
+    const char16_t* text = program.text.data();
+    for (const XlsWriteStep& step : program.steps) {
+        switch (step.op) {
+            case XlsWriteOp::Text: out = putText(text + step.at, step.count, out); break;
+            case XlsWriteOp::Year: out = putNumber(step.count == 2 ? date.year % 100 : date.year, step.count, out); break;
+            case XlsWriteOp::Month: out = putNumber(date.month, step.count, out); break;
+            case XlsWriteOp::MonthName: out = putName(kMonths[date.month - 1], step.count, out); break;
+            case XlsWriteOp::Day: out = putNumber(date.day, step.count, out); break;
+            case XlsWriteOp::DayName: out = putName(kDays[date.weekday], step.count, out); break;
+            case XlsWriteOp::Hour:
+                out = putNumber(section.twelveHours ? (hour % 12 == 0 ? 12 : hour % 12) : hour, step.count, out);
                 break;
-            case XlsTokenKind::Month:
-                if (t.count <= 2)
-                    appendDecimal(out, date.month, static_cast<size_t>(t.count));
-                else
-                    appendName(out, kMonths[date.month - 1], t.count == 3 ? 3 : t.count == 5 ? 1 : -1);
-                break;
-            case XlsTokenKind::Day:
-                if (t.count <= 2)
-                    appendDecimal(out, date.day, static_cast<size_t>(t.count));
-                else
-                    appendName(out, kDays[date.weekday], t.count == 3 ? 3 : -1);
-                break;
-            case XlsTokenKind::Hour:
-                appendDecimal(out, twelveHours ? (hour % 12 == 0 ? 12 : hour % 12) : hour,
-                              static_cast<size_t>(std::min(t.count, 2)));
-                break;
-            case XlsTokenKind::Minute:
-                appendDecimal(out, secondOfDay / 60 % 60, static_cast<size_t>(std::min(t.count, 2)));
-                break;
-            case XlsTokenKind::Second:
-                appendDecimal(out, secondOfDay % 60, static_cast<size_t>(std::min(t.count, 2)));
-                break;
-            case XlsTokenKind::SecondFraction: {
-                XlsText digits;
-                appendDecimal(digits, units % perSecond, static_cast<size_t>(secondDigits));
-                out.push_back(u'.');
-                out.append(digits.data(), std::min(digits.size(), static_cast<size_t>(t.count)));
+            case XlsWriteOp::Minute: out = putNumber(secondOfDay / 60 % 60, step.count, out); break;
+            case XlsWriteOp::Second: out = putNumber(secondOfDay % 60, step.count, out); break;
+            case XlsWriteOp::SecondFraction: {
+                // The first `count` of the section's second digits.
+                char16_t digits[XlsFormatLimits::kMaxSecondDigits];
+                writeDigits(static_cast<uint64_t>(units % perSecond), static_cast<size_t>(secondDigits), digits);
+                *out++ = u'.';
+                out = putText(digits, step.count, out);
                 break;
             }
-            case XlsTokenKind::AmPm: {
-                const std::u16string_view text(t.text.getBuffer(), static_cast<size_t>(t.text.length()));
-                const size_t slash = text.find(u'/');
-                const std::u16string_view shown = hour < 12 ? text.substr(0, slash) : text.substr(slash + 1);
-                out.append(shown.data(), shown.size());
+            case XlsWriteOp::AmPm:
+                out = hour < 12 ? putText(text + step.at, step.count, out)
+                                : putText(text + step.at + step.count, step.flag, out);
                 break;
-            }
-            case XlsTokenKind::ElapsedHours:
-                appendDecimal(out, totalSeconds / 3600, static_cast<size_t>(t.count));
-                break;
-            case XlsTokenKind::ElapsedMinutes:
-                appendDecimal(out, totalSeconds / 60, static_cast<size_t>(t.count));
-                break;
-            case XlsTokenKind::ElapsedSeconds:
-                appendDecimal(out, totalSeconds, static_cast<size_t>(t.count));
-                break;
-            case XlsTokenKind::Era: {
+            case XlsWriteOp::ElapsedHours: out = putNumber(totalSeconds / 3600, step.count, out); break;
+            case XlsWriteOp::ElapsedMinutes: out = putNumber(totalSeconds / 60, step.count, out); break;
+            case XlsWriteOp::ElapsedSeconds: out = putNumber(totalSeconds, step.count, out); break;
+            case XlsWriteOp::Era: {
                 const Era& era = eraOf(date);
-                appendName(out, t.count == 1 ? era.initial : t.count == 2 ? era.firstCharacter : era.name);
+                out = putName(step.count == 1 ? era.initial : step.count == 2 ? era.firstCharacter : era.name, 0, out);
                 break;
             }
-            case XlsTokenKind::EraYear:
-                appendDecimal(out, date.year - eraOf(date).startYear + 1, static_cast<size_t>(std::min(t.count, 2)));
-                break;
-            default:
-                appendText(out, t.text);
-                break;
+            case XlsWriteOp::EraYear: out = putNumber(date.year - eraOf(date).startYear + 1, step.count, out); break;
+            default: break;
         }
     }
-    return true;
+    return out;
 }
 
 }  // namespace KvoCommon

@@ -14,8 +14,9 @@ struct XlsDateSystem {
                                // that spreadsheets count; else day 0 is 30 December 1899
 };
 
-// Appends `serial` (days and fraction of a day) shown with a date and time section; false (nothing
-// appended) when it is not a date the system can show (negative, past 31 December 9999, not a number).
-bool formatDateSection(const XlsFormatSection& section, double serial, const XlsDateSystem& system, XlsText& out);
+// Writes `serial` (days and fraction of a day) shown with a date and time section, by its program,
+// to `out`, which has room for the program's maxLength units; returns the end, or null (nothing
+// written) when it is not a date the system can show (negative, past 31 December 9999, not a number).
+char16_t* writeDateSection(const XlsFormatSection& section, double serial, const XlsDateSystem& system, char16_t* out);
 
 }  // namespace KvoCommon

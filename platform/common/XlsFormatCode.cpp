@@ -4,6 +4,7 @@
 #include <charconv>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "common/XlsFormatLimits.h"
 
@@ -498,6 +499,145 @@ XlsSectionLayout layoutOf(const XlsFormatSection& section) {
     return layout;
 }
 
+void addText(XlsWriteProgram& program, const char16_t* units, size_t n) {
+    if (n == 0)
+        return;
+    XlsWriteStep* last = program.steps.empty() ? nullptr : &program.steps.back();
+    if (last && last->op == XlsWriteOp::Text && last->at + last->count == program.text.size()) {
+        last->count += static_cast<uint32_t>(n);  // next to the text before: one copy
+    } else {
+        program.steps.push_back({XlsWriteOp::Text, 0, 0, static_cast<uint32_t>(n), static_cast<uint32_t>(program.text.size())});
+    }
+    program.text.append(units, n);
+    program.maxLength += n;
+}
+
+void addText(XlsWriteProgram& program, const UnicodeString& text) {
+    addText(program, text.getBuffer(), static_cast<size_t>(text.length()));
+}
+
+void addStep(XlsWriteProgram& program, XlsWriteOp op, size_t count, size_t maxLength, char16_t ch = 0, uint8_t flag = 0) {
+    program.steps.push_back({op, flag, ch, static_cast<uint32_t>(count), 0});
+    program.maxLength += maxLength;
+}
+
+// Digits of a whole part or an exponent that fit in 64 bits.
+constexpr size_t kMaxWholeDigits = 20;
+// Digits of a numerator or a written denominator (below 10^9).
+constexpr size_t kMaxFractionValueDigits = XlsFormatLimits::kMaxFractionDigits;
+
+// The program of a plain section (XlsSectionLayout::plain): the whole digits, the decimals and the
+// exponent are each written once, at their first placeholder; the point only when decimals follow.
+XlsWriteProgram numberProgram(const XlsFormatSection& section) {
+    using K = XlsTokenKind;
+    const XlsSectionLayout& layout = section.layout;
+    XlsWriteProgram program;
+    program.maxLength = 1;  // a minus sign
+    bool wroteWhole = false, wroteDecimals = false, wroteExponent = false, wroteNumerator = false;
+    for (size_t i = 0; i < section.tokens.size(); ++i) {
+        const XlsFormatToken& t = section.tokens[i];
+        switch (t.kind) {
+            case K::Digit:
+                switch (layout.parts[i]) {
+                    case XlsDigitPart::Integer:
+                        if (!std::exchange(wroteWhole, true)) {
+                            const size_t digits = std::max<size_t>(kMaxWholeDigits, static_cast<size_t>(layout.plainZeros) + 1);
+                            addStep(program, XlsWriteOp::Whole, 0, digits + (section.grouping ? (digits - 1) / 3 : 0));
+                        }
+                        break;
+                    case XlsDigitPart::Decimal:
+                        if (!std::exchange(wroteDecimals, true))
+                            addStep(program, XlsWriteOp::Decimals, layout.decimal.size(), layout.decimal.size());
+                        break;
+                    case XlsDigitPart::Exponent:
+                        if (!std::exchange(wroteExponent, true))
+                            addStep(program, XlsWriteOp::ExponentDigits, layout.exponent.size(),
+                                    std::max(kMaxWholeDigits, layout.exponent.size()));
+                        break;
+                    default:
+                        if (!std::exchange(wroteNumerator, true))
+                            addStep(program, XlsWriteOp::Numerator, 0, layout.numerator.size() + kMaxFractionValueDigits);
+                        break;
+                }
+                break;
+            case K::Point:
+                if (!layout.decimal.empty())
+                    addText(program, u".", 1);
+                break;
+            case K::Exponent:
+                addStep(program, XlsWriteOp::ExponentMark, 0, 2, t.ch, t.sign == u'+' ? 1 : 0);
+                break;
+            case K::Slash:
+                addStep(program, XlsWriteOp::Slash, 0, 1);
+                break;
+            case K::Denominator:
+                addStep(program, XlsWriteOp::Denominator, 0, kMaxFractionValueDigits);
+                break;
+            default:
+                addText(program, t.text);
+                break;
+        }
+    }
+    program.ready = true;
+    return program;
+}
+
+// The program of a date section. Calendar parts are at most four digits (years up to 9999) or a
+// name; an elapsed count has at most 12 digits below the last serial.
+XlsWriteProgram dateProgram(const XlsFormatSection& section) {
+    using K = XlsTokenKind;
+    constexpr size_t kMaxNameLength = 9;  // "September", "Wednesday"
+    constexpr size_t kMaxElapsedDigits = 12;
+    XlsWriteProgram program;
+    for (const XlsFormatToken& t : section.tokens) {
+        const size_t count = static_cast<size_t>(t.count);
+        const size_t upToTwo = std::min<size_t>(count, 2);
+        switch (t.kind) {
+            case K::Year: addStep(program, XlsWriteOp::Year, count <= 2 ? 2 : 4, 4); break;
+            case K::Month:
+                if (count <= 2)
+                    addStep(program, XlsWriteOp::Month, count, 2);
+                else
+                    addStep(program, XlsWriteOp::MonthName, count == 3 ? 3 : count == 5 ? 1 : 0, kMaxNameLength);
+                break;
+            case K::Day:
+                if (count <= 2)
+                    addStep(program, XlsWriteOp::Day, count, 2);
+                else
+                    addStep(program, XlsWriteOp::DayName, count == 3 ? 3 : 0, kMaxNameLength);
+                break;
+            case K::Hour: addStep(program, XlsWriteOp::Hour, upToTwo, 2); break;
+            case K::Minute: addStep(program, XlsWriteOp::Minute, upToTwo, 2); break;
+            case K::Second: addStep(program, XlsWriteOp::Second, upToTwo, 2); break;
+            case K::SecondFraction: addStep(program, XlsWriteOp::SecondFraction, count, count + 1); break;
+            case K::AmPm: {
+                const int32_t slash = t.text.indexOf(u'/');
+                const size_t before = static_cast<size_t>(slash), after = static_cast<size_t>(t.text.length() - slash - 1);
+                program.steps.push_back({XlsWriteOp::AmPm, static_cast<uint8_t>(after), 0, static_cast<uint32_t>(before),
+                                         static_cast<uint32_t>(program.text.size())});
+                program.text.append(t.text.getBuffer(), before);
+                program.text.append(t.text.getBuffer() + slash + 1, after);
+                program.maxLength += std::max(before, after);
+                break;
+            }
+            case K::ElapsedHours: addStep(program, XlsWriteOp::ElapsedHours, count, std::max(count, kMaxElapsedDigits)); break;
+            case K::ElapsedMinutes:
+                addStep(program, XlsWriteOp::ElapsedMinutes, count, std::max(count, kMaxElapsedDigits));
+                break;
+            case K::ElapsedSeconds:
+                addStep(program, XlsWriteOp::ElapsedSeconds, count, std::max(count, kMaxElapsedDigits));
+                break;
+            case K::Era: addStep(program, XlsWriteOp::Era, std::min<size_t>(count, 3), 2); break;
+            case K::EraYear: addStep(program, XlsWriteOp::EraYear, upToTwo, 4); break;
+            default: addText(program, t.text); break;
+        }
+        program.needsDate |= t.kind == K::Year || t.kind == K::Month || t.kind == K::Day || t.kind == K::Era ||
+                             t.kind == K::EraYear;
+    }
+    program.ready = true;
+    return program;
+}
+
 XlsFormatSection parseSection(const UnicodeString& code) {
     XlsFormatSection section;
     bool hasDate = false;
@@ -512,9 +652,12 @@ XlsFormatSection parseSection(const UnicodeString& code) {
     } else if (hasDate) {
         section.kind = XlsSectionKind::Date;
         settleDate(section);
+        section.program = dateProgram(section);
     } else {
         settleNumber(section);
         section.layout = layoutOf(section);
+        if (section.layout.plain)
+            section.program = numberProgram(section);
     }
     return section;
 }

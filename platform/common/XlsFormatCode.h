@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <string>
 #include <unicode/unistr.h>
 #include <vector>
 
@@ -77,11 +79,67 @@ struct XlsSectionLayout {
     int plainZeros = 0;  // the '0' placeholders of the whole part of a plain section
 };
 
+// One step of a section's write program.
+enum class XlsWriteOp : uint8_t {
+    Text,            // the program's text [at, at + count)
+    Whole,           // the whole digits of a plain section
+    Decimals,        // `count` digits after the point
+    ExponentMark,    // `ch`, then '-' for a negative exponent or '+' when `flag` is set
+    ExponentDigits,  // the exponent's magnitude, at least `count` digits
+    Numerator,       // a fraction's numerator in its placeholders (spaces for a whole number)
+    Slash,           // '/' (a space for a whole number)
+    Denominator,     // the written denominator (nothing for a whole number)
+    Year,            // `count` 2: the last two digits; 4: the whole year
+    Month,           // at least `count` digits
+    MonthName,       // `count` letters of the name, 0 for all
+    Day,
+    DayName,
+    Hour,
+    Minute,
+    Second,
+    SecondFraction,  // '.' and `count` digits of the section's second digits
+    AmPm,            // the text [at, at + count) before noon, [at + count, at + count + flag) after
+    ElapsedHours,
+    ElapsedMinutes,
+    ElapsedSeconds,
+    Era,             // `count` 1: initial, 2: first character, 3: full name
+    EraYear,
+};
+
+struct XlsWriteStep {
+    XlsWriteOp op = XlsWriteOp::Text;
+    uint8_t flag = 0;
+    char16_t ch = 0;
+    uint32_t count = 0;
+    uint32_t at = 0;
+};
+
+// What a plain number section or a date section writes, worked out when the code is parsed: a
+// short list of steps with the written texts joined, so that a call writes the steps in order
+// without deciding again what each token means.
+struct XlsWriteProgram {
+    std::vector<XlsWriteStep> steps;
+    std::u16string text;    // the written texts of the Text and AmPm steps, end to end
+    size_t maxLength = 0;   // the most units the steps write, a minus sign included
+    bool needsDate = false; // a date section shows a part of the calendar date
+    bool ready = false;
+};
+
 // A display text being built, in place while it is short.
 using XlsText = XlsSmallBuffer<char16_t, 48>;
 
 inline void appendText(XlsText& out, const UnicodeString& text) {
     out.append(text.getBuffer(), static_cast<size_t>(text.length()));
+}
+
+// Writes n units to out and returns their end; for the writers of section programs.
+inline char16_t* putText(const char16_t* text, size_t n, char16_t* out) {
+    if (n == 1) {
+        *out = *text;  // the common single character, without a call to memcpy
+        return out + 1;
+    }
+    std::memcpy(out, text, n * sizeof(char16_t));
+    return out + n;
 }
 
 struct XlsFormatSection {
@@ -94,6 +152,7 @@ struct XlsFormatSection {
     XlsSectionLayout layout;  // fixed, scientific and fraction sections
     int secondDigits = 0;      // a date section: the most digits of a second shown after the point
     bool twelveHours = false;  // a date section: an AM/PM part makes the hours count to 12
+    XlsWriteProgram program;   // plain number sections and date sections
 };
 
 // A number-format code split into its sections.

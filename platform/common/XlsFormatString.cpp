@@ -14,11 +14,51 @@ namespace {
 
 bool widthKnown(double characters) { return characters >= 1.0 && std::isfinite(characters); }
 
-// Replaces text's content by n units, in the string's own storage when it is large enough (a
-// bogus string is made empty first).
+// Room for a display text made aside, when the caller's string has less storage than a program
+// may write: a fresh string keeps 27 units in place, and a program's bound may pass that while the
+// text itself stays short.
+constexpr size_t kScratchChars = 256;
+
+// text's storage opened for writing n units, its old content dropped (a bogus string is made
+// empty first); null when no storage can be had.
+char16_t* openBuffer(UnicodeString& text, size_t n) {
+    const auto capacity = static_cast<int32_t>(std::min<size_t>(n, INT32_MAX));
+    char16_t* at = text.getBuffer(capacity);
+    if (!at) {
+        text.remove();
+        at = text.getBuffer(capacity);
+    }
+    return at;
+}
+
+// Replaces text's content by n units, in the string's own storage when it is large enough.
 void assign(UnicodeString& text, const char16_t* units, size_t n) {
-    text.remove();
-    text.append(units, static_cast<int32_t>(n));
+    n = std::min<size_t>(n, INT32_MAX);
+    if (char16_t* at = openBuffer(text, n)) {
+        std::copy_n(units, n, at);
+        text.releaseBuffer(static_cast<int32_t>(n));
+    }
+}
+
+// Replaces text's content by what write(out) writes to out, at most maxLength units, and returns
+// true; or returns false when write returns null (it wrote nothing). The text is written straight
+// into the string's storage when that is large enough, else aside and copied.
+template <typename Write>
+bool writeText(UnicodeString& text, size_t maxLength, Write write) {
+    if (maxLength <= static_cast<size_t>(text.getCapacity())) {
+        if (char16_t* begin = openBuffer(text, maxLength)) {
+            const char16_t* end = write(begin);
+            text.releaseBuffer(end ? static_cast<int32_t>(end - begin) : 0);
+            return end != nullptr;
+        }
+    }
+    XlsSmallBuffer<char16_t, kScratchChars> scratch;
+    char16_t* begin = scratch.extend(maxLength);
+    const char16_t* end = write(begin);
+    if (!end)
+        return false;
+    assign(text, begin, static_cast<size_t>(end - begin));
+    return true;
 }
 
 // What a cell shows for a value that its format cannot show.
@@ -35,6 +75,30 @@ int generalWidth(double characters, bool signShown) {
                     ? static_cast<int>(std::min(characters, static_cast<double>(XlsFormatLimits::kMaxCellChars)))
                     : XlsFormatLimits::kGeneralMaxChars + 1;
     return std::min(width - (signShown ? 1 : 0), XlsFormatLimits::kGeneralMaxChars);
+}
+
+// General for a number that does not fit as it stands: rounded, or in E notation.
+void formatGeneralRounded(double magnitude, int width, bool minus, double characters, UnicodeString& text) {
+    XlsText shown;
+    if (minus)
+        shown.push_back(u'-');
+    if (!formatGeneralRounded(magnitude, width, shown))
+        return hashFill(characters, text);
+    assign(text, shown.data(), shown.size());
+}
+
+// A section shown from the number's decimal digits, its tokens walked one by one.
+void formatThroughDigits(const XlsFormatSection& section, double magnitude, bool minus, double characters,
+                         UnicodeString& text) {
+    // The text is built with a leading minus, which is dropped when what shows is zero.
+    XlsText shown;
+    if (minus)
+        shown.push_back(u'-');
+    XlsNumberText result = formatNumberSection(section, magnitude, generalWidth(characters, minus), shown);
+    if (result.overflow)
+        return hashFill(characters, text);
+    const size_t skip = result.isZero && minus ? 1 : 0;
+    assign(text, shown.data() + skip, shown.size() - skip);
 }
 
 }  // namespace
@@ -94,35 +158,36 @@ void XlsFormatString::formatNumber(double number, double characters, const XlsFo
         *color = 0;
     if (!std::isfinite(number))
         return hashFill(characters, text);
-    XlsFormatCode::Choice choice = code.choose(number);
+    const XlsFormatCode::Choice choice = code.choose(number);
+    const XlsFormatSection* section = choice.section;
+    if (section && color)
+        *color = section->color;
     const bool minus = number < 0.0 && choice.showSign;
     const double magnitude = std::fabs(number);
-    // The text is built in place with a leading minus, which is dropped when what shows is zero.
-    XlsText shown;
-    if (minus)
-        shown.push_back(u'-');
-    if (choice.section && choice.section->layout.generalOnly && color)
-        *color = choice.section->color;
-    if (!choice.section || choice.section->layout.generalOnly) {
-        if (!formatGeneral(magnitude, generalWidth(characters, minus), shown))
+    if (!section || section->layout.generalOnly) {
+        const int width = generalWidth(characters, minus);
+        if (width < 1)
             return hashFill(characters, text);
-        return assign(text, shown.data(), shown.size());
+        const auto asItStands = [&](char16_t* out) {
+            if (minus)
+                *out++ = u'-';
+            return writeGeneralAsItStands(magnitude, width, out);
+        };
+        if (!writeText(text, XlsFormatLimits::kGeneralMaxChars + 1, asItStands))
+            formatGeneralRounded(magnitude, width, minus, characters, text);
+        return;
     }
-    const XlsFormatSection& section = *choice.section;
-    if (color)
-        *color = section.color;
-    if (section.kind == XlsSectionKind::Date) {
-        XlsDateSystem system{date1904_ != 0, leapYear1900_ != 0};
-        shown.clear();
-        if (!formatDateSection(section, choice.showSign ? number : magnitude, system, shown))
-            return hashFill(characters, text);
-        return assign(text, shown.data(), shown.size());
+    if (section->kind == XlsSectionKind::Date) {
+        const XlsDateSystem system{date1904_ != 0, leapYear1900_ != 0};
+        const double serial = choice.showSign ? number : magnitude;
+        const auto date = [&](char16_t* out) { return writeDateSection(*section, serial, system, out); };
+        if (!writeText(text, section->program.maxLength, date))
+            hashFill(characters, text);
+        return;
     }
-    XlsNumberText result = formatNumberSection(section, magnitude, generalWidth(characters, minus), shown);
-    if (result.overflow)
-        return hashFill(characters, text);
-    const size_t skip = result.isZero && minus ? 1 : 0;
-    assign(text, shown.data() + skip, shown.size() - skip);
+    const auto plain = [&](char16_t* out) { return writePlainSection(*section, magnitude, minus, out); };
+    if (!section->layout.plain || !writeText(text, section->program.maxLength, plain))
+        formatThroughDigits(*section, magnitude, minus, characters, text);
 }
 
 bool XlsFormatString::formatText(const UnicodeString& value, const XlsFormatCode& code, UnicodeString& text,
@@ -140,10 +205,20 @@ bool XlsFormatString::formatText(const UnicodeString& value, const XlsFormatCode
         text = value;  // "@": the text itself, shared rather than appended
         return true;
     }
-    XlsText shown;
+    if (&value == &text) {
+        const UnicodeString copy(value);  // the pieces are read while the text is written
+        return formatText(copy, code, text, color);
+    }
+    size_t length = 0;
     for (const auto& t : section->tokens)
-        appendText(shown, t.kind == XlsTokenKind::Text ? value : t.text);
-    assign(text, shown.data(), shown.size());
+        length += static_cast<size_t>((t.kind == XlsTokenKind::Text ? value : t.text).length());
+    writeText(text, length, [&](char16_t* out) {
+        for (const auto& t : section->tokens) {
+            const UnicodeString& piece = t.kind == XlsTokenKind::Text ? value : t.text;
+            out = std::copy_n(piece.getBuffer(), piece.length(), out);
+        }
+        return out;
+    });
     return true;
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <span>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -212,132 +212,8 @@ void fillMantissa(Writer& writer, const XlsSectionLayout& layout, const XlsDecim
     writer.dropPoint = writer.decimal.allEmpty();
 }
 
-// `digits` (count of them, the first at 10^exponent) kept to `decimals` digits after the point,
-// rounded half away from zero on the first digit dropped, as XlsDecimal rounds: the result in
-// units of 10^-decimals. False when it does not fit in 64 bits.
-bool roundToUnits(uint64_t digits, int count, int64_t exponent, int64_t decimals, uint64_t& units) {
-    const int64_t kept = exponent + 1 + decimals;
-    if (digits == 0 || kept < 0) {
-        units = 0;
-        return true;
-    }
-    if (kept >= count) {
-        if (kept > 19)
-            return false;  // digits < 10^count, so the units stay below 10^kept
-        units = digits * kPowersOf10[kept - count];
-        return true;
-    }
-    const uint64_t dropped = kPowersOf10[count - kept];
-    units = digits / dropped + (digits % dropped >= dropped / 2 ? 1 : 0);
-    return true;
-}
-
-// Appends whole (none when 0) padded with zeros to `zeros` digits, with a separator every three
-// digits when grouping.
-void appendWhole(uint64_t whole, int zeros, bool grouping, XlsText& out) {
-    const size_t count = whole == 0 ? static_cast<size_t>(zeros)
-                                    : std::max<size_t>(static_cast<size_t>(decimalDigitCount(whole)), static_cast<size_t>(zeros));
-    const size_t separators = grouping && count > 3 ? (count - 1) / 3 : 0;
-    char16_t* at = out.extend(count + separators);
-    writeDigits(whole, count, at + separators);
-    if (separators == 0)
-        return;
-    // The digits move to the front with a separator after each that has a multiple of three
-    // digits to its right; no digit is overwritten before it is read.
-    size_t next = 0;
-    for (size_t i = 0; i < count; ++i) {
-        at[next++] = at[separators + i];
-        if (i + 1 < count && (count - 1 - i) % 3 == 0)
-            at[next++] = u',';
-    }
-}
-
-// A plain section (see XlsSectionLayout::plain) written straight from its integers: the whole
-// digits, the decimals (units below 10^decimals) and, for a scientific section, the exponent.
-void writePlain(const XlsFormatSection& section, uint64_t whole, uint64_t decimals, int64_t exponent, XlsText& out) {
-    const XlsSectionLayout& layout = section.layout;
-    const size_t decimalCount = layout.decimal.size();
-    bool wroteWhole = false, wroteDecimals = false, wroteExponent = false;
-    // The count is read once: what the loop appends cannot change the tokens.
-    const std::span<const XlsFormatToken> tokens(section.tokens);
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        const XlsFormatToken& t = tokens[i];
-        switch (t.kind) {
-            case XlsTokenKind::Digit:
-                switch (layout.parts[i]) {
-                    case XlsDigitPart::Integer:
-                        if (!wroteWhole)
-                            appendWhole(whole, layout.plainZeros, section.grouping, out);
-                        wroteWhole = true;
-                        break;
-                    case XlsDigitPart::Decimal:
-                        if (!wroteDecimals)
-                            writeDigits(decimals, decimalCount, out.extend(decimalCount));
-                        wroteDecimals = true;
-                        break;
-                    default:
-                        if (!wroteExponent)
-                            appendWhole(static_cast<uint64_t>(exponent < 0 ? -exponent : exponent),
-                                        static_cast<int>(layout.exponent.size()), false, out);
-                        wroteExponent = true;
-                        break;
-                }
-                break;
-            case XlsTokenKind::Point:
-                if (decimalCount > 0)
-                    out.push_back(u'.');
-                break;
-            case XlsTokenKind::Exponent:
-                out.push_back(t.ch);
-                if (exponent < 0 || t.sign == u'+')
-                    out.push_back(exponent < 0 ? u'-' : u'+');
-                break;
-            default:
-                appendText(out, t.text);
-                break;
-        }
-    }
-}
-
-// A plain fixed section; false (nothing written) when the number needs the decimal path.
-bool formatPlainFixed(const XlsFormatSection& section, double magnitude, XlsText& out, XlsNumberText& shown) {
-    uint64_t digits = 0, units = 0;
-    int count = 0;
-    int64_t exponent = 0;
-    const int64_t decimals = static_cast<int64_t>(section.layout.decimal.size());
-    if (!XlsDecimal::roundedDigits(magnitude, digits, count, exponent) ||
-        !roundToUnits(digits, count, exponent + section.shift, decimals, units))
-        return false;
-    writePlain(section, units / kPowersOf10[decimals], units % kPowersOf10[decimals], 0, out);
-    shown.isZero = units == 0;
-    return true;
-}
-
-// A plain scientific section: one whole digit, so the exponent is that of the first digit.
-bool formatPlainScientific(const XlsFormatSection& section, double magnitude, XlsText& out, XlsNumberText& shown) {
-    uint64_t digits = 0, units = 0;
-    int count = 0;
-    int64_t exponent = 0;
-    const int64_t decimals = static_cast<int64_t>(section.layout.decimal.size());
-    if (!XlsDecimal::roundedDigits(magnitude, digits, count, exponent))
-        return false;
-    if (digits != 0) {
-        exponent += section.shift;
-        roundToUnits(digits, count, 0, decimals, units);  // the mantissa d.ddd: 1 + decimals digits
-        if (units == kPowersOf10[decimals + 1]) {
-            units = kPowersOf10[decimals];  // 9.995 rounded up to 10.00: 1.00 at the next power
-            ++exponent;
-        }
-    }
-    writePlain(section, units / kPowersOf10[decimals], units % kPowersOf10[decimals], exponent, out);
-    shown.isZero = units == 0;
-    return true;
-}
-
 XlsNumberText formatFixed(const XlsFormatSection& section, double magnitude, int generalWidth, XlsText& out) {
     const XlsSectionLayout& layout = section.layout;
-    if (XlsNumberText shown; layout.plain && formatPlainFixed(section, magnitude, out, shown))
-        return shown;
     Writer writer(section, magnitude, generalWidth);
     XlsDecimal value(magnitude);
     value.shift(section.shift);
@@ -353,8 +229,6 @@ int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0
 
 XlsNumberText formatScientific(const XlsFormatSection& section, double magnitude, int generalWidth, XlsText& out) {
     const XlsSectionLayout& layout = section.layout;
-    if (XlsNumberText shown; layout.plain && formatPlainScientific(section, magnitude, out, shown))
-        return shown;
     Writer writer(section, magnitude, generalWidth);
     XlsDecimal value(magnitude);
     value.shift(section.shift);
@@ -419,100 +293,8 @@ void nearestFraction(double x, int64_t maxDenominator, int64_t& numerator, int64
     denominator = q1;
 }
 
-// Appends the decimal digits of n into an unbroken run of placeholders, right-aligned: extra
-// digits go in front, and where no digit falls a '0' placeholder shows 0 and a '?' a space.
-void appendRun(uint64_t n, const std::vector<char16_t>& placeholders, XlsText& out) {
-    const size_t count = static_cast<size_t>(decimalDigitCount(n));
-    for (size_t i = 0; i + count < placeholders.size(); ++i) {
-        if (placeholders[i] != u'#')
-            out.push_back(placeholders[i] == u'0' ? u'0' : u' ');
-    }
-    writeDigits(n, count, out.extend(count));
-}
-
-// A plain fraction section (a written denominator, see XlsSectionLayout::plain); false (nothing
-// written) when the number needs the decimal path.
-bool formatPlainFraction(const XlsFormatSection& section, double magnitude, XlsText& out, XlsNumberText& shown) {
-    const XlsSectionLayout& layout = section.layout;
-    uint64_t digits = 0;
-    int count = 0;
-    int64_t exponent = 0;
-    if (!XlsDecimal::roundedDigits(magnitude, digits, count, exponent))
-        return false;
-    exponent += section.shift;
-    // The whole part and the digits after the point (at most 17 of them count) over their power of ten.
-    uint64_t whole = 0, after = digits;
-    int64_t places = count - 1 - exponent;
-    if (digits == 0) {
-        places = 0;
-    } else if (exponent >= 0) {
-        if (exponent >= 19)
-            return false;
-        if (places <= 0) {
-            whole = digits * kPowersOf10[-places];
-            after = 0;
-            places = 0;
-        } else {
-            whole = digits / kPowersOf10[places];
-            after = digits % kPowersOf10[places];
-        }
-    } else if (places > XlsFormatLimits::kSignificantDigits + 2) {
-        const int64_t cut = places - (XlsFormatLimits::kSignificantDigits + 2);
-        after = cut >= count ? 0 : digits / kPowersOf10[cut];
-        places = XlsFormatLimits::kSignificantDigits + 2;
-    }
-    const double rest = static_cast<double>(after) / static_cast<double>(kPowersOf10[places]);
-    const int64_t denominator = layout.writtenDenominator;
-    int64_t numerator = static_cast<int64_t>(std::floor(rest * static_cast<double>(denominator) + 0.5));
-    if (numerator >= denominator) {
-        ++whole;  // whole is below 10^19: no wrap
-        numerator = 0;
-    }
-    const bool blank = numerator == 0 && std::find(layout.numerator.begin(), layout.numerator.end(), u'0') ==
-                                             layout.numerator.end();
-    bool wroteWhole = false, wroteNumerator = false;
-    const std::span<const XlsFormatToken> tokens(section.tokens);  // the count read once, as in writePlain
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        const XlsFormatToken& t = tokens[i];
-        switch (t.kind) {
-            case XlsTokenKind::Digit:
-                if (layout.parts[i] == XlsDigitPart::Integer) {
-                    // A whole number shows its digits alone, a zero "0".
-                    if (!wroteWhole)
-                        appendWhole(whole, blank && whole == 0 ? std::max(1, layout.plainZeros) : layout.plainZeros,
-                                    section.grouping, out);
-                    wroteWhole = true;
-                } else if (!wroteNumerator) {
-                    wroteNumerator = true;
-                    if (!blank) {
-                        appendRun(static_cast<uint64_t>(numerator), layout.numerator, out);
-                    } else {
-                        for (char16_t c : layout.numerator)
-                            if (c == u'?')
-                                out.push_back(u' ');
-                    }
-                }
-                break;
-            case XlsTokenKind::Slash:
-                out.push_back(blank ? u' ' : u'/');
-                break;
-            case XlsTokenKind::Denominator:
-                if (!blank)
-                    appendDecimal(out, denominator);
-                break;
-            default:
-                appendText(out, t.text);
-                break;
-        }
-    }
-    shown.isZero = whole == 0 && numerator == 0;
-    return true;
-}
-
 XlsNumberText formatFraction(const XlsFormatSection& section, double magnitude, int generalWidth, XlsText& out) {
     const XlsSectionLayout& layout = section.layout;
-    if (XlsNumberText shown; layout.plain && formatPlainFraction(section, magnitude, out, shown))
-        return shown;
     Writer writer(section, magnitude, generalWidth);
     XlsDecimal value(magnitude);
     value.shift(section.shift);
@@ -632,17 +414,166 @@ bool generalDigits(double magnitude, int width, XlsDigits& out) {
     return scientificText(magnitude, width, out);
 }
 
-// The General form of a number whose digits are given as an integer and whose text as it stands
-// fits the width; false (nothing appended) otherwise.
-bool generalAsItStands(double magnitude, int width, XlsText& out) {
+// `digits` (count of them, the first at 10^exponent) kept to `decimals` digits after the point,
+// rounded half away from zero on the first digit dropped, as XlsDecimal rounds: the result in
+// units of 10^-decimals. False when it does not fit in 64 bits.
+bool roundToUnits(uint64_t digits, int count, int64_t exponent, int64_t decimals, uint64_t& units) {
+    const int64_t kept = exponent + 1 + decimals;
+    if (digits == 0 || kept < 0) {
+        units = 0;
+        return true;
+    }
+    if (kept >= count) {
+        if (kept > 19)
+            return false;  // digits < 10^count, so the units stay below 10^kept
+        units = digits * kPowersOf10[kept - count];
+        return true;
+    }
+    const uint64_t dropped = kPowersOf10[count - kept];
+    units = digits / dropped + (digits % dropped >= dropped / 2 ? 1 : 0);
+    return true;
+}
+
+// Writes whole (nothing when 0) with at least `zeros` digits, zeros in front, and with grouping a
+// separator before each group of three digits from the right.
+char16_t* putWhole(uint64_t whole, size_t zeros, bool grouping, char16_t* out) {
+    const size_t count = whole == 0 ? zeros : std::max(static_cast<size_t>(decimalDigitCount(whole)), zeros);
+    if (!grouping || count <= 3) {
+        writeDigits(whole, count, out);
+        return out + count;
+    }
+    char16_t* const end = out + count + (count - 1) / 3;
+    char16_t* at = end;
+    size_t left = count;
+    for (; left > 3; left -= 3) {
+        const uint64_t rest = whole / 1000;
+        const auto group = static_cast<uint32_t>(whole - rest * 1000);
+        whole = rest;
+        at -= 3;
+        at[0] = static_cast<char16_t>(u'0' + group / 100);
+        std::memcpy(at + 1, &kDigitPairs<char16_t>.pairs[(group % 100) * 2], 2 * sizeof(char16_t));
+        *--at = u',';
+    }
+    writeDigits(whole, left, at - left);
+    return end;
+}
+
+// Writes the decimal digits of n into an unbroken run of placeholders, right-aligned: extra digits
+// go in front, and where no digit falls a '0' placeholder shows 0 and a '?' a space.
+char16_t* putRun(uint64_t n, const std::vector<char16_t>& placeholders, char16_t* out) {
+    const size_t count = static_cast<size_t>(decimalDigitCount(n));
+    for (size_t i = 0; i + count < placeholders.size(); ++i) {
+        if (placeholders[i] != u'#')
+            *out++ = placeholders[i] == u'0' ? u'0' : u' ';
+    }
+    writeDigits(n, count, out);
+    return out + count;
+}
+
+// The parts of a number that a plain section's program shows.
+struct PlainParts {
+    uint64_t whole = 0;
+    size_t wholeZeros = 0;  // the least whole digits shown
+    uint64_t decimals = 0;  // units below 10^(decimal placeholders)
+    int64_t exponent = 0;
+    uint64_t numerator = 0;
+    bool blank = false;     // a fraction section showing a whole number: no numerator or denominator
+};
+
+char16_t* runProgram(const XlsFormatSection& section, const PlainParts& parts, char16_t* out) {
+    const XlsWriteProgram& program = section.program;
+    const XlsSectionLayout& layout = section.layout;
+    const char16_t* text = program.text.data();
+    for (const XlsWriteStep& step : program.steps) {
+        switch (step.op) {
+            case XlsWriteOp::Text: out = putText(text + step.at, step.count, out); break;
+            case XlsWriteOp::Whole: out = putWhole(parts.whole, parts.wholeZeros, section.grouping, out); break;
+            case XlsWriteOp::Decimals:
+                writeDigits(parts.decimals, step.count, out);
+                out += step.count;
+                break;
+            case XlsWriteOp::ExponentMark:
+                *out++ = step.ch;
+                if (parts.exponent < 0 || step.flag)
+                    *out++ = parts.exponent < 0 ? u'-' : u'+';
+                break;
+            case XlsWriteOp::ExponentDigits:
+                out = putWhole(static_cast<uint64_t>(parts.exponent < 0 ? -parts.exponent : parts.exponent), step.count,
+                               false, out);
+                break;
+            case XlsWriteOp::Numerator:
+                if (!parts.blank) {
+                    out = putRun(parts.numerator, layout.numerator, out);
+                } else {
+                    for (char16_t c : layout.numerator)
+                        if (c == u'?')
+                            *out++ = u' ';
+                }
+                break;
+            case XlsWriteOp::Slash: *out++ = parts.blank ? u' ' : u'/'; break;
+            case XlsWriteOp::Denominator:
+                if (!parts.blank)
+                    out = putWhole(static_cast<uint64_t>(layout.writtenDenominator), 1, false, out);
+                break;
+            default: break;
+        }
+    }
+    return out;
+}
+
+// The whole number and numerator of a plain fraction; false when the number needs the decimal path.
+bool fractionParts(const XlsFormatSection& section, uint64_t digits, int count, int64_t exponent, PlainParts& parts) {
+    const XlsSectionLayout& layout = section.layout;
+    exponent += section.shift;
+    // The whole part and the digits after the point (at most 17 of them count) over their power of ten.
+    uint64_t whole = 0, after = digits;
+    int64_t places = count - 1 - exponent;
+    if (digits == 0) {
+        places = 0;
+    } else if (exponent >= 0) {
+        if (exponent >= 19)
+            return false;
+        if (places <= 0) {
+            whole = digits * kPowersOf10[-places];
+            after = 0;
+            places = 0;
+        } else {
+            whole = digits / kPowersOf10[places];
+            after = digits % kPowersOf10[places];
+        }
+    } else if (places > XlsFormatLimits::kSignificantDigits + 2) {
+        const int64_t cut = places - (XlsFormatLimits::kSignificantDigits + 2);
+        after = cut >= count ? 0 : digits / kPowersOf10[cut];
+        places = XlsFormatLimits::kSignificantDigits + 2;
+    }
+    const double rest = static_cast<double>(after) / static_cast<double>(kPowersOf10[places]);
+    const int64_t denominator = layout.writtenDenominator;
+    int64_t numerator = static_cast<int64_t>(std::floor(rest * static_cast<double>(denominator) + 0.5));
+    if (numerator >= denominator) {
+        ++whole;  // whole is below 10^19: no wrap
+        numerator = 0;
+    }
+    parts.blank = numerator == 0 &&
+                  std::find(layout.numerator.begin(), layout.numerator.end(), u'0') == layout.numerator.end();
+    parts.whole = whole;
+    parts.numerator = static_cast<uint64_t>(numerator);
+    // A whole number shows its digits alone, a zero "0".
+    if (parts.blank && whole == 0)
+        parts.wholeZeros = std::max<size_t>(1, parts.wholeZeros);
+    return true;
+}
+
+}  // namespace
+
+char16_t* writeGeneralAsItStands(double magnitude, int width, char16_t* out) {
     uint64_t digits = 0;
     int count = 0;
     int64_t exponent = 0;
     if (!XlsDecimal::roundedDigits(magnitude, digits, count, exponent))
-        return false;
+        return nullptr;
     if (digits == 0) {
-        out.push_back(u'0');
-        return true;
+        *out = u'0';
+        return out + 1;
     }
     // d.ddd with `whole` digits before the point, or 0.000ddd with `zeros` zeros after it.
     const int64_t whole = exponent >= 0 ? exponent + 1 : 0;
@@ -650,29 +581,40 @@ bool generalAsItStands(double magnitude, int width, XlsText& out) {
     const int64_t own = std::min<int64_t>(whole, count);  // digits of the number before the point
     const int64_t decimals = zeros + count - own;
     if (std::max<int64_t>(whole, 1) + (decimals > 0 ? decimals + 1 : 0) > width)
-        return false;
-    char16_t text[XlsFormatLimits::kSignificantDigits];
-    writeDigits(digits, static_cast<size_t>(count), text);
-    if (whole == 0)
-        out.push_back(u'0');
-    out.append(text, static_cast<size_t>(own));
-    out.append(static_cast<size_t>(whole - own), u'0');
-    if (decimals > 0) {
-        out.push_back(u'.');
-        out.append(static_cast<size_t>(zeros), u'0');
-        out.append(text + own, static_cast<size_t>(count - own));
+        return nullptr;
+    if (decimals == 0) {
+        // A whole number: its digits, then the zeros up to the point.
+        writeDigits(digits, static_cast<size_t>(own), out);
+        out += own;
+        return std::fill_n(out, whole - own, u'0');
     }
-    return true;
+    if (whole == 0) {
+        *out++ = u'0';
+        *out++ = u'.';
+        out = std::fill_n(out, zeros, u'0');
+        writeDigits(digits, static_cast<size_t>(count), out);
+        return out + count;
+    }
+    // Digits on both sides of the point: all of them, then the whole ones moved one place left.
+    writeDigits(digits, static_cast<size_t>(count), out + 1);
+    std::copy_n(out + 1, own, out);
+    out[own] = u'.';
+    return out + count + 1;
 }
-
-}  // namespace
 
 bool formatGeneral(double magnitude, int width, XlsText& out) {
     width = std::min(width, XlsFormatLimits::kGeneralMaxChars);
     if (width < 1)
         return false;
-    if (generalAsItStands(magnitude, width, out))
+    char16_t asItStands[XlsFormatLimits::kGeneralMaxChars];
+    if (const char16_t* end = writeGeneralAsItStands(magnitude, width, asItStands)) {
+        out.append(asItStands, static_cast<size_t>(end - asItStands));
         return true;
+    }
+    return formatGeneralRounded(magnitude, width, out);
+}
+
+bool formatGeneralRounded(double magnitude, int width, XlsText& out) {
     XlsDigits digits;
     if (!generalDigits(magnitude, width, digits))
         return false;
@@ -680,6 +622,55 @@ bool formatGeneral(double magnitude, int width, XlsText& out) {
     for (size_t i = 0; i < digits.size(); ++i)
         at[i] = static_cast<char16_t>(digits[i]);
     return true;
+}
+
+char16_t* writePlainSection(const XlsFormatSection& section, double magnitude, bool minus, char16_t* out) {
+    uint64_t digits = 0;
+    int count = 0;
+    int64_t exponent = 0;
+    if (!XlsDecimal::roundedDigits(magnitude, digits, count, exponent))
+        return nullptr;
+    const XlsSectionLayout& layout = section.layout;
+    const auto decimals = static_cast<int64_t>(layout.decimal.size());
+    PlainParts parts;
+    parts.wholeZeros = static_cast<size_t>(layout.plainZeros);
+    bool zero = false;
+    switch (section.kind) {
+        case XlsSectionKind::Fixed: {
+            uint64_t units = 0;
+            if (!roundToUnits(digits, count, exponent + section.shift, decimals, units))
+                return nullptr;
+            parts.whole = units / kPowersOf10[decimals];
+            parts.decimals = units % kPowersOf10[decimals];
+            zero = units == 0;
+            break;
+        }
+        case XlsSectionKind::Scientific: {
+            // One whole digit, so the exponent is that of the first digit.
+            uint64_t units = 0;
+            if (digits != 0) {
+                exponent += section.shift;
+                roundToUnits(digits, count, 0, decimals, units);  // the mantissa d.ddd: 1 + decimals digits
+                if (units == kPowersOf10[decimals + 1]) {
+                    units = kPowersOf10[decimals];  // 9.995 rounded up to 10.00: 1.00 at the next power
+                    ++exponent;
+                }
+            }
+            parts.whole = units / kPowersOf10[decimals];
+            parts.decimals = units % kPowersOf10[decimals];
+            parts.exponent = exponent;
+            zero = units == 0;
+            break;
+        }
+        default:
+            if (!fractionParts(section, digits, count, exponent, parts))
+                return nullptr;
+            zero = parts.whole == 0 && parts.numerator == 0;
+            break;
+    }
+    if (minus && !zero)
+        *out++ = u'-';
+    return runProgram(section, parts, out);
 }
 
 XlsNumberText formatNumberSection(const XlsFormatSection& section, double magnitude, int generalWidth, XlsText& out) {

@@ -195,6 +195,43 @@ TEST(XlsFormatString, FmtnumReplacesWhatTheTextHeld) {
     EXPECT_EQ(utf8(heap), "###");
 }
 
+// Each way of writing a text (General, a plain section, a date, the decimal path, a text section)
+// gives the same text into a fresh string, a string that held a longer or a shorter text, and a
+// string too small for the longest text its format can write; a text section may be given its
+// own value as the text to write.
+TEST(XlsFormatString, EveryWriterFillsAnyString) {
+    const XlsFormatString engine;
+    const struct {
+        double number;
+        const char* code;
+        const char* expected;
+    } cases[] = {
+        {-0.5, "General", "-0.5"},
+        {1234567.891, "#,##0.00 ;(#,##0.00)", "1,234,567.89 "},
+        {-1234567.891, "#,##0.00 ;(#,##0.00)", "(1,234,567.89)"},
+        {-0.001, "0.00", "0.00"},
+        {0.000123, "0.00E+00", "1.23E-04"},
+        {-3.375, "# ?/8", "-3 3/8"},
+        {45351.75, "dddd, mmmm dd, yyyy h:mm AM/PM", "Thursday, February 29, 2024 6:00 PM"},
+        {2.5, "0.0##", "2.5"},
+        {1.0 / 3.0, "0.0000000000000000000000", "0.3333333333333330000000"},
+    };
+    for (const auto& c : cases) {
+        const XlsFormatCode code = XlsFormatString::parse(u(c.code));
+        UnicodeString fresh, longer(u(std::string(60, 'x'))), shorter(u("x")), small;
+        small.getBuffer(1);  // heap storage of one unit
+        small.releaseBuffer(0);
+        for (UnicodeString* text : {&fresh, &longer, &shorter, &small}) {
+            engine.formatNumber(c.number, kWide, code, *text);
+            EXPECT_EQ(utf8(*text), c.expected) << c.code << " " << c.number;
+        }
+    }
+    const XlsFormatCode code = XlsFormatString::parse(u("\"<\"@\">\""));
+    UnicodeString text = u("a text longer than a fresh string holds in place");
+    EXPECT_TRUE(engine.formatText(text, code, text));
+    EXPECT_EQ(utf8(text), "<a text longer than a fresh string holds in place>");
+}
+
 TEST(XlsFormatString, FmtnumAndFmtstrReportTheSectionColour) {
     XlsFormatString engine;
     CELLV value;
