@@ -16,17 +16,16 @@ struct CivilDate {
     int64_t year = 1900;
     int64_t month = 1;
     int64_t day = 0;
-    int64_t weekday = 0;  // 0 Sunday .. 6 Saturday
 };
 
-// The proleptic Gregorian date `days` after 1 January 1970 (days may be negative).
-CivilDate civilFromDays(int64_t days) {
-    days += 719468;
-    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const int64_t doe = days - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
+// The proleptic Gregorian date `days` after 1 March of the year 0. Every serial falls after it, so
+// the arithmetic is unsigned and fits in 32 bits.
+CivilDate civilFromDays(uint32_t days) {
+    const uint32_t era = days / 146097;
+    const uint32_t doe = days - era * 146097;
+    const uint32_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const uint32_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const uint32_t mp = (5 * doy + 2) / 153;
     CivilDate date;
     date.day = doy - (153 * mp + 2) / 5 + 1;
     date.month = mp < 10 ? mp + 3 : mp - 9;
@@ -34,35 +33,37 @@ CivilDate civilFromDays(int64_t days) {
     return date;
 }
 
+constexpr int64_t kDaysTo1970 = 719468;     // from 1 March of the year 0 to 1 January 1970
 constexpr int64_t kDays1899Dec30 = -25569;  // from 1 January 1970
 constexpr int64_t kDays1899Dec31 = -25568;
 constexpr int64_t kDays1904Jan1 = -24107;
 
+CivilDate civilFrom1970(int64_t days) { return civilFromDays(static_cast<uint32_t>(kDaysTo1970 + days)); }
+
 int64_t weekdayOf(int64_t daysFrom1970) { return ((daysFrom1970 % 7) + 7 + 4) % 7; }  // 1970-01-01 was a Thursday
 
+// The date of a serial day (0 to the last serial of the system).
 CivilDate dateOfSerial(int64_t serial, const XlsDateSystem& system) {
-    if (system.date1904) {
-        CivilDate date = civilFromDays(kDays1904Jan1 + serial);
-        date.weekday = weekdayOf(kDays1904Jan1 + serial);
-        return date;
-    }
-    if (!system.leapYear1900) {
-        CivilDate date = civilFromDays(kDays1899Dec30 + serial);
-        date.weekday = weekdayOf(kDays1899Dec30 + serial);
-        return date;
-    }
-    // Spreadsheets take 1900 for a leap year: day 0 is "0 January 1900", day 60 is 29 February 1900,
-    // and the week days before 1 March 1900 follow that count (day 1 is a Sunday).
-    CivilDate date;
-    if (serial == 0) {
-        date = CivilDate{1900, 1, 0, 0};
-    } else if (serial == 60) {
-        date = CivilDate{1900, 2, 29, 0};
-    } else {
-        date = civilFromDays((serial < 60 ? kDays1899Dec31 : kDays1899Dec30) + serial);
-    }
-    date.weekday = (serial + 6) % 7;
-    return date;
+    if (system.date1904)
+        return civilFrom1970(kDays1904Jan1 + serial);
+    if (!system.leapYear1900)
+        return civilFrom1970(kDays1899Dec30 + serial);
+    // Spreadsheets take 1900 for a leap year: day 0 is "0 January 1900" and day 60 is 29 February 1900.
+    if (serial == 0)
+        return CivilDate{1900, 1, 0};
+    if (serial == 60)
+        return CivilDate{1900, 2, 29};
+    return civilFrom1970((serial < 60 ? kDays1899Dec31 : kDays1899Dec30) + serial);
+}
+
+// 0 Sunday .. 6 Saturday; in the spreadsheet count of 1900 the week days before 1 March 1900
+// follow that count (day 1 is a Sunday).
+int64_t weekdayOfSerial(int64_t serial, const XlsDateSystem& system) {
+    if (system.date1904)
+        return weekdayOf(kDays1904Jan1 + serial);
+    if (!system.leapYear1900)
+        return weekdayOf(kDays1899Dec30 + serial);
+    return (serial + 6) % 7;
 }
 
 struct Era {
@@ -100,20 +101,29 @@ char16_t* putName(const char16_t* name, size_t letters, char16_t* out) {
     return putText(name, letters == 0 ? length : std::min(length, letters), out);
 }
 
-// Writes value with at least `digits` digits (zeros in front).
-char16_t* putNumber(int64_t value, size_t digits, char16_t* out) {
-    const uint64_t n = static_cast<uint64_t>(value);
-    if (n < 100 && digits <= 2) {  // the parts of dates and times
-        if (n < 10 && digits < 2) {
-            *out = static_cast<char16_t>(u'0' + n);
-            return out + 1;
-        }
-        std::memcpy(out, &kDigitPairs<char16_t>.pairs[n * 2], 2 * sizeof(char16_t));
-        return out + 2;
+// Writes n with at least `digits` digits (zeros in front), n being 100 or more or `digits` more than 2.
+char16_t* putLongNumber(uint64_t n, size_t digits, char16_t* out) {
+    if (n < 10000 && digits == 4) {  // a year
+        std::memcpy(out, &kDigitPairs<char16_t>.pairs[n / 100 * 2], 2 * sizeof(char16_t));
+        std::memcpy(out + 2, &kDigitPairs<char16_t>.pairs[n % 100 * 2], 2 * sizeof(char16_t));
+        return out + 4;
     }
     const size_t count = std::max(static_cast<size_t>(decimalDigitCount(n)), digits);
     writeDigits(n, count, out);
     return out + count;
+}
+
+// Writes value with at least `digits` digits (zeros in front).
+inline char16_t* putNumber(int64_t value, size_t digits, char16_t* out) {
+    const auto n = static_cast<uint64_t>(value);
+    if (n >= 100 || digits > 2)
+        return putLongNumber(n, digits, out);
+    if (n < 10 && digits < 2) {  // the parts of dates and times
+        *out = static_cast<char16_t>(u'0' + n);
+        return out + 1;
+    }
+    std::memcpy(out, &kDigitPairs<char16_t>.pairs[n * 2], 2 * sizeof(char16_t));
+    return out + 2;
 }
 
 }  // namespace
@@ -146,7 +156,7 @@ char16_t* writeDateSection(const XlsFormatSection& section, double serial, const
             case XlsWriteOp::Month: out = putNumber(date.month, step.count, out); break;
             case XlsWriteOp::MonthName: out = putName(kMonths[date.month - 1], step.count, out); break;
             case XlsWriteOp::Day: out = putNumber(date.day, step.count, out); break;
-            case XlsWriteOp::DayName: out = putName(kDays[date.weekday], step.count, out); break;
+            case XlsWriteOp::DayName: out = putName(kDays[weekdayOfSerial(days, system)], step.count, out); break;
             case XlsWriteOp::Hour:
                 out = putNumber(section.twelveHours ? (hour % 12 == 0 ? 12 : hour % 12) : hour, step.count, out);
                 break;

@@ -81,10 +81,12 @@ bool XlsDecimal::roundedDigits(double value, uint64_t& digits, int& count, int64
         return false;
     }
     // At most 14 trailing zeros: strips of 8, 4, 2 and 1 take any number of them.
-    for (int strip : {8, 4, 2, 1}) {
-        if (n % kPowersOf10[strip] == 0) {
-            n /= kPowersOf10[strip];
-            count -= strip;
+    if (n % 10 == 0) {
+        for (int strip : {8, 4, 2, 1}) {
+            if (n % kPowersOf10[strip] == 0) {
+                n /= kPowersOf10[strip];
+                count -= strip;
+            }
         }
     }
     digits = n;

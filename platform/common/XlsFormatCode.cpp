@@ -521,18 +521,16 @@ void addStep(XlsWriteProgram& program, XlsWriteOp op, size_t count, size_t maxLe
     program.maxLength += maxLength;
 }
 
-// Digits of a whole part or an exponent that fit in 64 bits.
-constexpr size_t kMaxWholeDigits = 20;
 // Digits of a numerator or a written denominator (below 10^9).
 constexpr size_t kMaxFractionValueDigits = XlsFormatLimits::kMaxFractionDigits;
 
 // The program of a plain section (XlsSectionLayout::plain): the whole digits, the decimals and the
 // exponent are each written once, at their first placeholder; the point only when decimals follow.
+// Its maxLength leaves out the whole digits and the exponent's, which the number settles.
 XlsWriteProgram numberProgram(const XlsFormatSection& section) {
     using K = XlsTokenKind;
     const XlsSectionLayout& layout = section.layout;
     XlsWriteProgram program;
-    program.maxLength = 1;  // a minus sign
     bool wroteWhole = false, wroteDecimals = false, wroteExponent = false, wroteNumerator = false;
     for (size_t i = 0; i < section.tokens.size(); ++i) {
         const XlsFormatToken& t = section.tokens[i];
@@ -540,10 +538,8 @@ XlsWriteProgram numberProgram(const XlsFormatSection& section) {
             case K::Digit:
                 switch (layout.parts[i]) {
                     case XlsDigitPart::Integer:
-                        if (!std::exchange(wroteWhole, true)) {
-                            const size_t digits = std::max<size_t>(kMaxWholeDigits, static_cast<size_t>(layout.plainZeros) + 1);
-                            addStep(program, XlsWriteOp::Whole, 0, digits + (section.grouping ? (digits - 1) / 3 : 0));
-                        }
+                        if (!std::exchange(wroteWhole, true))
+                            addStep(program, XlsWriteOp::Whole, 0, 0);
                         break;
                     case XlsDigitPart::Decimal:
                         if (!std::exchange(wroteDecimals, true))
@@ -551,8 +547,7 @@ XlsWriteProgram numberProgram(const XlsFormatSection& section) {
                         break;
                     case XlsDigitPart::Exponent:
                         if (!std::exchange(wroteExponent, true))
-                            addStep(program, XlsWriteOp::ExponentDigits, layout.exponent.size(),
-                                    std::max(kMaxWholeDigits, layout.exponent.size()));
+                            addStep(program, XlsWriteOp::ExponentDigits, layout.exponent.size(), 0);
                         break;
                     default:
                         if (!std::exchange(wroteNumerator, true))

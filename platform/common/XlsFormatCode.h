@@ -120,7 +120,8 @@ struct XlsWriteStep {
 struct XlsWriteProgram {
     std::vector<XlsWriteStep> steps;
     std::u16string text;    // the written texts of the Text and AmPm steps, end to end
-    size_t maxLength = 0;   // the most units the steps write, a minus sign included
+    size_t maxLength = 0;   // the most units the steps write; for a number section, the whole and
+                            // exponent digits and the minus sign left out
     bool needsDate = false; // a date section shows a part of the calendar date
     bool ready = false;
 };

@@ -185,9 +185,10 @@ void XlsFormatString::formatNumber(double number, double characters, const XlsFo
             hashFill(characters, text);
         return;
     }
-    const auto plain = [&](char16_t* out) { return writePlainSection(*section, magnitude, minus, out); };
-    if (!section->layout.plain || !writeText(text, section->program.maxLength, plain))
-        formatThroughDigits(*section, magnitude, minus, characters, text);
+    XlsPlainNumber plain;
+    if (!section->layout.plain || !plainNumber(*section, magnitude, plain))
+        return formatThroughDigits(*section, magnitude, minus, characters, text);
+    writeText(text, plain.length, [&](char16_t* out) { return writePlainNumber(*section, plain, minus, out); });
 }
 
 bool XlsFormatString::formatText(const UnicodeString& value, const XlsFormatCode& code, UnicodeString& text,

@@ -470,17 +470,7 @@ char16_t* putRun(uint64_t n, const std::vector<char16_t>& placeholders, char16_t
     return out + count;
 }
 
-// The parts of a number that a plain section's program shows.
-struct PlainParts {
-    uint64_t whole = 0;
-    size_t wholeZeros = 0;  // the least whole digits shown
-    uint64_t decimals = 0;  // units below 10^(decimal placeholders)
-    int64_t exponent = 0;
-    uint64_t numerator = 0;
-    bool blank = false;     // a fraction section showing a whole number: no numerator or denominator
-};
-
-char16_t* runProgram(const XlsFormatSection& section, const PlainParts& parts, char16_t* out) {
+char16_t* runProgram(const XlsFormatSection& section, const XlsPlainNumber& parts, char16_t* out) {
     const XlsWriteProgram& program = section.program;
     const XlsSectionLayout& layout = section.layout;
     const char16_t* text = program.text.data();
@@ -522,7 +512,7 @@ char16_t* runProgram(const XlsFormatSection& section, const PlainParts& parts, c
 }
 
 // The whole number and numerator of a plain fraction; false when the number needs the decimal path.
-bool fractionParts(const XlsFormatSection& section, uint64_t digits, int count, int64_t exponent, PlainParts& parts) {
+bool fractionParts(const XlsFormatSection& section, uint64_t digits, int count, int64_t exponent, XlsPlainNumber& parts) {
     const XlsSectionLayout& layout = section.layout;
     exponent += section.shift;
     // The whole part and the digits after the point (at most 17 of them count) over their power of ten.
@@ -624,25 +614,24 @@ bool formatGeneralRounded(double magnitude, int width, XlsText& out) {
     return true;
 }
 
-char16_t* writePlainSection(const XlsFormatSection& section, double magnitude, bool minus, char16_t* out) {
+bool plainNumber(const XlsFormatSection& section, double magnitude, XlsPlainNumber& parts) {
     uint64_t digits = 0;
     int count = 0;
     int64_t exponent = 0;
     if (!XlsDecimal::roundedDigits(magnitude, digits, count, exponent))
-        return nullptr;
+        return false;
     const XlsSectionLayout& layout = section.layout;
     const auto decimals = static_cast<int64_t>(layout.decimal.size());
-    PlainParts parts;
     parts.wholeZeros = static_cast<size_t>(layout.plainZeros);
-    bool zero = false;
+    size_t exponentLength = 0;
     switch (section.kind) {
         case XlsSectionKind::Fixed: {
             uint64_t units = 0;
             if (!roundToUnits(digits, count, exponent + section.shift, decimals, units))
-                return nullptr;
+                return false;
             parts.whole = units / kPowersOf10[decimals];
             parts.decimals = units % kPowersOf10[decimals];
-            zero = units == 0;
+            parts.zero = units == 0;
             break;
         }
         case XlsSectionKind::Scientific: {
@@ -659,18 +648,28 @@ char16_t* writePlainSection(const XlsFormatSection& section, double magnitude, b
             parts.whole = units / kPowersOf10[decimals];
             parts.decimals = units % kPowersOf10[decimals];
             parts.exponent = exponent;
-            zero = units == 0;
+            parts.zero = units == 0;
+            exponentLength = std::max(layout.exponent.size(),
+                                      static_cast<size_t>(decimalDigitCount(static_cast<uint64_t>(std::abs(exponent)))));
             break;
         }
         default:
             if (!fractionParts(section, digits, count, exponent, parts))
-                return nullptr;
-            zero = parts.whole == 0 && parts.numerator == 0;
+                return false;
+            parts.zero = parts.whole == 0 && parts.numerator == 0;
             break;
     }
-    if (minus && !zero)
+    const size_t wholeDigits = parts.whole == 0 ? parts.wholeZeros
+                                                : std::max(static_cast<size_t>(decimalDigitCount(parts.whole)), parts.wholeZeros);
+    const size_t separators = section.grouping && wholeDigits > 3 ? (wholeDigits - 1) / 3 : 0;
+    parts.length = section.program.maxLength + wholeDigits + separators + exponentLength + 1;
+    return true;
+}
+
+char16_t* writePlainNumber(const XlsFormatSection& section, const XlsPlainNumber& number, bool minus, char16_t* out) {
+    if (minus && !number.zero)
         *out++ = u'-';
-    return runProgram(section, parts, out);
+    return runProgram(section, number, out);
 }
 
 XlsNumberText formatNumberSection(const XlsFormatSection& section, double magnitude, int generalWidth, XlsText& out) {
