@@ -12,10 +12,10 @@ using KvoCommon::KVNode;
 using KvoCommon::KVPtr;
 
 CVexumBase::CVexumBase(const RecordNode* record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context,
-                       std::string name)
-    : workbook_(workbook), context_(context), record_(record), name_(std::move(name)) {}
+                       std::string_view name)
+    : workbook_(workbook), context_(context), record_(record), name_(&CMultiTypeContainers::intern(name)) {}
 
-CVexumBase::CVexumBase(std::string name) : CVexumBase(nullptr, nullptr, nullptr, std::move(name)) {}
+CVexumBase::CVexumBase(std::string_view name) : CVexumBase(nullptr, nullptr, nullptr, name) {}
 
 CVexumBase::~CVexumBase() = default;
 
@@ -41,7 +41,7 @@ bool CVexumBase::createChildren(const RecordNode::Children& children) {
 
 void CVexumBase::createChild(const RecordNode& node) {
     if (!registryChildren_)
-        registryChildren_ = &HandlerRegistry::getHandlerRegistry().childrenOf(name_);
+        registryChildren_ = &HandlerRegistry::getHandlerRegistry().childrenOf(name_->text);
     std::unique_ptr<CVexumBase> handler = HandlerRegistry::createHandler(*registryChildren_, node, workbook_, context_);
     if (handler && !handler->isSuppressed())
         children_.push_back(std::move(handler));
@@ -59,7 +59,7 @@ void CVexumBase::toXMLRoot(KVDocument& document) {
         return;
     const KvoCommon::KVName vexum =
         KvoCommon::KVNameTable::getSharedNameEnum(icu::UnicodeString(KvoCommon::KVNameTable::VEXUM_NAMESPACE));
-    KVPtr<KVNode> root = document.createElement(vexum, KvoCommon::KVName(), sharedName(name_));
+    KVPtr<KVNode> root = document.createElement(vexum, KvoCommon::KVName(), name_->shared);
     attributes_.writeAttributes(root);
     childrenToXML(*root, document);
     document.appendChild(root);
@@ -82,7 +82,7 @@ std::vector<CVexumBase*> CVexumBase::getChildren() const {
 KvoCommon::KVName CVexumBase::sharedName(const std::string& name) { return CMultiTypeContainers::sharedName(name); }
 
 KVPtr<KVNode> CVexumBase::makeElement(KVDocument& document) const {
-    KVPtr<KVNode> element = document.createElement(sharedName(name_));
+    KVPtr<KVNode> element = document.createElement(name_->shared);
     attributes_.writeAttributes(*element);
     return element;
 }

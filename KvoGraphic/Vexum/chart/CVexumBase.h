@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "KvoGraphic/Vexum/chart/CMultiTypeContainers.h"
@@ -38,8 +39,8 @@ public:
     // The workbook and context are shared with the whole conversion; the record node must outlive
     // the handler. Synthetic elements have no record node (and may have no workbook or context).
     CVexumBase(const RecordNode* record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context,
-               std::string name);
-    explicit CVexumBase(std::string name);
+               std::string_view name);
+    explicit CVexumBase(std::string_view name);
     virtual ~CVexumBase();
     CVexumBase(const CVexumBase&) = delete;
     CVexumBase& operator=(const CVexumBase&) = delete;
@@ -66,7 +67,7 @@ public:
     // Adopts child; a null child is refused (false).
     bool addChild(std::unique_ptr<CVexumBase> child);
 
-    const std::string& getName() const { return name_; }
+    const std::string& getName() const { return name_->text; }
     std::vector<CVexumBase*> getChildren() const;
     bool isSuppressed() const { return suppressed_; }
     void setSuppressed() { suppressed_ = true; }
@@ -93,7 +94,9 @@ private:
     ConversionContext* context_ = nullptr;
     const RecordNode* record_ = nullptr;
     CMultiTypeContainers attributes_;
-    std::string name_;
+    // The element name, interned when the handler is made: handlers are made with names of
+    // constant texts, which are found again by their address.
+    const CMultiTypeContainers::Name* name_;
     std::vector<std::unique_ptr<CVexumBase>, KvoCommon::KVPoolAllocator<std::unique_ptr<CVexumBase>>> children_;
     bool suppressed_ = false;
     // The records that the registry serves under this element's name, found at the first child.

@@ -65,8 +65,8 @@ namespace {
 class CRecordElement final : public CVexumBase {
 public:
     CRecordElement(const RecordNode& record, KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context,
-                   std::string element)
-        : CVexumBase(&record, workbook, context, std::move(element)) {
+                   std::string_view element)
+        : CVexumBase(&record, workbook, context, element) {
         initHandler();
     }
 };
