@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/KVByteView.h"
+
 namespace Vexum {
 
 size_t RecordReader::readRaw(char* buffer, size_t count) {
@@ -45,9 +47,17 @@ uint32_t RecordReader::nextRecordId() {
 }
 
 std::string RecordReader::readRecordBody() {
-    std::string payload;
-    readField(payload, readU16());
+    const uint16_t length = readU16();
     pending_ = false;
+    // A body that lies whole in the data is copied from it as it stands.
+    if (!ended_ && position_ <= bytes_.size() && bytes_.size() - position_ >= length) {
+        std::string payload(bytes_.data() + position_, length);
+        position_ += length;
+        sinceMark_ += length;
+        return payload;
+    }
+    std::string payload;
+    readField(payload, length);
     return payload;
 }
 
@@ -60,6 +70,12 @@ int64_t RecordReader::skipRecordBody() {
 }
 
 uint16_t RecordReader::readU16() {
+    if (!ended_ && position_ <= bytes_.size() && bytes_.size() - position_ >= 2) {
+        const uint16_t value = KvoCommon::KVByteView(bytes_.data(), bytes_.size()).le16(position_);
+        position_ += 2;
+        sinceMark_ += 2;
+        return value;
+    }
     unsigned char bytes[2] = {0, 0};
     readRaw(reinterpret_cast<char*>(bytes), sizeof bytes);
     return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
