@@ -85,6 +85,20 @@ private:
     void* genericData_;
 };
 
+// The parser's input buffer is made at the size of the first piece rather than at libxml2's
+// default of 8 KiB: a reader that wants the root element only never needs more, and the buffer
+// grows as later pieces come. The default is this thread's libxml2 setting, put back at once.
+class SmallInputBuffer {
+public:
+    SmallInputBuffer() : saved_(xmlDefaultBufferSize) { xmlDefaultBufferSize = kFirstPieceSize; }
+    ~SmallInputBuffer() { xmlDefaultBufferSize = saved_; }
+    SmallInputBuffer(const SmallInputBuffer&) = delete;
+    SmallInputBuffer& operator=(const SmallInputBuffer&) = delete;
+
+private:
+    int saved_;
+};
+
 // One idle parser context per thread. Building a context (its dictionary, tables and handler)
 // costs about as much as reading a short document's root element, so a finished parser leaves
 // its context here and the next one resets it (xmlCtxtResetPush), which clears every state of
@@ -273,6 +287,7 @@ struct KVXmlParser::Events {
         static std::once_flag initialised;
         std::call_once(initialised, xmlInitParser);
         const char* base = baseUri.empty() ? nullptr : baseUri.c_str();
+        const SmallInputBuffer smallBuffer;
         // An empty document takes a new context, which reports it as a new one does.
         if (xmlParserCtxtPtr idle = length > 0 ? IdleContext::ofThisThread().take() : nullptr) {
             idle->_private = this;

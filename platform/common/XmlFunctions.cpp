@@ -19,6 +19,7 @@ KVO_LAZY_FUNCTION(libxml2, xmlStructuredErrorFunc*, __xmlStructuredError, (void)
 KVO_LAZY_FUNCTION(libxml2, void**, __xmlStructuredErrorContext, (void), ())
 KVO_LAZY_FUNCTION(libxml2, xmlGenericErrorFunc*, __xmlGenericError, (void), ())
 KVO_LAZY_FUNCTION(libxml2, void**, __xmlGenericErrorContext, (void), ())
+KVO_LAZY_FUNCTION(libxml2, int*, __xmlDefaultBufferSize, (void), ())
 KVO_LAZY_FUNCTION(libxml2, void, xmlSetStructuredErrorFunc, (void* context, xmlStructuredErrorFunc handler),
                   (context, handler))
 KVO_LAZY_FUNCTION(libxml2, void, xmlSetGenericErrorFunc, (void* context, xmlGenericErrorFunc handler),
