@@ -42,6 +42,8 @@ public:
     // The data stream at offset 0, opened from the requested name on first use; null when the
     // source gives none.
     std::istream* getLocalStream();
+    // The stream held now, without opening or rewinding one.
+    std::istream* heldStream() const { return localStream_; }
     // Replaces the stream; `take` false with a stream borrows it (never deleted here).
     void setLocalStream(std::istream* s, bool take);
     // Borrows a stream that `holder` owns, keeping a reference to the holder so that the stream

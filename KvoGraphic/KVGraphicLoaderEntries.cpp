@@ -55,10 +55,19 @@ KVGraphicLoader::ImagePtr KVGraphicLoader::loadFromTempStream(std::istream* stre
 
 KVGraphicLoader::ImagePtr KVGraphicLoader::loadFromMemory(const unsigned char* data, unsigned int length,
                                                           const UnicodeString& base, const KVOParameters* params) {
+    // The load reads the caller's bytes in place; the image keeps a copy of its own only when it
+    // still reads them once the load is done (a workbook picture reads its chart document instead).
     auto stream = newMemStream();
     if (data && length > 0)
-        stream->write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(length));
-    return loadWithoutName(stream.release(), true, base, params);
+        stream->rdbuf()->borrow(reinterpret_cast<const char*>(data), length);
+    KVPtr<KVGraphicFileInfo> info(new KVGraphicFileInfo());
+    info->setLocalStream(stream.release(), true);
+    info->setBaseUri(base);
+    ImagePtr image = loadGraphicFile(info.get(), params, UnicodeString());
+    // Only this stream borrows, so a memory stream held now that borrows is this one.
+    if (auto* held = dynamic_cast<KVMemStream*>(info->heldStream()))
+        held->rdbuf()->copyBorrowed();
+    return image;
 }
 
 KVGraphicLoader::ImagePtr KVGraphicLoader::loadFromBase64(const unsigned short* text, int length,

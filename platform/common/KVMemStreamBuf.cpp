@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace KvoCommon {
 
@@ -18,6 +19,7 @@ void KVMemStreamBuf::releaseSource() {
 }
 
 void KVMemStreamBuf::setSource(std::istream* source, bool take) {
+    copyBorrowed();  // the source's bytes go into blocks after the data
     const uint64_t position = tell();
     releaseSource();
     source_ = source;
@@ -65,9 +67,29 @@ uint64_t KVMemStreamBuf::length() {
 void KVMemStreamBuf::remove() {
     releaseSource();
     blocks_.clear();
+    borrowed_ = nullptr;
     size_ = 0;
     sourceBad_ = false;
     moveTo(0);
+}
+
+void KVMemStreamBuf::borrow(const char* data, uint64_t size) {
+    remove();
+    borrowed_ = size > 0 ? data : nullptr;
+    size_ = borrowed_ ? size : 0;
+}
+
+void KVMemStreamBuf::copyBorrowed() {
+    if (!borrowed_)
+        return;
+    const uint64_t position = tell();
+    const char* data = std::exchange(borrowed_, nullptr);
+    for (uint64_t at = 0; at < size_;) {
+        const size_t piece = static_cast<size_t>(std::min<uint64_t>(blockSize_, size_ - at));
+        std::memcpy(reserve(at), data + at, piece);
+        at += piece;
+    }
+    moveTo(position);
 }
 
 KVMemStreamBuf::int_type KVMemStreamBuf::underflow() {
@@ -82,7 +104,9 @@ KVMemStreamBuf::int_type KVMemStreamBuf::underflow() {
         }
     }
     const uint64_t blockStart = position - position % blockSize_;
-    char* block = blocks_[static_cast<size_t>(position / blockSize_)].get();
+    // Borrowed bytes are presented in the same windows as blocks; the get area is only read.
+    char* block = borrowed_ ? const_cast<char*>(borrowed_) + blockStart
+                            : blocks_[static_cast<size_t>(position / blockSize_)].get();
     const size_t filled = static_cast<size_t>(std::min<uint64_t>(blockSize_, size_ - blockStart));
     areaStart_ = blockStart;
     setg(block, block + (position - blockStart), block + filled);
@@ -92,6 +116,7 @@ KVMemStreamBuf::int_type KVMemStreamBuf::underflow() {
 std::streamsize KVMemStreamBuf::xsputn(const char* s, std::streamsize n) {
     if (n <= 0)
         return 0;
+    copyBorrowed();
     uint64_t position = tell();
     // Writes go after the whole source, so take it first.
     while (pullSource()) {

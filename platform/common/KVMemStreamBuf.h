@@ -12,7 +12,8 @@ namespace KvoCommon {
 // Memory in blocks of a fixed size, read and written at one shared position. It may sit over a
 // source stream, whose bytes it takes block by block as reads and seeks reach them, and keeps.
 // A source that ends in the bad state makes a read at the end of the data fail as bad, so that a
-// broken source is not taken for a short one.
+// broken source is not taken for a short one. It may also read bytes that it borrows in place,
+// until it copies them into blocks of its own (before any write or new source).
 class KVO_EXPORT KVMemStreamBuf : public KVReadBuf {
 public:
     static constexpr size_t DEFAULT_BLOCK_SIZE = 8192;
@@ -28,6 +29,11 @@ public:
     uint64_t length();
     // Drops the data and the source.
     void remove();
+    // Drops what it holds and reads the `size` bytes at `data` in place as its data; the caller
+    // keeps them alive and unchanged until copyBorrowed, remove or the end of this buffer.
+    void borrow(const char* data, uint64_t size);
+    // Copies borrowed bytes into blocks of its own; does nothing when it borrows none.
+    void copyBorrowed();
 
 protected:
     int_type underflow() override;
@@ -46,6 +52,7 @@ private:
 
     size_t blockSize_;
     std::vector<std::unique_ptr<char[]>> blocks_;
+    const char* borrowed_ = nullptr;  // the data read in place, or null when blocks_ hold it
     uint64_t size_ = 0;
     uint64_t areaStart_ = 0;  // position of eback(), or the position itself without a get area
     std::istream* source_ = nullptr;

@@ -33,6 +33,20 @@ std::string pattern(size_t n) {
     return s;
 }
 
+// Reads across the boundary of 8192-byte blocks, seeks back and reads all of `data`, and fails
+// a seek beyond its end.
+void expectReadsAcrossBlocks(std::istream& memory, const std::string& data) {
+    memory.seekg(8190);
+    char across[6];
+    memory.read(across, 6);
+    EXPECT_EQ(std::string(across, 6), data.substr(8190, 6));
+    memory.seekg(0);
+    EXPECT_EQ(readAll(memory), data);
+    memory.clear();
+    EXPECT_FALSE(memory.seekg(static_cast<std::streamoff>(data.size() + 1)));
+    memory.clear();
+}
+
 // A source that counts its deletion and can end in the bad state.
 class TracedSource : public std::istringstream {
 public:
@@ -59,16 +73,7 @@ TEST(KVMemStream, TakesItsSourceBlockByBlock) {
     EXPECT_TRUE(deleted);   // all taken, the owned source is gone
     EXPECT_EQ(memory.tellg(), 10);
 
-    // Reads across block boundaries, seeks back, and a seek beyond the end that fails.
-    memory.seekg(8190);
-    char across[6];
-    memory.read(across, 6);
-    EXPECT_EQ(std::string(across, 6), data.substr(8190, 6));
-    memory.seekg(0);
-    EXPECT_EQ(readAll(memory), data);
-    memory.clear();
-    EXPECT_FALSE(memory.seekg(20001));
-    memory.clear();
+    expectReadsAcrossBlocks(memory, data);
     EXPECT_TRUE(memory.seekg(0, std::ios::end));
     EXPECT_EQ(memory.tellg(), 20000);
 }
@@ -97,6 +102,42 @@ TEST(KVMemStream, WritesThenReads) {
         EXPECT_EQ(readAll(over), "abc");
     }
     EXPECT_TRUE(borrowed.eof());
+}
+
+TEST(KVMemStream, ReadsBorrowedBytesUntilItCopiesThem) {
+    std::string lent = pattern(20000);
+    const std::string data = lent;
+    KVMemStream memory(nullptr, 8192, false);
+    memory.rdbuf()->borrow(lent.data(), lent.size());
+    EXPECT_EQ(memory.length(), data.size());
+    expectReadsAcrossBlocks(memory, data);
+
+    // A write makes the bytes its own first: the lent ones stay as they were.
+    memory.seekp(2);
+    memory.put('X');
+    std::string written = data;
+    written[2] = 'X';
+    EXPECT_EQ(lent, data);
+    lent.assign(lent.size(), '\0');
+    memory.seekg(0);
+    EXPECT_EQ(readAll(memory), written);
+    memory.clear();
+
+    // Copied where the stream stands; a source then follows the copied bytes.
+    lent = data;
+    memory.rdbuf()->borrow(lent.data(), lent.size());
+    memory.seekg(100);
+    memory.rdbuf()->copyBorrowed();
+    lent.assign(lent.size(), '\0');
+    EXPECT_EQ(memory.tellg(), 100);
+    memory.rdbuf()->setSource(new std::istringstream("tail"), true);
+    memory.seekg(0);
+    EXPECT_EQ(readAll(memory), data + "tail");
+
+    memory.rdbuf()->borrow(data.data(), 0);
+    memory.clear();
+    EXPECT_EQ(memory.length(), 0u);
+    EXPECT_EQ(readAll(memory), "");
 }
 
 TEST(KVMemStream, ABrokenSourceIsNotTakenForAShortOne) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <sstream>
 
 #include "GraphicTestSupport.h"
@@ -387,6 +390,17 @@ TEST_F(LoaderTest, Streams) {
     data->seekg(0, std::ios::end);
     EXPECT_EQ(data->tellg(), 3054);
     EXPECT_EQ(fromTemp->getPixelX(), 7);
+
+    // The bytes of a memory load are read in place, and the image keeps a copy of its own: the
+    // caller may change and free them once the load returns.
+    auto bytes = std::make_unique<std::vector<uint8_t>>(bmpHeader(9, 4, 8, 0, 0, 0, 20000));
+    const std::string original = kvotest::toString(*bytes);
+    auto fromMemory = loadBytes(loader, *bytes);
+    std::fill(bytes->begin(), bytes->end(), uint8_t{0xEE});
+    bytes.reset();
+    std::istream* copy = fromMemory->getLocalStream();
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(*copy), {}), original);
+    EXPECT_EQ(fromMemory->getPixelX(), 9);
 }
 
 TEST_F(LoaderTest, ResolverStreamsAndFailures) {
