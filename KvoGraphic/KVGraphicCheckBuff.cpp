@@ -1,6 +1,7 @@
 #include "KvoGraphic/KVGraphicCheckBuff.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "KvoGraphic/KVGraphicFileInfo.h"
 #include "KvoGraphic/KVGraphicLimits.h"
@@ -204,10 +205,12 @@ int64_t KVGraphicCheckBuff::find(uint64_t start, int length, const unsigned char
         const KVByteView rest = data ? data->view().sub(p & kMask, stop - p) : KVByteView();
         if (rest.empty())
             return -1;
-        const auto hit = std::find(rest.begin(), rest.end(), static_cast<uint8_t>(wanted[0]));
-        p += static_cast<uint64_t>(hit - rest.begin());
-        if (hit == rest.end())
+        const void* hit = std::memchr(rest.data(), static_cast<uint8_t>(wanted[0]), rest.size());
+        if (!hit) {
+            p += rest.size();
             continue;
+        }
+        p += static_cast<uint64_t>(static_cast<const uint8_t*>(hit) - rest.data());
         if (!has(p, wanted.size()))
             return -1;
         if (matches(p, wanted))
