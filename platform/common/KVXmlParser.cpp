@@ -281,6 +281,24 @@ struct KVXmlParser::Events {
     // External entities and the external subset are never read.
     static xmlParserInputPtr refuseEntity(void*, const xmlChar*, const xmlChar*) { return nullptr; }
     static void skipExternalSubset(void*, const xmlChar*, const xmlChar*, const xmlChar*) {}
+
+    // libxml2's own handlers, whose entity bookkeeping of the internal subset the parser uses.
+    static const xmlSAXHandler& libraryHandlers() {
+        static const xmlSAXHandler handlers = [] {
+            xmlSAXHandler sax{};
+            xmlSAXVersion(&sax, 2);
+            return sax;
+        }();
+        return handlers;
+    }
+
+    // The document shell that holds the internal subset's entities is made for a document that
+    // has an internal subset only, where libxml2 makes it for every document.
+    static void onInternalSubset(void* ctx, const xmlChar* name, const xmlChar* externalId, const xmlChar* systemId) {
+        if (!static_cast<xmlParserCtxtPtr>(ctx)->myDoc)
+            libraryHandlers().startDocument(ctx);
+        libraryHandlers().internalSubset(ctx, name, externalId, systemId);
+    }
     static void skipReference(void*, const xmlChar*) {}
 
     void start(const char* piece, int length) {
@@ -310,8 +328,9 @@ struct KVXmlParser::Events {
     }
 
     static xmlParserCtxtPtr newContext(const char* piece, int length, const char* base) {
-        xmlSAXHandler sax{};
-        xmlSAXVersion(&sax, 2);  // the entity bookkeeping of the internal subset
+        xmlSAXHandler sax = libraryHandlers();
+        sax.startDocument = nullptr;
+        sax.internalSubset = onInternalSubset;
         sax.startElementNs = onStart;
         sax.endElementNs = onEnd;
         sax.characters = onText;
