@@ -140,6 +140,8 @@ struct KVXmlParser::Events {
     int depth = 0;
     bool finished = false;  // the last piece went to the parser
     bool failed = false;    // an error is queued
+    bool rootOnly = false;  // stop at the end of the root element's start tag
+    bool stoppedAtRoot = false;
     uint64_t readLimit = 0; // bytes of the stream the parser may read, 0 for no limit
     uint64_t bytesRead = 0;
     size_t nameLimit = kMaxNameBytes;  // the dictionary's usage at which names are refused
@@ -219,7 +221,13 @@ struct KVXmlParser::Events {
             const xmlChar** a = attributes + 5 * i;
             e.attributes.push_back({narrow(a[0]), decodedName(ctx, a[2]), decoded(ctx, a[3], static_cast<int>(a[4] - a[3]))});
         }
+        const bool stop = self->rootOnly && e.depth == 0;
         self->push(std::move(e));
+        if (stop) {
+            // Nothing after the root's start tag is parsed, even of the piece at hand.
+            self->stoppedAtRoot = true;
+            xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
+        }
     }
 
     static void onEnd(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
@@ -384,7 +392,7 @@ struct KVXmlParser::Events {
         } else {
             xmlParseChunk(context, piece, got, got == 0);
         }
-        finished = got == 0;
+        finished = got == 0 || stoppedAtRoot;
     }
 };
 
@@ -404,6 +412,8 @@ KVXmlParser::~KVXmlParser() = default;
 void KVXmlParser::setOption(int option, int value) {
     if (option == OPTION_CHECK_ONLY)
         checkOnly_ = value == 1;
+    else if (option == OPTION_ROOT_ONLY)
+        events_->rootOnly = value == 1;
     else if (option == OPTION_READ_LIMIT)
         events_->readLimit = value > 0 ? static_cast<uint64_t>(value) : 0;
 }
@@ -424,7 +434,8 @@ int KVXmlParser::tryStep() {
             if (e.finished) {
                 if (e.current.step == STEP_END)
                     return STEP_END;
-                e.pushError(UnicodeString(u"The XML document ends early"));
+                e.pushError(UnicodeString(e.stoppedAtRoot ? u"Only the root element was read"
+                                                          : u"The XML document ends early"));
             } else {
                 e.feed();
             }

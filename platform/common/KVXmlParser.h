@@ -33,6 +33,9 @@ public:
     // Option 1: the bytes of the stream the parser reads at most (0, the default: no limit). A
     // document that goes on beyond them raises KV_ERROR_XML_PARSE when the steps reach the limit.
     static constexpr int OPTION_READ_LIMIT = 1;
+    // Option 2: with the value 1, the parser reads the document up to the end of the root
+    // element's start tag and no further; a step after the root element raises KV_ERROR_XML_PARSE.
+    static constexpr int OPTION_ROOT_ONLY = 2;
 
     KVXmlParser(std::istream& stream, const UnicodeString& baseUri, const UnicodeString& encoding);
     ~KVXmlParser() override;

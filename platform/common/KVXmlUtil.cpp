@@ -15,6 +15,7 @@ KVPtr<KVXmlParser> KVXmlUtil::createXmlParser(std::istream* stream, const Unicod
 KVPtr<KVXmlParser> KVXmlUtil::getRootParser(std::istream* stream, const UnicodeString& baseUri,
                                             const UnicodeString& encoding) {
     KVPtr<KVXmlParser> parser = createXmlParser(stream, baseUri, encoding);
+    parser->setOption(KVXmlParser::OPTION_ROOT_ONLY, 1);
     // Each step moves on; the document's end stops the search.
     for (int step = parser->step(); step != KVXmlParser::STEP_START_ELEMENT; step = parser->step()) {
         if (step == KVXmlParser::STEP_END)
@@ -41,6 +42,7 @@ bool KVXmlUtil::findRootName(KVName& ns, KVName& localName, std::istream* stream
         !KVXmlParser::mayBeginDocument(static_cast<unsigned char>(std::istream::traits_type::to_char_type(first))))
         return false;
     const KVPtr<KVXmlParser> parser = createXmlParser(stream, UnicodeString(), UnicodeString());
+    parser->setOption(KVXmlParser::OPTION_ROOT_ONLY, 1);
     // Each step moves on; the document's end or its damage stops the search.
     for (int step = parser->tryStep(); step != KVXmlParser::STEP_START_ELEMENT; step = parser->tryStep()) {
         if (step == KVXmlParser::STEP_END || step == KVXmlParser::STEP_ERROR)

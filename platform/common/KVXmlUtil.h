@@ -15,8 +15,9 @@ public:
     // A new parser at the start of the document.
     static KVPtr<KVXmlParser> createXmlParser(std::istream* stream, const UnicodeString& baseUri,
                                               const UnicodeString& encoding);
-    // A parser standing on the root element's start tag, having read no further; a document
-    // without a root element raises KV_ERROR_XML_NO_ROOT.
+    // A parser standing on the root element's start tag, having read no further; it reads no
+    // further either (a later step raises KV_ERROR_XML_PARSE). A document without a root element
+    // raises KV_ERROR_XML_NO_ROOT.
     static KVPtr<KVXmlParser> getRootParser(std::istream* stream, const UnicodeString& baseUri,
                                             const UnicodeString& encoding);
     // The root element's namespace; its local name goes to `localName`.

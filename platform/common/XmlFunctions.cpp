@@ -32,6 +32,7 @@ KVO_LAZY_FUNCTION(libxml2, xmlParserCtxtPtr, xmlCreatePushParserCtxt,
 KVO_LAZY_FUNCTION(libxml2, int, xmlCtxtResetPush,
                   (xmlParserCtxtPtr context, const char* chunk, int size, const char* name, const char* encoding),
                   (context, chunk, size, name, encoding))
+KVO_LAZY_FUNCTION(libxml2, void, xmlStopParser, (xmlParserCtxtPtr context), (context))
 KVO_LAZY_FUNCTION(libxml2, int, xmlCtxtUseOptions, (xmlParserCtxtPtr context, int options), (context, options))
 KVO_LAZY_FUNCTION(libxml2, int, xmlParseChunk, (xmlParserCtxtPtr context, const char* chunk, int size, int end),
                   (context, chunk, size, end))

@@ -149,6 +149,12 @@ TEST(KVXmlUtil, ReadsTheRootAndNoMoreThanItNeeds) {
     EXPECT_EQ(root->getAttributeValue(kSvg, KVName(KV_NAME_WIDTH)), u(""));  // attributes have no default namespace
     EXPECT_EQ(root->getAttributeValue(name("urn:k"), KVName(KV_NAME_HEIGHT)), u("5&6"));
     EXPECT_EQ(root->getAttributeValue(KVName(), KVName(KV_NAME_HEIGHT)), u(""));
+    try {
+        root->step();  // a root parser reads nothing after the root's start tag
+        ADD_FAILURE() << "a step after the root";
+    } catch (const KVError& e) {
+        EXPECT_EQ(e.getCode(), KV_ERROR_XML_PARSE);
+    }
 
     in.clear();
     in.seekg(0);
@@ -279,7 +285,8 @@ TEST(KVDocument, WritesEscapedTextAndReadsBack) {
     EXPECT_EQ(xml.find("xmlns", xml.find("<axis")), std::string::npos);  // the child inherits
 
     std::istringstream in(xml);
-    KVPtr<KVXmlParser> p = KVXmlUtil::getRootParser(&in, UnicodeString(), UnicodeString());
+    KVPtr<KVXmlParser> p = KVXmlUtil::createXmlParser(&in, UnicodeString(), UnicodeString());
+    ASSERT_EQ(p->step(), KVXmlParser::STEP_START_ELEMENT);
     const UnicodeString expected = u("a&b<c>d\"e\rf\xEF\xBF\xBD\xF0\x9F\x98\x80\xEF\xBF\xBD\xC3\xA9");
     EXPECT_EQ(p->getAttributeValue(KVName(), name("t")), expected);
     ASSERT_EQ(p->step(), KVXmlParser::STEP_START_ELEMENT);
