@@ -182,6 +182,7 @@ TEST(BiffRecordCellString, ChangesOfTheGlobalsShowInTheNextCall) {
     unsigned char flag = 0;
     const KVRectT<float> narrow{10, 0, 50, 20};
     auto& globals = reader.globals_;
+    icu::UnicodeString& kept = globals.numberFormats[165];  // a reference a host keeps from before
     const struct {
         const char* change;
         std::function<void()> apply;
@@ -207,6 +208,12 @@ TEST(BiffRecordCellString, ChangesOfTheGlobalsShowInTheNextCall) {
         {"XF past the records", [] {}, numberCell(1.5, 6), kChartRect, "1.5"},
         {"XF record added", [&] { globals.xfRecords.push_back(globals.xfRecords[CellReader::kRed]); },
          numberCell(1.5, 6), kChartRect, "2"},
+        {"format changed through a kept reference, same length", [&] { kept = u"0.000%"; }, numberCell(1.5, 6),
+         kChartRect, "150.000%"},
+        {"formats replaced whole", [&] { globals.numberFormats = {{0, u"General"}, {165, u"0.0"}}; },
+         numberCell(1.5, 6), kChartRect, "1.5"},
+        {"formats cleared", [&] { globals.numberFormats.clear(); }, numberCell(1.5, 6), kChartRect, "1.5"},
+        {"format added again", [&] { globals.insertFormat(165, u"0.00"); }, numberCell(1.5, 6), kChartRect, "1.50"},
     };
     for (const auto& step : steps) {
         step.apply();

@@ -275,10 +275,17 @@ private:
         UnicodeString lent;
     };
     std::map<int32_t, ParsedFormat> parsedFormats_;
-    // The parsed format of each XF index that showed a cell (the last slot stands for the indexes
-    // past the XF records); null until then. An entry counts only while its text is the one the
-    // XF's format index gives now, so a change of the globals parses again.
-    std::vector<ParsedFormat*> cellFormats_;
+    // What the format of each XF index that showed a cell resolved to (the last slot stands for the
+    // indexes past the XF records). An entry holds while the formats' revision and the XF's format
+    // index are the ones it was resolved with, so that its text is still the globals' entry, and
+    // while that text is still the parsed one.
+    struct CellFormat {
+        uint64_t revision = 0;                // of globals_.numberFormats; 0: not resolved
+        int32_t formatIndex = -1;             // the XF's format index; -1: no XF
+        const UnicodeString* text = nullptr;  // the format's text in the globals, or the empty format
+        ParsedFormat* parsed = nullptr;
+    };
+    std::vector<CellFormat> cellFormats_;
     // The cell width in characters that yestrformat worked out last, with its width and font height.
     struct CellCharacters {
         bool known = false;
@@ -290,6 +297,8 @@ private:
     // adjustNum hooks running: while one runs, the caches above are left as they are, since its
     // format aliases them.
     int hookDepth_ = 0;
+    // The value the outermost hook is given for a cell's number: kind and number set, text empty.
+    KvoCommon::CELLV hookValue_;
     // The row of the current sheet that rowForCell found last; reset for each sheet.
     XlsRow* lastRow_ = nullptr;
 
@@ -349,16 +358,18 @@ private:
     UnicodeString string8At(uint32_t offset) const;
     UnicodeString string16At(uint32_t offset) const;
     const XlsFont& fontOrDefault(uint16_t index) const;
-    // The worker of getCellString: a cell of type with its number and text.
-    UnicodeString displayText(int32_t type, double number, const UnicodeString& text, uint16_t xfIndex,
-                              KvoCommon::KVRectT<float> rect, unsigned char& flag, int scale, bool showZeros);
-    // The worker of yestrformat: shows number (value is a number) or text (value is a text) into out.
-    short showValue(unsigned short xfIndex, KvoCommon::CELLV& value, const UnicodeString& text, unsigned char* flag,
-                    KvoCommon::KVRectT<float> rect, int scale, UnicodeString& out);
-    // Parses format, the number format of format index (-1: none), into the caches as the format of
-    // XF slot; while a hook runs, into unshared instead.
-    ParsedFormat& parseFormat(size_t slot, int32_t index, const UnicodeString& format,
-                              std::unique_ptr<ParsedFormat>& unshared);
+    // The worker of getCellString: a cell of type with its number and text, in a cell width wide.
+    UnicodeString displayText(int32_t type, double number, const UnicodeString& text, uint16_t xfIndex, float width,
+                              unsigned char& flag, int scale, bool showZeros);
+    // The workers of yestrformat: show number into out and run the hook with value (a cell's number
+    // when null), or show text into out and answer whether a text section shaped it.
+    void showNumber(unsigned short xfIndex, double number, KvoCommon::CELLV* value, unsigned char* flag, float width,
+                    int scale, UnicodeString& out);
+    bool showText(unsigned short xfIndex, const UnicodeString& text, unsigned char* flag, UnicodeString& out);
+    // The parsed number format of XF index (xf is its record): from the caches while they hold,
+    // else found in the globals and parsed into them; while a hook runs, into unshared instead.
+    ParsedFormat& cellFormat(unsigned short xfIndex, const XlsXF* xf, std::unique_ptr<ParsedFormat>& unshared);
+    ParsedFormat& resolveFormat(size_t slot, int32_t formatIndex, std::unique_ptr<ParsedFormat>& unshared);
     // Reads the STRING record (and its CONTINUE records) of a formula's string result.
     UnicodeString readFormulaString();
     // The row of the current sheet that a cell at row, column goes into, with the used rows grown

@@ -25,13 +25,33 @@ private:
 };
 
 const UnicodeString kNoFormat;
-const UnicodeString kNoText;  // what a number cell passes as its text
 
+// Compares the texts four characters at a time, the last four overlapping the ones before: format
+// texts are short, and a call of memcmp costs more than the comparison.
 bool sameText(const UnicodeString& a, const UnicodeString& b) {
-    const int32_t length = a.length();
-    if (length != b.length())
+    const size_t length = size_t(a.length());
+    if (length != size_t(b.length()))
         return false;
-    return length == 0 || std::memcmp(a.getBuffer(), b.getBuffer(), size_t(length) * sizeof(char16_t)) == 0;
+    const char16_t* x = a.getBuffer();
+    const char16_t* y = b.getBuffer();
+    const auto sameFour = [x, y](size_t at) {
+        uint64_t p, q;
+        std::memcpy(&p, x + at, sizeof p);
+        std::memcpy(&q, y + at, sizeof q);
+        return p == q;
+    };
+    if (length < 4) {
+        for (size_t i = 0; i < length; ++i) {
+            if (x[i] != y[i])
+                return false;
+        }
+        return true;
+    }
+    for (size_t i = 0; i + 4 < length; i += 4) {
+        if (!sameFour(i))
+            return false;
+    }
+    return sameFour(length - 4);
 }
 
 bool isNumeric(int32_t type) {
@@ -41,22 +61,14 @@ bool isNumeric(int32_t type) {
 }  // namespace
 
 inline UnicodeString BiffRecord::displayText(int32_t type, double number, const UnicodeString& text,
-                                             uint16_t xfIndex, KvoCommon::KVRectT<float> rect, unsigned char& flag,
-                                             int scale, bool showZeros) {
+                                             uint16_t xfIndex, float width, unsigned char& flag, int scale,
+                                             bool showZeros) {
     flag = 0;
     UnicodeString shown;
-    if (!showZeros && isNumeric(type) && number == 0.0)
-        return shown;
-    CELLV value;
     if (type == XlsCell::kText)
-        value.kind = CELLV::TEXT;  // the text is read where the cell holds it, not copied
-    else if (isNumeric(type)) {
-        value.kind = CELLV::NUMBER;
-        value.number = number;
-    } else {
-        return shown;
-    }
-    showValue(xfIndex, value, text, &flag, rect, scale, shown);
+        showText(xfIndex, text, &flag, shown);  // the text is read where the cell holds it, not copied
+    else if (isNumeric(type) && (showZeros || number != 0.0))
+        showNumber(xfIndex, number, nullptr, &flag, width, scale, shown);
     return shown;
 }
 
@@ -66,7 +78,8 @@ UnicodeString BiffRecord::getCellString(const XlsCell* cell, KvoCommon::KVRectT<
     if (!cell)
         return UnicodeString();
     const double number = cell->type == XlsCell::kNumber ? cell->numValue : double(cell->intValue);
-    return displayText(cell->type, number, cell->text, cell->xfIndex, rect, flag, scale, showZeros);
+    return displayText(cell->type, number, cell->text, cell->xfIndex, rect.right - rect.left, flag, scale,
+                       showZeros);
 }
 
 UnicodeString BiffRecord::getCellString(const XlsCell& cell, KvoCommon::KVRectT<float> rect, unsigned char& flag,
@@ -88,84 +101,119 @@ UnicodeString BiffRecord::getCellString(XlsPage* page, int row, int column, KvoC
     const XlsCellStore::Entry* entry = cells.find(static_cast<uint32_t>(column));
     if (!entry)
         return UnicodeString();
-    const UnicodeString& text = entry->type == XlsCell::kText ? cells.textOf(*entry).text : kNoText;
-    return displayText(entry->type, XlsCellStore::numberOf(*entry), text, entry->xfIndex, rect, flag, sheet.scale,
-                       sheet.displayZeros);
+    const UnicodeString& text = entry->type == XlsCell::kText ? cells.textOf(*entry).text : kNoFormat;
+    return displayText(entry->type, XlsCellStore::numberOf(*entry), text, entry->xfIndex, rect.right - rect.left,
+                       flag, sheet.scale, sheet.displayZeros);
 }
 
 short BiffRecord::yestrformat(unsigned short xfIndex, CELLV* value, unsigned char* flag,
                               KvoCommon::KVRectT<float> rect, int scale) {
     UnicodeString text;
-    const short result = showValue(xfIndex, *value, value->text, flag, rect, scale, text);
+    short result = 1;
+    if (value->isNumber())
+        showNumber(xfIndex, value->number, value, flag, rect.right - rect.left, scale, text);
+    else
+        result = showText(xfIndex, value->text, flag, text) ? 1 : 0;
     value->text = std::move(text);
     return result;
 }
 
-short BiffRecord::showValue(unsigned short xfIndex, CELLV& value, const UnicodeString& text, unsigned char* flag,
-                            KvoCommon::KVRectT<float> rect, int scale, UnicodeString& out) {
-    const XlsXF* xf = globals_.findXF(xfIndex);
-    const XlsFont* font = nullptr;
-    const UnicodeString* format = &kNoFormat;  // no XF, or a format index without an entry: ""
-    int32_t formatIndex = -1;
-    if (xf) {
-        font = globals_.findFont(xf->fontIndex);
-        const auto found = globals_.numberFormats.find(xf->formatIndex);
-        if (found != globals_.numberFormats.end()) {
-            format = &found->second;
-            formatIndex = xf->formatIndex;
-        }
+inline BiffRecord::ParsedFormat& BiffRecord::cellFormat(unsigned short xfIndex, const XlsXF* xf,
+                                                        std::unique_ptr<ParsedFormat>& unshared) {
+    const size_t slot = std::min<size_t>(xfIndex, globals_.xfRecords.size());
+    const int32_t formatIndex = xf ? int32_t(xf->formatIndex) : -1;
+    if (slot < cellFormats_.size()) {
+        const CellFormat& known = cellFormats_[slot];
+        if (known.revision == globals_.numberFormats.revision() && known.formatIndex == formatIndex &&
+            sameText(known.parsed->text, *known.text))
+            return *known.parsed;
     }
+    return resolveFormat(slot, formatIndex, unshared);
+}
+
+bool BiffRecord::showText(unsigned short xfIndex, const UnicodeString& text, unsigned char* flag,
+                          UnicodeString& out) {
+    std::unique_ptr<ParsedFormat> unshared;
+    const ParsedFormat& parsed = cellFormat(xfIndex, globals_.findXF(xfIndex), unshared);
+    return formatEngine_.formatText(text, parsed.code, out, flag);
+}
+
+void BiffRecord::showNumber(unsigned short xfIndex, double number, CELLV* value, unsigned char* flag, float width,
+                            int scale, UnicodeString& out) {
+    const XlsXF* xf = globals_.findXF(xfIndex);
+    std::unique_ptr<ParsedFormat> unshared;
+    ParsedFormat& parsed = cellFormat(xfIndex, xf, unshared);
     // A missing XF or font, or a font without a height, counts as the default 10-point font.
+    const XlsFont* font = xf ? globals_.findFont(xf->fontIndex) : nullptr;
     const int32_t twips = font && font->height != 0 ? font->height : kDefaultFontTwips;
     formatEngine_.set1904(globals_.date1904 != 0 ? 1 : 0);
     formatEngine_.setLeapYear1900(1);
-    const size_t slot = std::min<size_t>(xfIndex, globals_.xfRecords.size());
-    std::unique_ptr<ParsedFormat> unshared;
-    ParsedFormat* parsed = slot < cellFormats_.size() ? cellFormats_[slot] : nullptr;
-    if (!parsed || !sameText(parsed->text, *format))
-        parsed = &parseFormat(slot, formatIndex, *format, unshared);
-    if (!value.isNumber())
-        return formatEngine_.formatText(text, parsed->code, out, flag) ? 1 : 0;
-    const float width = rect.right - rect.left;
     // The same width and font give the same characters: worked out again only when they change.
     if (!characters_.known || characters_.width != width || characters_.twips != twips) {
         const KVValue characters = KVValue(width) * KVValue(40) / KVValue(twips);
         characters_ = {true, width, twips, characters.getRealValue()};
     }
     // What fmtnum does, written straight into the result.
-    formatEngine_.formatNumber(value.number, characters_.value, parsed->code, out, flag);
+    formatEngine_.formatNumber(number, characters_.value, parsed.code, out, flag);
     KVValue widthValue(width);
     KVValue fontHeight(twips);
     const HookRun run(hookDepth_);
     if (hookDepth_ == 1) {
+        // A cell's number goes to the hook in the reader's own value, made fresh where a hook left
+        // it changed.
+        if (!value) {
+            value = &hookValue_;
+            value->kind = CELLV::NUMBER;
+            value->number = number;
+            if (!value->text.isEmpty() || value->text.isBogus())
+                value->text = UnicodeString();
+        }
         // The alias is made again only when a hook changed it, or the text moved.
-        UnicodeString& lent = parsed->lent;
-        if (lent.getBuffer() != parsed->text.getBuffer() || lent.length() != parsed->text.length())
-            lent.setTo(false, parsed->text.getBuffer(), parsed->text.length());
-        adjustNum(xfIndex, &value, flag, scale, out, lent, widthValue, fontHeight);
+        UnicodeString& lent = parsed.lent;
+        if (lent.getBuffer() != parsed.text.getBuffer() || lent.length() != parsed.text.length())
+            lent.setTo(false, parsed.text.getBuffer(), parsed.text.length());
+        adjustNum(xfIndex, value, flag, scale, out, lent, widthValue, fontHeight);
     } else {
-        // A hook that shows a cell itself: the format lent to the outer hook stays as it is.
-        UnicodeString lent(false, parsed->text.getBuffer(), parsed->text.length());
-        adjustNum(xfIndex, &value, flag, scale, out, lent, widthValue, fontHeight);
+        // A hook that shows a cell itself: what the outer hook holds stays as it is.
+        CELLV own;
+        if (!value) {
+            own.kind = CELLV::NUMBER;
+            own.number = number;
+            value = &own;
+        }
+        UnicodeString lent(false, parsed.text.getBuffer(), parsed.text.length());
+        adjustNum(xfIndex, value, flag, scale, out, lent, widthValue, fontHeight);
     }
-    return 1;
 }
 
-BiffRecord::ParsedFormat& BiffRecord::parseFormat(size_t slot, int32_t index, const UnicodeString& format,
-                                                  std::unique_ptr<ParsedFormat>& unshared) {
-    const auto parse = [&format] { return ParsedFormat{format, KvoCommon::XlsFormatString::parse(format), {}}; };
+BiffRecord::ParsedFormat& BiffRecord::resolveFormat(size_t slot, int32_t formatIndex,
+                                                    std::unique_ptr<ParsedFormat>& unshared) {
+    // No XF, or a format index without an entry: the format "", kept under -1.
+    const UnicodeString* text = &kNoFormat;
+    int32_t key = -1;
+    if (formatIndex >= 0) {
+        const auto found = globals_.numberFormats.find(formatIndex);
+        if (found != globals_.numberFormats.end()) {
+            text = &found->second;
+            key = formatIndex;
+        }
+    }
+    auto parsed = parsedFormats_.find(key);
+    const bool current = parsed != parsedFormats_.end() && sameText(parsed->second.text, *text);
     if (hookDepth_ > 0) {
-        // A running hook's format aliases the caches, so they stay as they are: parsed for this call alone.
-        unshared = std::make_unique<ParsedFormat>(parse());
+        // A running hook's format aliases the caches, so they stay as they are.
+        if (current)
+            return parsed->second;
+        unshared = std::make_unique<ParsedFormat>(ParsedFormat{*text, KvoCommon::XlsFormatString::parse(*text), {}});
         return *unshared;
     }
-    auto found = parsedFormats_.find(index);
-    if (found == parsedFormats_.end() || found->second.text != format)
-        found = parsedFormats_.insert_or_assign(index, parse()).first;
+    if (!current)
+        parsed = parsedFormats_.insert_or_assign(key, ParsedFormat{*text, KvoCommon::XlsFormatString::parse(*text), {}})
+                     .first;
     if (slot >= cellFormats_.size())
         cellFormats_.resize(slot + 1);
-    cellFormats_[slot] = &found->second;
-    return found->second;
+    cellFormats_[slot] = {globals_.numberFormats.revision(), formatIndex, text, &parsed->second};
+    return parsed->second;
 }
 
 void BiffRecord::adjustNum(unsigned short, CELLV*, unsigned char*, int, UnicodeString&, UnicodeString&, KVValue&,

@@ -6,6 +6,7 @@
 
 #include "KvoGraphic/Vexum/biff/SST.h"
 #include "KvoGraphic/Vexum/biff/XlsFont.h"
+#include "KvoGraphic/Vexum/biff/XlsFormatMap.h"
 #include "KvoGraphic/Vexum/biff/XlsSheet.h"
 #include "KvoGraphic/Vexum/biff/XlsXF.h"
 #include "common/KVColor.h"
@@ -51,7 +52,7 @@ public:
     uint16_t hideObjects = 2;                              // HIDEOBJ
     uint16_t date1904 = 0;                                 // DATEMODE: 1 when the record says 1; 1900 without it
     std::vector<XlsFont> fonts;                            // vector index = BIFF font index
-    std::map<int, icu::UnicodeString> numberFormats;       // FORMAT over the built-in formats
+    XlsFormatMap numberFormats;                            // FORMAT over the built-in formats
     std::vector<XlsXF> xfRecords;                          // XF
     std::vector<XlsSheet> sheets;                          // BOUNDSHEET, in stream order
     uint16_t country = 0;                                  // COUNTRY
