@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <unicode/unistr.h>
 #include <variant>
 #include <vector>
@@ -52,6 +53,11 @@ public:
     KVValueUnitType getUnit() const { return unit_; }
     bool isEmpty() const { return getKind() == KV_VALUE_EMPTY; }
     bool isNumber() const;
+    // Whether the value is just what KVValue(value) makes: the same number, bit for bit, of unit
+    // number, without named items. For a caller that lends one value out again and again and makes
+    // it anew only when the borrower changed it.
+    bool isPlain(int32_t value) const { return isPlainOf(value); }
+    bool isPlain(float value) const { return isPlainOf(value); }
 
     // The number, truncated toward zero and clamped to the 32-bit range; 0 for a non-number.
     int32_t getIntegerValue() const;
@@ -95,6 +101,11 @@ private:
     using Payload = std::variant<std::monostate, int32_t, float, KVName, UnicodeString, KVColor, KVPtr<KVRCObject>>;
 
     double number() const;
+    template <class Number>
+    bool isPlainOf(Number value) const {
+        const Number* held = std::get_if<Number>(&payload_);
+        return held && std::memcmp(held, &value, sizeof value) == 0 && unit_ == KV_UNIT_NUMBER && items_.empty();
+    }
 
     KVValueUnitType unit_ = KV_UNIT_NONE;
     Payload payload_;

@@ -221,17 +221,28 @@ TEST(BiffRecordCellString, ChangesOfTheGlobalsShowInTheNextCall) {
     }
 }
 
-// A hook that changes the text and the format it is given, and shows a cell itself while it runs.
+// A hook that changes everything it is given, and shows a cell itself while it runs.
 class ChangingHookReader : public CellReader {
 public:
     std::vector<std::string> formatsSeen;
+    // What each call was given besides: the value's kind, number and text, the width and font
+    // height with their kinds, and whether they came without named items.
+    std::vector<std::string> argumentsSeen;
     std::string nestedShown, formatAfterNested;
     bool nest = false;
 
 protected:
-    void adjustNum(unsigned short, CELLV*, unsigned char* flag, int, icu::UnicodeString& text,
-                   icu::UnicodeString& format, KVValue&, KVValue&) override {
+    void adjustNum(unsigned short, CELLV* value, unsigned char* flag, int, icu::UnicodeString& text,
+                   icu::UnicodeString& format, KVValue& width, KVValue& fontHeight) override {
         formatsSeen.push_back(utf8(format));
+        const KvoCommon::KVName item(KvoCommon::KV_NAME_WIDTH);
+        argumentsSeen.push_back(std::to_string(value->kind) + " " + std::to_string(value->number) + " '" +
+                                utf8(value->text) + "' " + std::to_string(width.getKind()) + ":" +
+                                std::to_string(width.getRealValue()) + " " + std::to_string(fontHeight.getKind()) +
+                                ":" + std::to_string(fontHeight.getIntegerValue()) +
+                                (width.getNamedItem(item).isEmpty() && fontHeight.getNamedItem(item).isEmpty()
+                                     ? ""
+                                     : " with items"));
         if (nest) {
             nest = false;
             globals_.numberFormats[164] = u"0.000";
@@ -240,10 +251,15 @@ protected:
         }
         format.append(u"?");
         text.append(u"!");
+        value->kind = CELLV::TEXT;
+        value->number = -1;
+        value->text = u"changed";
+        width = KVValue(icu::UnicodeString(u"wide"));
+        fontHeight.setNamedItem(item, KVValue(int32_t(1)));
     }
 };
 
-TEST(BiffRecordCellString, TheHookChangesTheTextButOnlyItsOwnFormat) {
+TEST(BiffRecordCellString, TheHookChangesTheTextButOnlyItsOwnArguments) {
     ChangingHookReader reader;
     unsigned char flag = 0;
     for (int i = 0; i < 2; ++i)
@@ -257,6 +273,10 @@ TEST(BiffRecordCellString, TheHookChangesTheTextButOnlyItsOwnFormat) {
     EXPECT_EQ(reader.formatAfterNested, "0.00");
     EXPECT_EQ(utf8(reader.getCellString(numberCell(7, CellReader::kTwoDecimals), kChartRect, flag, 0)), "7.000!");
     EXPECT_EQ(reader.formatsSeen, (std::vector<std::string>{"0.00", "0.00", "0.00", "0.000", "0.000"}));
+    // Every call, the nested one (which comes fourth) included, is given fresh arguments.
+    const std::string fresh = "1 7.000000 '' 2:1000.000000 1:200";
+    EXPECT_EQ(reader.argumentsSeen,
+              (std::vector<std::string>{fresh, fresh, fresh, "1 2.000000 '' 2:1000.000000 1:200", fresh}));
 }
 
 // The workbooks of the number-format fixture as each writer saved them, read by the reader: every

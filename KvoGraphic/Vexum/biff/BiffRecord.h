@@ -297,8 +297,11 @@ private:
     // adjustNum hooks running: while one runs, the caches above are left as they are, since its
     // format aliases them.
     int hookDepth_ = 0;
-    // The value the outermost hook is given for a cell's number: kind and number set, text empty.
+    // What the outermost hook is given for a cell's number (kind and number set, text empty), its
+    // width and its font height; each made anew before a call where the hook before changed it.
     KvoCommon::CELLV hookValue_;
+    KvoCommon::KVValue hookWidth_;
+    KvoCommon::KVValue hookFontHeight_;
     // The row of the current sheet that rowForCell found last; reset for each sheet.
     XlsRow* lastRow_ = nullptr;
 

@@ -155,12 +155,9 @@ void BiffRecord::showNumber(unsigned short xfIndex, double number, CELLV* value,
     }
     // What fmtnum does, written straight into the result.
     formatEngine_.formatNumber(number, characters_.value, parsed.code, out, flag);
-    KVValue widthValue(width);
-    KVValue fontHeight(twips);
     const HookRun run(hookDepth_);
     if (hookDepth_ == 1) {
-        // A cell's number goes to the hook in the reader's own value, made fresh where a hook left
-        // it changed.
+        // The reader's own arguments, each made anew where the hook before changed it.
         if (!value) {
             value = &hookValue_;
             value->kind = CELLV::NUMBER;
@@ -168,11 +165,15 @@ void BiffRecord::showNumber(unsigned short xfIndex, double number, CELLV* value,
             if (!value->text.isEmpty() || value->text.isBogus())
                 value->text = UnicodeString();
         }
+        if (!hookWidth_.isPlain(width))
+            hookWidth_ = KVValue(width);
+        if (!hookFontHeight_.isPlain(twips))
+            hookFontHeight_ = KVValue(twips);
         // The alias is made again only when a hook changed it, or the text moved.
         UnicodeString& lent = parsed.lent;
         if (lent.getBuffer() != parsed.text.getBuffer() || lent.length() != parsed.text.length())
             lent.setTo(false, parsed.text.getBuffer(), parsed.text.length());
-        adjustNum(xfIndex, value, flag, scale, out, lent, widthValue, fontHeight);
+        adjustNum(xfIndex, value, flag, scale, out, lent, hookWidth_, hookFontHeight_);
     } else {
         // A hook that shows a cell itself: what the outer hook holds stays as it is.
         CELLV own;
@@ -182,6 +183,8 @@ void BiffRecord::showNumber(unsigned short xfIndex, double number, CELLV* value,
             value = &own;
         }
         UnicodeString lent(false, parsed.text.getBuffer(), parsed.text.length());
+        KVValue widthValue(width);
+        KVValue fontHeight(twips);
         adjustNum(xfIndex, value, flag, scale, out, lent, widthValue, fontHeight);
     }
 }
