@@ -7,17 +7,10 @@
 
 namespace KvoCommon {
 
-namespace {
-
-// The smallest number the quick rounding below takes: 10^k with k up to 22 keeps the product of
-// a 53-bit significand and 10^k within 128 bits.
-constexpr double kQuickMin = 1e-8;
-constexpr double kQuickMax = 1e15;
-
 // value (in [kQuickMin, kQuickMax)) rounded to 15 significant digits, exactly: the 15 digits as
 // a number in [10^14, 10^15) and the power of ten of the first. False when the value lies exactly
 // half-way between two such numbers, whose rounding is left to std::to_chars.
-bool roundQuickly(double value, uint64_t& digits, int& exponent) {
+bool XlsDecimal::roundQuickly(double value, uint64_t& digits, int& exponent) {
     // value = significand / 2^shift, read from the bits (a normal number in this range).
     const uint64_t bits = std::bit_cast<uint64_t>(value);
     const int biased = static_cast<int>(bits >> 52);
@@ -55,43 +48,6 @@ bool roundQuickly(double value, uint64_t& digits, int& exponent) {
         return true;
     }
     return false;
-}
-
-}  // namespace
-
-bool XlsDecimal::roundedDigits(double value, uint64_t& digits, int& count, int64_t& exponent) {
-    value = std::fabs(value);
-    if (value == 0.0) {
-        digits = 0;
-        count = 0;
-        exponent = 0;
-        return true;
-    }
-    if (!(value < kQuickMax))
-        return false;
-    // A whole number below 10^15 has at most 15 digits: they stand as they are.
-    uint64_t n = static_cast<uint64_t>(value);
-    int quickExponent = 0;
-    if (static_cast<double>(n) == value) {
-        count = decimalDigitCount(n);
-        quickExponent = count - 1;
-    } else if (value >= kQuickMin && roundQuickly(value, n, quickExponent)) {
-        count = XlsFormatLimits::kSignificantDigits;
-    } else {
-        return false;
-    }
-    // At most 14 trailing zeros: strips of 8, 4, 2 and 1 take any number of them.
-    if (n % 10 == 0) {
-        for (int strip : {8, 4, 2, 1}) {
-            if (n % kPowersOf10[strip] == 0) {
-                n /= kPowersOf10[strip];
-                count -= strip;
-            }
-        }
-    }
-    digits = n;
-    exponent = quickExponent;
-    return true;
 }
 
 XlsDecimal::XlsDecimal(double value) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -60,7 +61,7 @@ inline constexpr XlsDigitPairs<Char> kDigitPairs{};
 
 // Writes the last `count` digits of value before `at`, two at a time, while `more` holds.
 template <typename Char, typename Unsigned, typename More>
-void writeDigitPairs(Unsigned& value, size_t& count, Char*& at, More more) {
+[[gnu::always_inline]] inline void writeDigitPairs(Unsigned& value, size_t& count, Char*& at, More more) {
     for (; count >= 2 && more(value); count -= 2) {
         const Unsigned rest = value / 100;
         const size_t pair = static_cast<size_t>(value - rest * 100) * 2;
@@ -77,7 +78,7 @@ void writeDigitPairs(Unsigned& value, size_t& count, Char*& at, More more) {
 // Writes the last `count` decimal digits of n to out[0 .. count), zeros in front (in 32-bit
 // arithmetic once n fits).
 template <typename Char>
-void writeDigits(uint64_t n, size_t count, Char* out) {
+[[gnu::always_inline]] inline void writeDigits(uint64_t n, size_t count, Char* out) {
     Char* at = out + count;
     writeDigitPairs(n, count, at, [](uint64_t value) { return value > UINT32_MAX; });
     uint32_t small = static_cast<uint32_t>(n);
@@ -121,6 +122,12 @@ public:
     double fraction() const;
 
 private:
+    // The range of the 128-bit rounding: 10^k with k up to 22 keeps the product of a 53-bit
+    // significand and 10^k within 128 bits.
+    static constexpr double kQuickMin = 1e-8;
+    static constexpr double kQuickMax = 1e15;
+    static bool roundQuickly(double value, uint64_t& digits, int& exponent);
+
     void roundAt(int64_t kept);
     void trim();
 
@@ -128,6 +135,49 @@ private:
     uint8_t size_ = 0;
     int64_t exp10_ = 0;
 };
+
+inline bool XlsDecimal::roundedDigits(double value, uint64_t& digits, int& count, int64_t& exponent) {
+    value = std::fabs(value);
+    if (value == 0.0) {
+        digits = 0;
+        count = 0;
+        exponent = 0;
+        return true;
+    }
+    if (!(value < kQuickMax))
+        return false;
+    // A whole number below 10^15 has at most 15 digits: they stand as they are.
+    uint64_t n = static_cast<uint64_t>(value);
+    int quickExponent = 0;
+    const double millionths = value * 1e6;
+    if (static_cast<double>(n) == value) {
+        count = decimalDigitCount(n);
+        quickExponent = count - 1;
+    } else if (millionths < 1e15 && (n = static_cast<uint64_t>(millionths)) != 0 &&
+               static_cast<double>(n) == millionths) {
+        // value x 10^6 rounds to a whole number n below 10^15: value lies within 2^-53 of n / 10^6
+        // relatively, which is a 15-digit number, while the next 15-digit numbers lie at least
+        // 5 x 10^-16 away relatively; so n / 10^6 is value rounded to 15 digits.
+        count = decimalDigitCount(n);
+        quickExponent = count - 1 - 6;
+    } else if (value >= kQuickMin && roundQuickly(value, n, quickExponent)) {
+        count = XlsFormatLimits::kSignificantDigits;
+    } else {
+        return false;
+    }
+    // At most 14 trailing zeros: strips of 8, 4, 2 and 1 take any number of them.
+    if (n % 10 == 0) {
+        for (int strip : {8, 4, 2, 1}) {
+            if (n % kPowersOf10[strip] == 0) {
+                n /= kPowersOf10[strip];
+                count -= strip;
+            }
+        }
+    }
+    digits = n;
+    exponent = quickExponent;
+    return true;
+}
 
 // Adds one to a string of decimal digits (none counts as 0).
 void incrementDigits(XlsDigits& digits);

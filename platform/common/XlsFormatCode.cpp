@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "common/XlsDecimal.h"
 #include "common/XlsFormatLimits.h"
 
 namespace KvoCommon {
@@ -565,9 +566,18 @@ XlsWriteProgram numberProgram(const XlsFormatSection& section) {
             case K::Slash:
                 addStep(program, XlsWriteOp::Slash, 0, 1);
                 break;
-            case K::Denominator:
-                addStep(program, XlsWriteOp::Denominator, 0, kMaxFractionValueDigits);
+            case K::Denominator: {
+                // The written denominator's digits, kept as text.
+                const auto denominator = static_cast<uint64_t>(layout.writtenDenominator);
+                const auto digits = static_cast<size_t>(decimalDigitCount(denominator));
+                char16_t units[kMaxFractionValueDigits];
+                writeDigits(denominator, digits, units);
+                program.steps.push_back({XlsWriteOp::Denominator, 0, 0, static_cast<uint32_t>(digits),
+                                         static_cast<uint32_t>(program.text.size())});
+                program.text.append(units, digits);
+                program.maxLength += digits;
                 break;
+            }
             default:
                 addText(program, t.text);
                 break;

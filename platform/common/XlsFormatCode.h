@@ -88,7 +88,7 @@ enum class XlsWriteOp : uint8_t {
     ExponentDigits,  // the exponent's magnitude, at least `count` digits
     Numerator,       // a fraction's numerator in its placeholders (spaces for a whole number)
     Slash,           // '/' (a space for a whole number)
-    Denominator,     // the written denominator (nothing for a whole number)
+    Denominator,     // the written denominator, the text [at, at + count) (nothing for a whole number)
     Year,            // `count` 2: the last two digits; 4: the whole year
     Month,           // at least `count` digits
     MonthName,       // `count` letters of the name, 0 for all

@@ -487,10 +487,16 @@ char16_t* runProgram(const XlsFormatSection& section, const XlsPlainNumber& part
                 if (parts.exponent < 0 || step.flag)
                     *out++ = parts.exponent < 0 ? u'-' : u'+';
                 break;
-            case XlsWriteOp::ExponentDigits:
-                out = putWhole(static_cast<uint64_t>(parts.exponent < 0 ? -parts.exponent : parts.exponent), step.count,
-                               false, out);
+            case XlsWriteOp::ExponentDigits: {
+                const auto exponent = static_cast<uint64_t>(parts.exponent < 0 ? -parts.exponent : parts.exponent);
+                if (exponent < 100 && step.count == 2) {  // the common "E+00"
+                    std::memcpy(out, &kDigitPairs<char16_t>.pairs[exponent * 2], 2 * sizeof(char16_t));
+                    out += 2;
+                } else {
+                    out = putWhole(exponent, step.count, false, out);
+                }
                 break;
+            }
             case XlsWriteOp::Numerator:
                 if (!parts.blank) {
                     out = putRun(parts.numerator, layout.numerator, out);
@@ -503,7 +509,7 @@ char16_t* runProgram(const XlsFormatSection& section, const XlsPlainNumber& part
             case XlsWriteOp::Slash: *out++ = parts.blank ? u' ' : u'/'; break;
             case XlsWriteOp::Denominator:
                 if (!parts.blank)
-                    out = putWhole(static_cast<uint64_t>(layout.writtenDenominator), 1, false, out);
+                    out = putText(text + step.at, step.count, out);
                 break;
             default: break;
         }

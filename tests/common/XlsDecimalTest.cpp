@@ -35,8 +35,8 @@ std::string decimal(double value) {
 
 }  // namespace
 
-// Rounding to 15 digits agrees with std::to_chars everywhere: across magnitudes, on whole
-// numbers, next to powers of ten, on values half-way at the 16th digit and their neighbours.
+// Rounding to 15 digits agrees with std::to_chars everywhere: across magnitudes, on numbers of
+// few decimals, on whole numbers, next to powers of ten, on values half-way at the 16th digit and their neighbours.
 TEST(XlsDecimal, RoundsToFifteenDigitsAsToCharsDoes) {
     uint64_t state = 12345;
     auto next = [&] {
@@ -47,6 +47,12 @@ TEST(XlsDecimal, RoundsToFifteenDigitsAsToCharsDoes) {
         const double mantissa = double(next() >> 11) / double(1ull << 53);
         const double value = mantissa * std::pow(10.0, int(next() % 40) - 20);
         ASSERT_EQ(decimal(value), reference(value)) << value;
+    }
+    // Numbers of up to six decimals, as sheets hold them, and their neighbours.
+    for (int i = 0; i < 100000; ++i) {
+        const double value = double(next() % 1000000000000000ull) / std::pow(10.0, int(next() % 7));
+        for (double near : {value, std::nextafter(value, 0.0), std::nextafter(value, 1e300)})
+            ASSERT_EQ(decimal(near), reference(near)) << near;
     }
     for (double power = 1e-10; power < 1e17; power *= 10) {
         for (double value : {power, std::nextafter(power, 0.0), std::nextafter(power, 1e300), power * 9.999999999999995,
