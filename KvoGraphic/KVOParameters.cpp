@@ -4,8 +4,17 @@
 
 namespace KvoGraphic {
 
-KVOParameters::KVOParameters(const KVOParameters* from)
-    : background(KvoCommon::KVName(KvoCommon::KV_NAME_WHITE)) {
+namespace {
+
+// The default background, looked up in the colour names once.
+const KVColor& white() {
+    static const KVColor colour{KvoCommon::KVName(KvoCommon::KV_NAME_WHITE)};
+    return colour;
+}
+
+}  // namespace
+
+KVOParameters::KVOParameters(const KVOParameters* from) : background(white()) {
     if (from)
         *this = *from;
 }
