@@ -1,5 +1,6 @@
 #include "KvoGraphic/Vexum/chart/FormatDouble.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -12,11 +13,14 @@ namespace {
 
 // printf's "%.<precision>f" or "%.6g" in the C locale.
 std::string printed(double value, std::chars_format format, int precision) {
-    // Fixed notation of a double has at most 309 integer digits; precision adds its decimals.
-    std::string text(330 + static_cast<size_t>(precision), '\0');
-    const auto result = std::to_chars(text.data(), text.data() + text.size(), value, format, precision);
-    text.resize(static_cast<size_t>(result.ptr - text.data()));
-    return text;
+    // Fixed notation of a double has at most 309 integer digits; precision adds its decimals. The
+    // text is made on the stack, so that a short one takes no heap memory.
+    const size_t room = 330 + static_cast<size_t>(precision);
+    std::array<char, 1024> local;
+    std::string large(room > local.size() ? room : 0, '\0');
+    char* const text = large.empty() ? local.data() : large.data();
+    const auto result = std::to_chars(text, text + room, value, format, precision);
+    return std::string(text, result.ptr);
 }
 
 }  // namespace

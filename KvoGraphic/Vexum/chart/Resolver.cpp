@@ -6,15 +6,29 @@
 
 namespace Vexum {
 
+namespace {
+
+// Room made at a resolver's first handler of a kind: a chart registers a few dozen at most, so the
+// list rarely grows again.
+constexpr size_t kFirstHandlers = 16;
+
+void append(std::vector<CVexumBase*>& handlers, CVexumBase* handler) {
+    if (!handler)
+        return;
+    if (handlers.empty())
+        handlers.reserve(kFirstHandlers);
+    handlers.push_back(handler);
+}
+
+}  // namespace
+
 bool Resolver::addTarget(CVexumBase* handler) {
-    if (handler)
-        targets_.push_back(handler);
+    append(targets_, handler);
     return true;
 }
 
 bool Resolver::addSource(CVexumBase* handler) {
-    if (handler)
-        sources_.push_back(handler);
+    append(sources_, handler);
     return true;
 }
 

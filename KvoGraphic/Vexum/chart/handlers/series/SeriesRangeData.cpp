@@ -1,7 +1,5 @@
 #include "KvoGraphic/Vexum/chart/handlers/series/SeriesRangeData.h"
 
-#include <functional>
-
 #include "KvoGraphic/Vexum/chart/ConversionContext.h"
 
 #include "KvoGraphic/Vexum/biff/BiffRecord.h"
@@ -37,9 +35,10 @@ XlsCell cellAt(const CSeries& series, uint16_t sheet, uint32_t row, uint32_t col
 // Visits the area's (row, column) pairs in the order outer x inner, outer ascending, inner
 // ascending within it, at most kMaxSeriesDataPoints and at most the chart's data cells left; a
 // walk that reads cells (spend) takes each from the chart's budget. visit gets the pair and
-// whether it is the first of its outer line.
+// whether it is the first of its outer line (called as visit(outer, inner, lineStart)).
+template <class Visit>
 void walkArea(ConversionContext* context, bool spend, uint32_t outerFirst, uint32_t outerLast, uint32_t innerFirst,
-              uint32_t innerLast, const std::function<void(uint32_t outer, uint32_t inner, bool lineStart)>& visit) {
+              uint32_t innerLast, const Visit& visit) {
     int32_t budget = context ? std::min(kMaxSeriesDataPoints, context->getDataCellsLeft()) : kMaxSeriesDataPoints;
     for (uint32_t outer = outerFirst; outer <= outerLast; ++outer)
         for (uint32_t inner = innerFirst; inner <= innerLast; ++inner) {
