@@ -42,8 +42,13 @@ TEST(VexumNames, EnumeratedValuesHaveTheirWords) {
         {"frame", "frt", 1, "MapValue Unknown: frame frt =1"},
         {"tick", "tlt", 7, "MapValue Unknown: tick tlt =7"},
         {"lineformat", "we", -2, "MapValue Unknown: lineformat we =-2"},
+        {"tick", "tlt", 1, "low-end"},
+        {"tick", "rot", 1, "top-to-bottom"},
         {"Tick", "tlt", 1, "MapValue Unknown: Tick tlt =1"},
+        {"tick", "tlt", 1, "low-end"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(MapValue(c.element, c.attribute, c.value), c.text) << c.element << " " << c.attribute << " " << c.value;
+    // Twice, so that words are also found again after keys of the same sizes and value.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Case& c : cases)
+            EXPECT_EQ(MapValue(c.element, c.attribute, c.value), c.text) << c.element << " " << c.attribute << " " << c.value;
 }

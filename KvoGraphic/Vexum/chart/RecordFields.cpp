@@ -1,5 +1,7 @@
 #include "KvoGraphic/Vexum/chart/RecordFields.h"
 
+#include <array>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +33,17 @@ int32_t bitsOf(uint32_t value, const RecordFields::Field& field) {
 // The interned names of a field table's fields, found once per table and thread: the tables are
 // constant arrays, so a table's address stands for its names.
 const CMultiTypeContainers::Name* const* namesOf(std::span<const RecordFields::Field> fields) {
+    // The names last found for a table are kept in a slot chosen by its address, so that most
+    // look-ups compare two words instead of hashing.
+    struct Recent {
+        const RecordFields::Field* table = nullptr;
+        size_t size = 0;
+        const CMultiTypeContainers::Name* const* names = nullptr;
+    };
+    thread_local std::array<Recent, 64> recent;
+    Recent& slot = recent[(reinterpret_cast<uintptr_t>(fields.data()) >> 4) % recent.size()];
+    if (slot.table == fields.data() && slot.size == fields.size())
+        return slot.names;
     thread_local std::unordered_map<const RecordFields::Field*, std::vector<const CMultiTypeContainers::Name*>> tables;
     std::vector<const CMultiTypeContainers::Name*>& names = tables[fields.data()];
     if (names.size() != fields.size()) {
@@ -38,6 +51,7 @@ const CMultiTypeContainers::Name* const* namesOf(std::span<const RecordFields::F
         for (const RecordFields::Field& field : fields)
             names.push_back(&CMultiTypeContainers::intern(field.name));
     }
+    slot = {fields.data(), fields.size(), names.data()};
     return names.data();
 }
 

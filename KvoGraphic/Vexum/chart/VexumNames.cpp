@@ -208,18 +208,28 @@ std::vector<uint32_t> recordIds(std::string_view name) {
 }
 
 std::string MapValue(const std::string& element, const std::string& attribute, int32_t value) {
-    using Words = std::unordered_map<std::string, std::string_view, ValueKeyHash, std::equal_to<>>;
+    using Words = std::unordered_map<std::string, const ValueNameRow*, ValueKeyHash, std::equal_to<>>;
     static const Words words = [] {
         Words map;
         std::array<char, kValueKeySize> buffer;
         for (const ValueNameRow& row : kValueNames)
-            map.emplace(std::string(*valueKey(buffer, row.element, row.attribute, row.value)), row.text);
+            map.emplace(std::string(*valueKey(buffer, row.element, row.attribute, row.value)), &row);
         return map;
     }();
+    // Fields ask for the same few words again and again: the row last found in a slot chosen by
+    // the key's sizes and value is compared with the key before the table is searched.
+    thread_local std::array<const ValueNameRow*, 128> recent{};
+    const ValueNameRow*& slot =
+        recent[(element.size() * 7 + attribute.size() * 31 + static_cast<uint32_t>(value) * 2654435761u) % recent.size()];
+    if (slot && slot->value == value && slot->attribute == attribute && slot->element == element)
+        return std::string(slot->text);
     std::array<char, kValueKeySize> buffer;
-    if (const auto key = valueKey(buffer, element, attribute, value))
-        if (const auto found = words.find(*key); found != words.end())
-            return std::string(found->second);
+    if (const auto key = valueKey(buffer, element, attribute, value)) {
+        if (const auto found = words.find(*key); found != words.end()) {
+            slot = found->second;
+            return std::string(found->second->text);
+        }
+    }
     return "MapValue Unknown: " + element + " " + attribute + " =" + std::to_string(value);
 }
 
