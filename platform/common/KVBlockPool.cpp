@@ -3,21 +3,13 @@
 #include <array>
 #include <new>
 
+#include "common/KvoSanitizer.h"
+
 namespace KvoCommon {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kKeepBlocks = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kKeepBlocks = false;
-#else
-constexpr bool kKeepBlocks = true;
-#endif
-#else
-constexpr bool kKeepBlocks = true;
-#endif
+constexpr bool kKeepBlocks = !kAddressSanitizer;
 
 constexpr size_t kGrain = 16;
 constexpr size_t kSizeClasses = KVBlockPool::kLargestKept / kGrain;

@@ -314,6 +314,29 @@ TEST(XlsCells, TheStoreKeepsCellsInsideDimensionsAndRows) {
     EXPECT_EQ(std::pair(made->row, made->column), std::pair(uint16_t(3), uint16_t(7)));
 }
 
+TEST(XlsCells, RowsWhoseCellsComeInterleavedKeepEveryCellInOrder) {
+    // Rows 1 and 2 take turns, columns running down in row 2; row 3 claims 256 columns, holds one.
+    BiffBuilder records;
+    records.record(0x0208, rowRecord(1, 0, 300)).record(0x0208, rowRecord(2)).record(0x0208, rowRecord(3, 0, 256));
+    for (uint16_t i = 0; i < 300; ++i)
+        records.record(0x027E, rkRecord(1, i, 2 + 4 * i)).record(0x0203, numberRecord(2, uint16_t(299 - i), i));
+    records.record(0x0203, numberRecord(3, 5, 0.5));
+    ProbeReader reader;
+    readSheet(reader, {}, worksheet(records, {}, 10, 400));
+    const BiffSheetRecord& sheet = reader.sheet(0);
+    for (uint16_t row : {1, 2}) {
+        const std::span<const XlsCellStore::Entry> cells = sheet.rows.at(row).cells.entries();
+        ASSERT_EQ(cells.size(), 300u) << row;
+        for (uint16_t i = 0; i < 300; ++i) {
+            EXPECT_EQ(cells[i].column, i) << row;
+            EXPECT_EQ(XlsCellStore::numberOf(cells[i]), row == 1 ? double(i) : double(299 - i)) << row;
+        }
+    }
+    EXPECT_EQ(sheet.rows.at(3).cells.size(), 1u);
+    EXPECT_EQ(std::tie(sheet.usedFirstColumn, sheet.usedEndColumn), std::tuple(uint16_t(0), uint16_t(300)));
+    EXPECT_EQ(std::tie(sheet.usedFirstRow, sheet.usedEndRow), std::tuple(0u, 4u));
+}
+
 TEST(XlsCells, RowRecords) {
     BiffBuilder records;
     records.record(0x0208, rowRecord(4, 2, 8, 0x8123, 0x00B3, 0x1017))

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -88,6 +89,60 @@ TEST(XlsRowMap, FindsEveryRowWhateverTheOrderOfInsertion) {
         const XlsRowMap moved(std::move(copy));
         expectFinds(moved, inserted, largest);
         EXPECT_EQ(rows.find(c.keys[0]), rows.end()) << "cleared";
+    }
+}
+
+TEST(XlsRowMap, AMapMovedFromOrClearedTakesRowsAgain) {
+    XlsRowMap rows;
+    for (uint32_t key = 0; key < 100; ++key)
+        rows[key].row = uint16_t(key);
+    XlsRowMap moved(std::move(rows));
+    EXPECT_EQ(rows.size(), 0u);
+    rows[7].row = 70;  // the map moved from has a pool of its own
+    XlsRowMap assigned;
+    assigned[1].row = 1;
+    assigned = std::move(moved);
+    EXPECT_EQ(moved.size(), 0u);
+    moved[8].row = 80;
+    EXPECT_EQ(rows.at(7).row, 70);
+    EXPECT_EQ(moved.at(8).row, 80);
+    ASSERT_EQ(assigned.size(), 100u);
+    EXPECT_EQ(assigned.at(99).row, 99);
+    EXPECT_EQ(assigned.count(1), 1u);
+
+    // Rows dropped by clear give their memory back for the next rows.
+    std::vector<const XlsRow*> before;
+    for (const auto& [key, row] : assigned)
+        before.push_back(&row);
+    assigned.clear();
+    for (uint32_t key = 0; key < 100; ++key)
+        assigned[key + 1000].row = uint16_t(key);
+    size_t reused = 0;
+    for (const auto& [key, row] : assigned)
+        reused += std::ranges::count(before, &row);
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(reused, 100u);
+#endif
+}
+
+TEST(XlsRowMap, RowsTakenOutOfTheMapKeepTheirCellsWhenItIsGone) {
+    std::optional<XlsRow> moved;
+    XlsRow assigned;
+    std::optional<XlsRow> copied;
+    {
+        XlsRowMap rows;
+        for (uint16_t row = 2; row <= 4; ++row) {
+            for (uint16_t column = 0; column < 40; ++column)
+                rows[row].cells.insertNumber(row, column, 15, row + column * 0.5);
+        }
+        moved.emplace(std::move(rows.at(2)));
+        assigned = std::move(rows.at(3));
+        copied.emplace(rows.at(4));
+    }
+    for (XlsRow* row : {&*moved, &assigned, &*copied}) {
+        row->cells.insertNumber(0, 40, 15, -1.0);  // grows the store: its old room is given back
+        ASSERT_EQ(row->cells.size(), 41u);
+        EXPECT_EQ(XlsCellStore::numberOf(row->cells.entries()[39]), row->cells.entries()[0].number + 19.5);
     }
 }
 

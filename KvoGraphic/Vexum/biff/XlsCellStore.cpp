@@ -1,6 +1,7 @@
 #include "KvoGraphic/Vexum/biff/XlsCellStore.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace KvoGraphicVexum {
 
@@ -13,6 +14,20 @@ const SST kNoText;
 XlsCellStore::XlsCellStore(const XlsCellStore& other)
     : entries_(other.entries_), texts_(other.texts_), sharedStrings_(other.sharedStrings_) {}
 
+XlsCellStore::XlsCellStore(XlsCellStore&& other)
+    : entries_(std::move(other.entries_), XlsPoolAllocator<Entry>()),
+      texts_(std::move(other.texts_)),
+      sharedStrings_(other.sharedStrings_),
+      made_(std::move(other.made_)) {}
+
+void XlsCellStore::keepIn(XlsBlockPool* pool) {
+    if (entries_.capacity() != 0 || entries_.get_allocator().pool == pool)
+        return;
+    // An allocator is not assigned with the vector: the empty vector is made again around it.
+    std::destroy_at(&entries_);
+    std::construct_at(&entries_, XlsPoolAllocator<Entry>(pool));
+}
+
 XlsCellStore& XlsCellStore::operator=(const XlsCellStore& other) {
     if (this != &other) {
         entries_ = other.entries_;
@@ -23,7 +38,7 @@ XlsCellStore& XlsCellStore::operator=(const XlsCellStore& other) {
     return *this;
 }
 
-std::vector<XlsCellStore::Entry>::const_iterator XlsCellStore::lowerBound(uint32_t column) const {
+XlsCellStore::Entries::const_iterator XlsCellStore::lowerBound(uint32_t column) const {
     // Cells mostly come in column order: the end is the place to look first.
     if (entries_.empty() || entries_.back().column < column)
         return entries_.end();

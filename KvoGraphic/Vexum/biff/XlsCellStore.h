@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "KvoGraphic/Vexum/biff/SST.h"
+#include "KvoGraphic/Vexum/biff/XlsBlockPool.h"
 #include "KvoGraphic/Vexum/biff/XlsCell.h"
 
 namespace KvoGraphicVexum {
@@ -29,11 +30,17 @@ public:
     };
 
     XlsCellStore() = default;
+    // A copy, and a store made by moving, keep their entries on the heap: only the row map that
+    // holds a row keeps its entries in its pool (keepIn).
     XlsCellStore(const XlsCellStore& other);
     XlsCellStore& operator=(const XlsCellStore& other);
-    XlsCellStore(XlsCellStore&&) noexcept = default;
-    XlsCellStore& operator=(XlsCellStore&&) noexcept = default;
+    XlsCellStore(XlsCellStore&& other);
+    XlsCellStore& operator=(XlsCellStore&&) = default;
     ~XlsCellStore() = default;
+
+    // Keeps the entries of an empty store in pool's blocks from now on (the pool of the row map
+    // that holds its row); nothing for a store that holds entries.
+    void keepIn(XlsBlockPool* pool);
 
     // The workbook's shared strings, which shared-text cells index (borrowed).
     void setSharedStrings(const std::vector<SST>* sharedStrings) { sharedStrings_ = sharedStrings; }
@@ -60,10 +67,11 @@ public:
         return insertEntry(entry);
     }
 
-    // Makes room for count entries; gives back the room the store holds beyond its entries.
+    // Makes room for count entries; gives back the room the store holds beyond its entries when
+    // that is more than they take, so that a row entered again and again is not copied each time.
     void reserve(size_t count) { entries_.reserve(count); }
     void shrinkToFit() {
-        if (entries_.capacity() != entries_.size())
+        if (entries_.capacity() - entries_.size() > entries_.size())
             entries_.shrink_to_fit();
     }
 
@@ -109,8 +117,9 @@ private:
         entry.type = uint8_t(type);
         return entry;
     }
+    using Entries = std::vector<Entry, XlsPoolAllocator<Entry>>;
     // The position where column is or would be inserted.
-    std::vector<Entry>::const_iterator lowerBound(uint32_t column) const;
+    Entries::const_iterator lowerBound(uint32_t column) const;
     // Cells mostly come in column order: one after the last is appended here, any other goes
     // to its place by insertSorted.
     bool insertEntry(const Entry& entry) {
@@ -123,7 +132,7 @@ private:
     // find by a binary search.
     const Entry* search(uint32_t column) const;
 
-    std::vector<Entry> entries_;              // ascending columns
+    Entries entries_;                         // ascending columns
     std::vector<SST> texts_;                  // texts that are not shared strings
     const std::vector<SST>* sharedStrings_ = nullptr;
     mutable std::unique_ptr<std::map<uint16_t, XlsCell>> made_;  // cells asked for, by column

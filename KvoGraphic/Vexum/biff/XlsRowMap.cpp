@@ -11,6 +11,23 @@ constexpr uint64_t kSpareSlots = 64;
 
 }  // namespace
 
+XlsRowMap::XlsRowMap(XlsRowMap&& other)
+    : rows_(std::move(other.rows_)), firstKey_(other.firstKey_), slots_(std::move(other.slots_)) {
+    other.rows_ = Map();
+    other.slots_.clear();
+}
+
+XlsRowMap& XlsRowMap::operator=(XlsRowMap&& other) {
+    if (this != &other) {
+        rows_ = std::move(other.rows_);
+        firstKey_ = other.firstKey_;
+        slots_ = std::move(other.slots_);
+        other.rows_ = Map();
+        other.slots_.clear();
+    }
+    return *this;
+}
+
 XlsRowMap& XlsRowMap::operator=(const XlsRowMap& other) {
     if (this != &other) {
         rows_ = other.rows_;
@@ -32,6 +49,7 @@ std::pair<XlsRowMap::iterator, bool> XlsRowMap::try_emplace(uint32_t key, XlsRow
     if (hint != rows_.end() && hint->first == key)
         return {hint, false};
     const iterator inserted = rows_.emplace_hint(hint, key, std::move(row));
+    inserted->second.cells.keepIn(rows_.get_allocator().pool.get());
     addSlot(key, inserted);
     return {inserted, true};
 }
