@@ -273,6 +273,9 @@ private:
         // The text as the adjustNum hook is given it: a read-only alias, so a hook that changes it
         // changes a copy of its own, never the format.
         UnicodeString lent;
+        // The characters of text where they lie now, for the comparison with the globals' text.
+        const char16_t* chars = nullptr;
+        size_t length = 0;
     };
     std::map<int32_t, ParsedFormat> parsedFormats_;
     // What the format of each XF index that showed a cell resolved to (the last slot stands for the

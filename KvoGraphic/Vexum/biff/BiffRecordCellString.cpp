@@ -26,23 +26,22 @@ private:
 
 const UnicodeString kNoFormat;
 
-// Compares the texts four characters at a time, the last four overlapping the ones before: format
-// texts are short, and a call of memcmp costs more than the comparison.
-bool sameText(const UnicodeString& a, const UnicodeString& b) {
-    const size_t length = size_t(a.length());
-    if (length != size_t(b.length()))
+// Whether text holds the length characters at chars. Compares four characters at a time, the last
+// four overlapping the ones before: format texts are short, and a call of memcmp costs more than
+// the comparison.
+inline bool sameText(const char16_t* chars, size_t length, const UnicodeString& text) {
+    if (length != size_t(text.length()))
         return false;
-    const char16_t* x = a.getBuffer();
-    const char16_t* y = b.getBuffer();
-    const auto sameFour = [x, y](size_t at) {
+    const char16_t* other = text.getBuffer();
+    const auto sameFour = [chars, other](size_t at) {
         uint64_t p, q;
-        std::memcpy(&p, x + at, sizeof p);
-        std::memcpy(&q, y + at, sizeof q);
+        std::memcpy(&p, chars + at, sizeof p);
+        std::memcpy(&q, other + at, sizeof q);
         return p == q;
     };
     if (length < 4) {
         for (size_t i = 0; i < length; ++i) {
-            if (x[i] != y[i])
+            if (chars[i] != other[i])
                 return false;
         }
         return true;
@@ -125,20 +124,20 @@ inline BiffRecord::ParsedFormat& BiffRecord::cellFormat(unsigned short xfIndex, 
     if (slot < cellFormats_.size()) {
         const CellFormat& known = cellFormats_[slot];
         if (known.revision == globals_.numberFormats.revision() && known.formatIndex == formatIndex &&
-            sameText(known.parsed->text, *known.text))
+            sameText(known.parsed->chars, known.parsed->length, *known.text))
             return *known.parsed;
     }
     return resolveFormat(slot, formatIndex, unshared);
 }
 
-bool BiffRecord::showText(unsigned short xfIndex, const UnicodeString& text, unsigned char* flag,
+inline bool BiffRecord::showText(unsigned short xfIndex, const UnicodeString& text, unsigned char* flag,
                           UnicodeString& out) {
     std::unique_ptr<ParsedFormat> unshared;
     const ParsedFormat& parsed = cellFormat(xfIndex, globals_.findXF(xfIndex), unshared);
     return formatEngine_.formatText(text, parsed.code, out, flag);
 }
 
-void BiffRecord::showNumber(unsigned short xfIndex, double number, CELLV* value, unsigned char* flag, float width,
+inline void BiffRecord::showNumber(unsigned short xfIndex, double number, CELLV* value, unsigned char* flag, float width,
                             int scale, UnicodeString& out) {
     const XlsXF* xf = globals_.findXF(xfIndex);
     std::unique_ptr<ParsedFormat> unshared;
@@ -171,8 +170,8 @@ void BiffRecord::showNumber(unsigned short xfIndex, double number, CELLV* value,
             hookFontHeight_ = KVValue(twips);
         // The alias is made again only when a hook changed it, or the text moved.
         UnicodeString& lent = parsed.lent;
-        if (lent.getBuffer() != parsed.text.getBuffer() || lent.length() != parsed.text.length())
-            lent.setTo(false, parsed.text.getBuffer(), parsed.text.length());
+        if (lent.getBuffer() != parsed.chars || size_t(lent.length()) != parsed.length)
+            lent.setTo(false, parsed.chars, int32_t(parsed.length));
         adjustNum(xfIndex, value, flag, scale, out, lent, hookWidth_, hookFontHeight_);
     } else {
         // A hook that shows a cell itself: what the outer hook holds stays as it is.
@@ -182,7 +181,7 @@ void BiffRecord::showNumber(unsigned short xfIndex, double number, CELLV* value,
             own.number = number;
             value = &own;
         }
-        UnicodeString lent(false, parsed.text.getBuffer(), parsed.text.length());
+        UnicodeString lent(false, parsed.chars, int32_t(parsed.length));
         KVValue widthValue(width);
         KVValue fontHeight(twips);
         adjustNum(xfIndex, value, flag, scale, out, lent, widthValue, fontHeight);
@@ -201,22 +200,29 @@ BiffRecord::ParsedFormat& BiffRecord::resolveFormat(size_t slot, int32_t formatI
             key = formatIndex;
         }
     }
-    auto parsed = parsedFormats_.find(key);
-    const bool current = parsed != parsedFormats_.end() && sameText(parsed->second.text, *text);
+    const auto known = parsedFormats_.find(key);
+    ParsedFormat* parsed = known != parsedFormats_.end() ? &known->second : nullptr;
+    const bool current = parsed && sameText(parsed->chars, parsed->length, *text);
+    const auto parse = [text] { return ParsedFormat{*text, KvoCommon::XlsFormatString::parse(*text), {}, nullptr, 0}; };
+    // Where the text of a parsed format lies once the format is in place.
+    const auto placed = [](ParsedFormat& format) {
+        format.chars = format.text.getBuffer();
+        format.length = size_t(format.text.length());
+        return &format;
+    };
     if (hookDepth_ > 0) {
         // A running hook's format aliases the caches, so they stay as they are.
         if (current)
-            return parsed->second;
-        unshared = std::make_unique<ParsedFormat>(ParsedFormat{*text, KvoCommon::XlsFormatString::parse(*text), {}});
-        return *unshared;
+            return *parsed;
+        unshared = std::make_unique<ParsedFormat>(parse());
+        return *placed(*unshared);
     }
     if (!current)
-        parsed = parsedFormats_.insert_or_assign(key, ParsedFormat{*text, KvoCommon::XlsFormatString::parse(*text), {}})
-                     .first;
+        parsed = placed(parsedFormats_.insert_or_assign(key, parse()).first->second);
     if (slot >= cellFormats_.size())
         cellFormats_.resize(slot + 1);
-    cellFormats_[slot] = {globals_.numberFormats.revision(), formatIndex, text, &parsed->second};
-    return parsed->second;
+    cellFormats_[slot] = {globals_.numberFormats.revision(), formatIndex, text, parsed};
+    return *parsed;
 }
 
 void BiffRecord::adjustNum(unsigned short, CELLV*, unsigned char*, int, UnicodeString&, UnicodeString&, KVValue&,
