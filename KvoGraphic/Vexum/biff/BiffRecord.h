@@ -382,11 +382,20 @@ private:
     // to cover it (the used columns follow when the row is left); null when the cell is not kept
     // (outside DIMENSIONS, no ROW record).
     XlsRow* rowForCell(uint16_t row, uint16_t column);
-    // The number, RK, MULRK and LABELSST records of r: their cells stored, nothing consumed.
+    // The number, RK, MULRK, LABELSST, BLANK and MULBLANK records of r: their cells stored,
+    // nothing consumed.
     void readNumber(KvoCommon::KVByteView r);
     void readRK(KvoCommon::KVByteView r);
     void readMultRK(KvoCommon::KVByteView r);
     void readLabelSst(KvoCommon::KVByteView r);
+    void readBlank(KvoCommon::KVByteView r);
+    void readMultBlank(KvoCommon::KVByteView r);
+    void storeBlank(uint16_t row, uint16_t column, uint16_t xf);
+    // MULRK and MULBLANK: a row, a first column, entries of entrySize bytes for the columns from
+    // it on, and a last-column word. Calls each(row, column, record offset of the entry) for the
+    // entries the record holds, up to the last column there is.
+    template <class Each>
+    static void forEachEntry(KvoCommon::KVByteView r, uint32_t entrySize, Each each);
     void storeNumber(uint16_t row, uint16_t column, uint16_t xf, double value);
     // The handler of one such record: reads it with read, then consumes it.
     int readOne(void (BiffRecord::*read)(KvoCommon::KVByteView));

@@ -113,25 +113,22 @@ int BiffRecord::GetDimension() {
 
 // Value records.
 
-int BiffRecord::GetBlank() {
-    if (holds(6))
-        SetCellObject(record_.GetWord(kData), record_.GetWord(kData + 2), record_.GetWord(kData + 4));
-    return skipWith(kStatusContinue);
-}
-
-int BiffRecord::GetMultBlank() {
-    if (!holds(6))
-        return skipWith(kStatusContinue);
-    const uint16_t row = record_.GetWord(kData);
-    const uint32_t first = record_.GetWord(kData + 2);
-    const uint32_t count = (record_.getRecordLength() - 6) / 2;
-    for (uint32_t i = 0; i < count && first + i <= kLastColumn; ++i)
-        SetCellObject(row, uint16_t(first + i), record_.GetWord(kData + 4 + 2 * i));
-    return skipWith(kStatusContinue);
-}
+int BiffRecord::GetBlank() { return readOne(&BiffRecord::readBlank); }
+int BiffRecord::GetMultBlank() { return readOne(&BiffRecord::readMultBlank); }
 
 // The value records of most cells read their fields straight from the record's bytes, inline:
 // the sheet loop reads runs of them through GetValueRecords.
+
+template <class Each>
+void BiffRecord::forEachEntry(KvoCommon::KVByteView r, uint32_t entrySize, Each each) {
+    if (!r.has(kData, 6))
+        return;
+    const uint16_t row = r.le16(kData);
+    const uint32_t first = r.le16(kData + 2);
+    const uint32_t count = uint32_t(r.size() - kData - 6) / entrySize;
+    for (uint32_t i = 0; i < count && first + i <= kLastColumn; ++i)
+        each(row, uint16_t(first + i), kData + 4 + entrySize * i);
+}
 
 inline void BiffRecord::storeNumber(uint16_t row, uint16_t column, uint16_t xf, double value) {
     if (XlsRow* found = rowForCell(row, column))
@@ -149,15 +146,24 @@ inline void BiffRecord::readRK(KvoCommon::KVByteView r) {
 }
 
 inline void BiffRecord::readMultRK(KvoCommon::KVByteView r) {
-    if (!r.has(kData, 6))
-        return;
-    const uint16_t row = r.le16(kData);
-    const uint32_t first = r.le16(kData + 2);
-    const uint32_t count = uint32_t(r.size() - kData - 6) / 6;
-    for (uint32_t i = 0; i < count && first + i <= kLastColumn; ++i) {
-        const uint32_t entry = kData + 4 + 6 * i;
-        storeNumber(row, uint16_t(first + i), r.le16(entry), decodeRK(r.le32(entry + 2)));
-    }
+    forEachEntry(r, 6, [&](uint16_t row, uint16_t column, uint32_t entry) {
+        storeNumber(row, column, r.le16(entry), decodeRK(r.le32(entry + 2)));
+    });
+}
+
+// Most blanks carry no formatting of their own and store nothing: their XF is looked at here.
+inline void BiffRecord::storeBlank(uint16_t row, uint16_t column, uint16_t xf) {
+    if (xf < globals_.xfRecords.size() && globals_.xfRecords[xf].hasFormatting)
+        SetCellObject(row, column, xf);
+}
+
+inline void BiffRecord::readBlank(KvoCommon::KVByteView r) {
+    if (r.has(kData, 6))
+        storeBlank(r.le16(kData), r.le16(kData + 2), r.le16(kData + 4));
+}
+
+inline void BiffRecord::readMultBlank(KvoCommon::KVByteView r) {
+    forEachEntry(r, 2, [&](uint16_t row, uint16_t column, uint32_t entry) { storeBlank(row, column, r.le16(entry)); });
 }
 
 // The cell keeps the shared string's index: all cells of one string share its text and runs.
@@ -194,6 +200,12 @@ int BiffRecord::GetValueRecords() {
             break;
         case RT::kLABELSST:
             readLabelSst(r);
+            break;
+        case RT::kBLANK:
+            readBlank(r);
+            break;
+        case RT::kMULBLANK:
+            readMultBlank(r);
             break;
         default:
             return false;
