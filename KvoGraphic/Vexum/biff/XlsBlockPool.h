@@ -12,7 +12,8 @@ namespace KvoGraphicVexum {
 // up to kLargestPooled bytes are cut from chunks that grow with the rows (4 KiB, doubling up to
 // 256 KiB) and, once given back, kept on a list per size (16-byte steps) for the next block of
 // that size; larger blocks come from the heap. So a row costs no heap call, the rows of a sheet lie
-// together in memory, and the chunks go at once with the pool. What the pool holds is bounded by
+// together in memory, and the chunks go at once with the pool (the last one is kept for the next
+// pool of the thread). What the pool holds is bounded by
 // the most that its rows held at one time in each size. Builds with AddressSanitizer take every
 // block from the heap, so that it checks their use.
 class KVO_EXPORT XlsBlockPool {
@@ -37,6 +38,7 @@ private:
     std::vector<std::byte*> chunks_;
     std::byte* next_ = nullptr;  // the rest of the last chunk
     size_t left_ = 0;            // bytes left there
+    size_t lastChunkSize_ = 0;
     FreeBlock* free_[kLargestPooled / kGrain] = {};
 };
 
