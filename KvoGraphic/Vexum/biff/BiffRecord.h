@@ -289,11 +289,10 @@ private:
         ParsedFormat* parsed = nullptr;
     };
     std::vector<CellFormat> cellFormats_;
-    // The cell width in characters that yestrformat worked out last, with its width and font height.
+    // The cell width in characters that yestrformat worked out last, under the bits of its width
+    // and its font height side by side (0, which no font height gives: none yet).
     struct CellCharacters {
-        bool known = false;
-        float width = 0.0f;
-        int32_t twips = 0;
+        uint64_t key = 0;
         double value = 0.0;
     };
     CellCharacters characters_;
@@ -368,14 +367,29 @@ private:
     UnicodeString displayText(int32_t type, double number, const UnicodeString& text, uint16_t xfIndex, float width,
                               unsigned char& flag, int scale, bool showZeros);
     // The workers of yestrformat: show number into out and run the hook with value (a cell's number
-    // when null), or show text into out and answer whether a text section shaped it.
+    // when null), or show text into out and answer whether a text section shaped it. They take the
+    // format from the caches; the ...Resolving forms, for a format the caches do not hold or a hook
+    // that shows a cell, find it in the globals and lend the hook arguments of the call's own.
     void showNumber(unsigned short xfIndex, double number, KvoCommon::CELLV* value, unsigned char* flag, float width,
                     int scale, UnicodeString& out);
+    void showNumberResolving(unsigned short xfIndex, const XlsXF* xf, double number, KvoCommon::CELLV* value,
+                             unsigned char* flag, float width, int scale, UnicodeString& out);
     bool showText(unsigned short xfIndex, const UnicodeString& text, unsigned char* flag, UnicodeString& out);
-    // The parsed number format of XF index (xf is its record): from the caches while they hold,
-    // else found in the globals and parsed into them; while a hook runs, into unshared instead.
-    ParsedFormat& cellFormat(unsigned short xfIndex, const XlsXF* xf, std::unique_ptr<ParsedFormat>& unshared);
+    bool showTextResolving(unsigned short xfIndex, const XlsXF* xf, const UnicodeString& text, unsigned char* flag,
+                           UnicodeString& out);
+    // The slot of cellFormats_ that stands for XF index.
+    size_t formatSlot(unsigned short xfIndex) const;
+    // The parsed format of slot while the caches hold it for the XF's format index (-1: no XF), else null.
+    ParsedFormat* cachedFormat(size_t slot, int32_t formatIndex) const;
+    // The parsed number format of slot, found in the globals and parsed into the caches; while a hook
+    // runs, into unshared instead.
     ParsedFormat& resolveFormat(size_t slot, int32_t formatIndex, std::unique_ptr<ParsedFormat>& unshared);
+    // The height in twips of xf's font.
+    int32_t fontTwips(const XlsXF* xf) const;
+    // Shows number with code into out, in a cell width wide with a font of twips.
+    void formatInto(double number, float width, int32_t twips, const KvoCommon::XlsFormatCode& code,
+                    unsigned char* flag, UnicodeString& out);
+    void rememberCharacters(float width, int32_t twips);
     // Reads the STRING record (and its CONTINUE records) of a formula's string result.
     UnicodeString readFormulaString();
     // The row of the current sheet that a cell at row, column goes into, with the used rows grown

@@ -3,6 +3,7 @@
 #include "KvoGraphic/Vexum/biff/XlsLimits.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace KvoGraphicVexum {
@@ -26,19 +27,13 @@ private:
 
 const UnicodeString kNoFormat;
 
-// Whether text holds the length characters at chars. Compares four characters at a time, the last
-// four overlapping the ones before: format texts are short, and a call of memcmp costs more than
-// the comparison.
+// Whether text holds the length characters at chars. Compares four characters at a time: the
+// first four, the last four (overlapping them in a text of up to eight) and any between. Format
+// texts are short, and a call of memcmp costs more than the comparison.
 inline bool sameText(const char16_t* chars, size_t length, const UnicodeString& text) {
     if (length != size_t(text.length()))
         return false;
-    const char16_t* other = text.getBuffer();
-    const auto sameFour = [chars, other](size_t at) {
-        uint64_t p, q;
-        std::memcpy(&p, chars + at, sizeof p);
-        std::memcpy(&q, other + at, sizeof q);
-        return p == q;
-    };
+    const char16_t* other = text.getBuffer();  // null only for a text of length 0
     if (length < 4) {
         for (size_t i = 0; i < length; ++i) {
             if (chars[i] != other[i])
@@ -46,15 +41,29 @@ inline bool sameText(const char16_t* chars, size_t length, const UnicodeString& 
         }
         return true;
     }
-    for (size_t i = 0; i + 4 < length; i += 4) {
+    const auto sameFour = [chars, other](size_t at) {
+        uint64_t p, q;
+        std::memcpy(&p, chars + at, sizeof p);
+        std::memcpy(&q, other + at, sizeof q);
+        return p == q;
+    };
+    if (!sameFour(0) || !sameFour(length - 4))
+        return false;
+    for (size_t i = 4; i + 4 < length; i += 4) {
         if (!sameFour(i))
             return false;
     }
-    return sameFour(length - 4);
+    return true;
 }
 
 bool isNumeric(int32_t type) {
     return type == XlsCell::kShortInteger || type == XlsCell::kInteger || type == XlsCell::kNumber;
+}
+
+// Makes value what KVValue(number) makes: for a lent value that its borrower changed.
+template <class Number>
+[[gnu::noinline, gnu::cold]] void makePlain(KVValue& value, Number number) {
+    value = KVValue(number);
 }
 
 }  // namespace
@@ -117,77 +126,106 @@ short BiffRecord::yestrformat(unsigned short xfIndex, CELLV* value, unsigned cha
     return result;
 }
 
-inline BiffRecord::ParsedFormat& BiffRecord::cellFormat(unsigned short xfIndex, const XlsXF* xf,
-                                                        std::unique_ptr<ParsedFormat>& unshared) {
-    const size_t slot = std::min<size_t>(xfIndex, globals_.xfRecords.size());
-    const int32_t formatIndex = xf ? int32_t(xf->formatIndex) : -1;
-    if (slot < cellFormats_.size()) {
-        const CellFormat& known = cellFormats_[slot];
-        if (known.revision == globals_.numberFormats.revision() && known.formatIndex == formatIndex &&
-            sameText(known.parsed->chars, known.parsed->length, *known.text))
-            return *known.parsed;
-    }
-    return resolveFormat(slot, formatIndex, unshared);
+inline size_t BiffRecord::formatSlot(unsigned short xfIndex) const {
+    return std::min<size_t>(xfIndex, globals_.xfRecords.size());
 }
 
-inline bool BiffRecord::showText(unsigned short xfIndex, const UnicodeString& text, unsigned char* flag,
-                          UnicodeString& out) {
-    std::unique_ptr<ParsedFormat> unshared;
-    const ParsedFormat& parsed = cellFormat(xfIndex, globals_.findXF(xfIndex), unshared);
-    return formatEngine_.formatText(text, parsed.code, out, flag);
+inline BiffRecord::ParsedFormat* BiffRecord::cachedFormat(size_t slot, int32_t formatIndex) const {
+    if (slot >= cellFormats_.size())
+        return nullptr;
+    const CellFormat& known = cellFormats_[slot];
+    if (known.revision != globals_.numberFormats.revision() || known.formatIndex != formatIndex ||
+        !sameText(known.parsed->chars, known.parsed->length, *known.text))
+        return nullptr;
+    return known.parsed;
 }
 
-inline void BiffRecord::showNumber(unsigned short xfIndex, double number, CELLV* value, unsigned char* flag, float width,
-                            int scale, UnicodeString& out) {
-    const XlsXF* xf = globals_.findXF(xfIndex);
-    std::unique_ptr<ParsedFormat> unshared;
-    ParsedFormat& parsed = cellFormat(xfIndex, xf, unshared);
+inline int32_t BiffRecord::fontTwips(const XlsXF* xf) const {
     // A missing XF or font, or a font without a height, counts as the default 10-point font.
     const XlsFont* font = xf ? globals_.findFont(xf->fontIndex) : nullptr;
-    const int32_t twips = font && font->height != 0 ? font->height : kDefaultFontTwips;
+    return font && font->height != 0 ? font->height : kDefaultFontTwips;
+}
+
+inline void BiffRecord::formatInto(double number, float width, int32_t twips, const KvoCommon::XlsFormatCode& code,
+                                   unsigned char* flag, UnicodeString& out) {
     formatEngine_.set1904(globals_.date1904 != 0 ? 1 : 0);
     formatEngine_.setLeapYear1900(1);
     // The same width and font give the same characters: worked out again only when they change.
-    if (!characters_.known || characters_.width != width || characters_.twips != twips) {
-        const KVValue characters = KVValue(width) * KVValue(40) / KVValue(twips);
-        characters_ = {true, width, twips, characters.getRealValue()};
-    }
+    const uint64_t key = uint64_t(std::bit_cast<uint32_t>(width)) << 32 | uint32_t(twips);
+    if (characters_.key != key) [[unlikely]]
+        rememberCharacters(width, twips);
     // What fmtnum does, written straight into the result.
-    formatEngine_.formatNumber(number, characters_.value, parsed.code, out, flag);
-    const HookRun run(hookDepth_);
-    if (hookDepth_ == 1) {
-        // The reader's own arguments, each made anew where the hook before changed it.
-        if (!value) {
-            value = &hookValue_;
-            value->kind = CELLV::NUMBER;
-            value->number = number;
-            if (!value->text.isEmpty() || value->text.isBogus())
-                value->text = UnicodeString();
-        }
-        if (!hookWidth_.isPlain(width))
-            hookWidth_ = KVValue(width);
-        if (!hookFontHeight_.isPlain(twips))
-            hookFontHeight_ = KVValue(twips);
-        // The alias is made again only when a hook changed it, or the text moved.
-        UnicodeString& lent = parsed.lent;
-        if (lent.getBuffer() != parsed.chars || size_t(lent.length()) != parsed.length)
-            lent.setTo(false, parsed.chars, int32_t(parsed.length));
-        adjustNum(xfIndex, value, flag, scale, out, lent, hookWidth_, hookFontHeight_);
-    } else {
-        // A hook that shows a cell itself: what the outer hook holds stays as it is.
-        CELLV own;
-        if (!value) {
-            own.kind = CELLV::NUMBER;
-            own.number = number;
-            value = &own;
-        }
-        UnicodeString lent(false, parsed.chars, int32_t(parsed.length));
-        KVValue widthValue(width);
-        KVValue fontHeight(twips);
-        adjustNum(xfIndex, value, flag, scale, out, lent, widthValue, fontHeight);
-    }
+    formatEngine_.formatNumber(number, characters_.value, code, out, flag);
 }
 
+[[gnu::noinline]] void BiffRecord::rememberCharacters(float width, int32_t twips) {
+    const KVValue characters = KVValue(width) * KVValue(40) / KVValue(twips);
+    characters_ = {uint64_t(std::bit_cast<uint32_t>(width)) << 32 | uint32_t(twips), characters.getRealValue()};
+}
+
+inline bool BiffRecord::showText(unsigned short xfIndex, const UnicodeString& text, unsigned char* flag,
+                                 UnicodeString& out) {
+    const XlsXF* xf = globals_.findXF(xfIndex);
+    const ParsedFormat* parsed = cachedFormat(formatSlot(xfIndex), xf ? int32_t(xf->formatIndex) : -1);
+    if (!parsed) [[unlikely]]
+        return showTextResolving(xfIndex, xf, text, flag, out);
+    return formatEngine_.formatText(text, parsed->code, out, flag);
+}
+
+[[gnu::noinline]] bool BiffRecord::showTextResolving(unsigned short xfIndex, const XlsXF* xf, const UnicodeString& text,
+                                   unsigned char* flag, UnicodeString& out) {
+    std::unique_ptr<ParsedFormat> unshared;
+    const ParsedFormat& parsed = resolveFormat(formatSlot(xfIndex), xf ? int32_t(xf->formatIndex) : -1, unshared);
+    return formatEngine_.formatText(text, parsed.code, out, flag);
+}
+
+inline void BiffRecord::showNumber(unsigned short xfIndex, double number, CELLV* value, unsigned char* flag,
+                                   float width, int scale, UnicodeString& out) {
+    const XlsXF* xf = globals_.findXF(xfIndex);
+    ParsedFormat* parsed = cachedFormat(formatSlot(xfIndex), xf ? int32_t(xf->formatIndex) : -1);
+    if (!parsed || hookDepth_ != 0) [[unlikely]]
+        return showNumberResolving(xfIndex, xf, number, value, flag, width, scale, out);
+    const int32_t twips = fontTwips(xf);
+    formatInto(number, width, twips, parsed->code, flag, out);
+    // The hook gets the reader's own arguments, each made anew where the hook before changed it.
+    if (!value) {
+        value = &hookValue_;
+        value->kind = CELLV::NUMBER;
+        value->number = number;
+        if (!value->text.isEmpty() || value->text.isBogus()) [[unlikely]]
+            value->text = UnicodeString();
+    }
+    if (!hookWidth_.isPlain(width)) [[unlikely]]
+        makePlain(hookWidth_, width);
+    if (!hookFontHeight_.isPlain(twips)) [[unlikely]]
+        makePlain(hookFontHeight_, twips);
+    // The alias is made again only when a hook changed it, or the text moved.
+    UnicodeString& lent = parsed->lent;
+    if (lent.getBuffer() != parsed->chars || size_t(lent.length()) != parsed->length) [[unlikely]]
+        lent.setTo(false, parsed->chars, int32_t(parsed->length));
+    const HookRun run(hookDepth_);
+    adjustNum(xfIndex, value, flag, scale, out, lent, hookWidth_, hookFontHeight_);
+}
+
+[[gnu::noinline]] void BiffRecord::showNumberResolving(unsigned short xfIndex, const XlsXF* xf, double number, CELLV* value,
+                                     unsigned char* flag, float width, int scale, UnicodeString& out) {
+    std::unique_ptr<ParsedFormat> unshared;
+    const ParsedFormat& parsed = resolveFormat(formatSlot(xfIndex), xf ? int32_t(xf->formatIndex) : -1, unshared);
+    const int32_t twips = fontTwips(xf);
+    formatInto(number, width, twips, parsed.code, flag, out);
+    // Arguments of this call's own, so that what a running hook holds stays as it is.
+    CELLV own;
+    if (!value) {
+        own.kind = CELLV::NUMBER;
+        own.number = number;
+        value = &own;
+    }
+    UnicodeString lent(false, parsed.chars, int32_t(parsed.length));
+    KVValue widthValue(width);
+    KVValue fontHeight(twips);
+    const HookRun run(hookDepth_);
+    adjustNum(xfIndex, value, flag, scale, out, lent, widthValue, fontHeight);
+}
 BiffRecord::ParsedFormat& BiffRecord::resolveFormat(size_t slot, int32_t formatIndex,
                                                     std::unique_ptr<ParsedFormat>& unshared) {
     // No XF, or a format index without an entry: the format "", kept under -1.
