@@ -112,14 +112,6 @@ void CMultiTypeContainers::writeAttributes(KvoCommon::KVNode& element) const {
         write(*entry);
 }
 
-bool CMultiTypeContainers::before(const Entry& a, const Entry& b) {
-    if (a.tag() != b.tag())
-        return a.tag() < b.tag();
-    if (a.name->prefix != b.name->prefix)
-        return a.name->prefix < b.name->prefix;
-    return a.name->text < b.name->text;
-}
-
 void CMultiTypeContainers::sort() const {
     if (sorted_)
         return;

@@ -58,13 +58,26 @@ public:
     bool set(const T& value, const Name& key) {
         if (find(tagOf<T>(), key) != entries_.end())
             return false;
-        if (entries_.empty())
-            entries_.reserve(kFirstCapacity);
-        entries_.push_back(Entry{&key, held(value)});
-        sorted_ = entries_.size() < 2;
+        add(value, key);
         return true;
     }
     bool set(const char* value, std::string_view name) { return set(std::string(value), name); }
+
+    // Makes room for count more values.
+    void reserve(size_t count) { entries_.reserve(entries_.size() + count); }
+    bool empty() const { return entries_.empty(); }
+    // Stores value under key without looking for a value of its type held there already: for a
+    // caller that knows there is none.
+    template <class T>
+    void add(const T& value, const Name& key) {
+        using Slot = std::variant_alternative_t<tagOf<T>(), Held>;
+        if constexpr (std::is_same_v<Slot, T>)
+            push<tagOf<T>()>(key, value);
+        else
+            push<tagOf<T>()>(key, std::make_unique<T>(value));
+    }
+    // The same for a narrow string value.
+    void addText(std::string_view text, const Name& key);
 
     // Stores value under name, over a value held already; the type must hold a value ("not found").
     template <class T>
@@ -133,6 +146,9 @@ private:
     using Held = VariantOf<Types>::type;
 
     struct Entry {
+        template <size_t Tag, class... Args>
+        Entry(const Name& key, std::in_place_index_t<Tag> tag, Args&&... args)
+            : name(&key), value(tag, std::forward<Args>(args)...) {}
         const Name* name;
         Held value;
         int tag() const { return static_cast<int>(value.index()); }
@@ -176,7 +192,22 @@ private:
         return std::any_of(entries_.begin(), entries_.end(), [tag](const Entry& e) { return e.tag() == tag; });
     }
     // The (tag, name) order of entries.
-    static bool before(const Entry& a, const Entry& b);
+    static bool before(const Entry& a, const Entry& b) {
+        if (a.tag() != b.tag())
+            return a.tag() < b.tag();
+        if (a.name->prefix != b.name->prefix)
+            return a.name->prefix < b.name->prefix;
+        return a.name->text < b.name->text;
+    }
+    // Appends an entry; the entries stay known to be in order while each comes after the one before.
+    template <size_t Tag, class... Args>
+    void push(const Name& key, Args&&... args) {
+        if (entries_.capacity() == 0)
+            entries_.reserve(kFirstCapacity);
+        entries_.emplace_back(key, std::in_place_index<Tag>, std::forward<Args>(args)...);
+        const size_t size = entries_.size();
+        sorted_ = sorted_ && (size < 2 || before(entries_[size - 2], entries_[size - 1]));
+    }
     // Puts the entries in (tag, name) order; the first entry of a tag or a later one, after that.
     void sort() const;
     Entries::const_iterator firstOfTag(int tag) const {
@@ -188,6 +219,10 @@ private:
     mutable Entries entries_;
     mutable bool sorted_ = true;
 };
+
+inline void CMultiTypeContainers::addText(std::string_view text, const Name& key) {
+    push<tagOf<std::string>()>(key, text);
+}
 
 // Walks the entries of one type as (name, value) pairs.
 template <class T>

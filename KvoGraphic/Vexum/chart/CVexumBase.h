@@ -68,6 +68,7 @@ public:
     bool addChild(std::unique_ptr<CVexumBase> child);
 
     const std::string& getName() const { return name_->text; }
+    const CMultiTypeContainers::Name& getElementName() const { return *name_; }
     std::vector<CVexumBase*> getChildren() const;
     bool isSuppressed() const { return suppressed_; }
     void setSuppressed() { suppressed_ = true; }

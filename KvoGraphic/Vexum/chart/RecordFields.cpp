@@ -1,7 +1,10 @@
 #include "KvoGraphic/Vexum/chart/RecordFields.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +18,7 @@ namespace Vexum {
 namespace {
 
 using KvoCommon::KVValue;
+using Name = CMultiTypeContainers::Name;
 
 // A chart position (1/4000 of the chart area) in percent; capped positions above 100 give 0.
 KVValue percent(uint32_t value, bool capped) {
@@ -30,111 +34,223 @@ int32_t bitsOf(uint32_t value, const RecordFields::Field& field) {
     return int32_t(field.bits ? value & ((1u << field.bits) - 1) : value);
 }
 
-// The interned names of a field table's fields, found once per table and thread: the tables are
-// constant arrays, so a table's address stands for its names.
-const CMultiTypeContainers::Name* const* namesOf(std::span<const RecordFields::Field> fields) {
-    // The names last found for a table are kept in a slot chosen by its address, so that most
-    // look-ups compare two words instead of hashing.
+// The type tag that a field's value is stored under.
+int tagOf(RecordFields::Kind kind) {
+    using F = RecordFields;
+    switch (kind) {
+    case F::kU16:
+    case F::kU8:
+        return CMultiTypeContainers::tagOf<unsigned short>();
+    case F::kI16:
+        return CMultiTypeContainers::tagOf<short>();
+    case F::kIntU16:
+    case F::kIntI16:
+    case F::kInt32:
+        return CMultiTypeContainers::tagOf<int>();
+    case F::kU32:
+        return CMultiTypeContainers::tagOf<unsigned int>();
+    case F::kFlag:
+    case F::kByteFlag:
+    case F::kByteBit:
+    case F::kIsOne:
+        return CMultiTypeContainers::tagOf<bool>();
+    case F::kDouble:
+        return CMultiTypeContainers::tagOf<double>();
+    case F::kPalette:
+    case F::kBGR:
+        return CMultiTypeContainers::tagOf<KvoCommon::KVColor>();
+    case F::kMapU16:
+    case F::kMapU8:
+    case F::kMapI16:
+        return CMultiTypeContainers::tagOf<std::string>();
+    case F::kPercent:
+    case F::kWholePercent:
+    case F::kPosition:
+    case F::kTwips:
+        return CMultiTypeContainers::tagOf<KVValue>();
+    case F::kFixedLength:
+        return CMultiTypeContainers::tagOf<KvoCommon::KVLength>();
+    }
+    return -1;
+}
+
+// A field table as one element reads it: each field with its interned name and, for an
+// enumerated field, the element's words of its values.
+struct Plan {
+    struct Step {
+        const RecordFields::Field* field;
+        const Name* name;
+        std::span<const ValueWord> words;
+    };
+    // In the store's (type, name) order when `unique`, so that the values are stored in the order
+    // they are written; in table order otherwise.
+    std::vector<Step> steps;
+    // No two fields give a value of the same type under the same name.
+    bool unique = true;
+};
+
+std::unique_ptr<Plan> makePlan(std::span<const RecordFields::Field> fields, const Name& element) {
+    auto plan = std::make_unique<Plan>();
+    for (const RecordFields::Field& field : fields) {
+        const bool mapped =
+            field.kind == RecordFields::kMapU16 || field.kind == RecordFields::kMapU8 || field.kind == RecordFields::kMapI16;
+        const Name& name = CMultiTypeContainers::intern(field.name);
+        plan->steps.push_back({&field, &name, mapped ? valueWords(element.text, name.text) : std::span<const ValueWord>()});
+    }
+    const auto key = [](const Plan::Step& s) { return std::pair(tagOf(s.field->kind), std::string_view(s.name->text)); };
+    std::vector<Plan::Step> ordered = plan->steps;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [&key](const Plan::Step& a, const Plan::Step& b) { return key(a) < key(b); });
+    plan->unique = std::adjacent_find(ordered.begin(), ordered.end(), [&key](const Plan::Step& a, const Plan::Step& b) {
+                       return key(a) == key(b);
+                   }) == ordered.end();
+    if (plan->unique)
+        plan->steps = std::move(ordered);
+    return plan;
+}
+
+// The plan of a field table for an element, made once per table, element and thread: the tables
+// are constant arrays and the element names interned, so their addresses stand for them.
+const Plan& planOf(std::span<const RecordFields::Field> fields, const Name& element) {
+    // The plan last found for a table is kept in a slot chosen by its address, so that most
+    // look-ups compare three words instead of hashing.
     struct Recent {
         const RecordFields::Field* table = nullptr;
         size_t size = 0;
-        const CMultiTypeContainers::Name* const* names = nullptr;
+        const Name* element = nullptr;
+        const Plan* plan = nullptr;
     };
     thread_local std::array<Recent, 64> recent;
     Recent& slot = recent[(reinterpret_cast<uintptr_t>(fields.data()) >> 4) % recent.size()];
-    if (slot.table == fields.data() && slot.size == fields.size())
-        return slot.names;
-    thread_local std::unordered_map<const RecordFields::Field*, std::vector<const CMultiTypeContainers::Name*>> tables;
-    std::vector<const CMultiTypeContainers::Name*>& names = tables[fields.data()];
-    if (names.size() != fields.size()) {
-        names.clear();
-        for (const RecordFields::Field& field : fields)
-            names.push_back(&CMultiTypeContainers::intern(field.name));
-    }
-    slot = {fields.data(), fields.size(), names.data()};
-    return names.data();
+    if (slot.table == fields.data() && slot.size == fields.size() && slot.element == &element)
+        return *slot.plan;
+    using Key = std::tuple<const RecordFields::Field*, size_t, const Name*>;
+    struct KeyHash {
+        size_t operator()(const Key& key) const {
+            return (std::hash<const void*>()(std::get<0>(key)) * 31 + std::get<1>(key)) * 31 +
+                   std::hash<const void*>()(std::get<2>(key));
+        }
+    };
+    thread_local std::unordered_map<Key, std::unique_ptr<Plan>, KeyHash> plans;
+    std::unique_ptr<Plan>& plan = plans[Key(fields.data(), fields.size(), &element)];
+    if (!plan)
+        plan = makePlan(fields, element);
+    slot = {fields.data(), fields.size(), &element, plan.get()};
+    return *plan;
 }
 
-// The field's bytes read as zero where they lie outside the payload, stored under its interned name.
-void store(CVexumBase& handler, const std::string& payload, const RecordFields::Field& field,
-           const CMultiTypeContainers::Name& name) {
+// The word of an enumerated field's value, or the text MapValue gives a value without one.
+template <class Put>
+void putWord(const Put& put, const CVexumBase& handler, const Plan::Step& step, int32_t value) {
+    for (const ValueWord& word : step.words)
+        if (word.value == value) {
+            put.text(word.text);
+            return;
+        }
+    put.text(MapValue(handler.getName(), step.name->text, value));
+}
+
+// The field's bytes read as zero where they lie outside the payload, handed to put as the value
+// of its type.
+template <class Put>
+void readField(const Put& put, const CVexumBase& handler, const std::string& payload, const Plan::Step& step) {
     const PayloadReader& reader = PayloadReader::getInstance();
-    CMultiTypeContainers& out = handler.getAttributes();
+    const RecordFields::Field& field = *step.field;
     const int16_t at = field.offset;
     const auto u8 = [&] { return reader.readU8(payload, at); };
     const auto u16 = [&] { return reader.readU16(payload, at); };
     const auto i16 = [&] { return static_cast<int16_t>(u16()); };
     const auto u32 = [&] { return reader.readU32(payload, at); };
-    const auto mapped = [&](int32_t value) { out.set(MapValue(handler.getName(), name.text, value), name); };
     switch (field.kind) {
     case RecordFields::kU16:
-        out.set(static_cast<unsigned short>(u16()), name);
+        put(static_cast<unsigned short>(u16()));
         break;
     case RecordFields::kU8:
-        out.set(static_cast<unsigned short>(u8()), name);
+        put(static_cast<unsigned short>(u8()));
         break;
     case RecordFields::kI16:
-        out.set(static_cast<short>(i16()), name);
+        put(static_cast<short>(i16()));
         break;
     case RecordFields::kIntU16:
-        out.set(int(u16()), name);
+        put(int(u16()));
         break;
     case RecordFields::kIntI16:
-        out.set(int(i16()), name);
+        put(int(i16()));
         break;
     case RecordFields::kU32:
-        out.set(static_cast<unsigned int>(u32()), name);
+        put(static_cast<unsigned int>(u32()));
         break;
     case RecordFields::kInt32:
-        out.set(static_cast<int>(u32()), name);
+        put(static_cast<int>(u32()));
         break;
     case RecordFields::kFlag:
-        out.set(((u16() >> field.shift) & 1u) != 0, name);
+        put(((u16() >> field.shift) & 1u) != 0);
         break;
     case RecordFields::kByteFlag:
-        out.set(u8() != 0, name);
+        put(u8() != 0);
         break;
     case RecordFields::kByteBit:
-        out.set(((u8() >> field.shift) & 1u) != 0, name);
+        put(((u8() >> field.shift) & 1u) != 0);
         break;
     case RecordFields::kIsOne:
-        out.set(u16() == 1, name);
+        put(u16() == 1);
         break;
     case RecordFields::kDouble:
-        out.set(reader.readDouble(payload, at), name);
+        put(reader.readDouble(payload, at));
         break;
     case RecordFields::kPalette:
-        out.set(handler.getWorkbook()->getPaletteRGB(u16()), name);
+        put(handler.getWorkbook()->getPaletteRGB(u16()));
         break;
     case RecordFields::kBGR:
-        out.set(KvoCommon::KVColor::fromBGR(u32()), name);
+        put(KvoCommon::KVColor::fromBGR(u32()));
         break;
     case RecordFields::kMapU16:
-        mapped(bitsOf(u16(), field));
+        putWord(put, handler, step, bitsOf(u16(), field));
         break;
     case RecordFields::kMapU8:
-        mapped(bitsOf(u8(), field));
+        putWord(put, handler, step, bitsOf(u8(), field));
         break;
     case RecordFields::kMapI16:
-        mapped(i16());
+        putWord(put, handler, step, i16());
         break;
     case RecordFields::kPercent:
-        out.set(percent(u32(), false), name);
+        put(percent(u32(), false));
         break;
     case RecordFields::kWholePercent:
-        out.set(KVValue(float(u16()), KvoCommon::KV_UNIT_PERCENT), name);
+        put(KVValue(float(u16()), KvoCommon::KV_UNIT_PERCENT));
         break;
     case RecordFields::kPosition:
-        out.set(percent(u32(), true), name);
+        put(percent(u32(), true));
         break;
     case RecordFields::kTwips:
-        out.set(KVValue(static_cast<float>(double(u32()) * 0.05), KvoCommon::KV_UNIT_PT), name);
+        put(KVValue(static_cast<float>(double(u32()) * 0.05), KvoCommon::KV_UNIT_PT));
         break;
     case RecordFields::kFixedLength:
-        out.set(KvoCommon::KVLength(static_cast<float>(double(u32()) * (1.0 / 65536.0))), name);
+        put(KvoCommon::KVLength(static_cast<float>(double(u32()) * (1.0 / 65536.0))));
         break;
     }
 }
+
+// Stores a field's value under its name: Checked through set, so that a value under a name held
+// already is dropped; else without looking for the name, for a store that holds none of the plan's.
+template <bool Checked>
+struct Put {
+    CMultiTypeContainers& out;
+    const Name& name;
+    template <class T>
+    void operator()(const T& value) const {
+        if constexpr (Checked)
+            out.set(value, name);
+        else
+            out.add(value, name);
+    }
+    void text(std::string_view word) const {
+        if constexpr (Checked)
+            out.set(std::string(word), name);
+        else
+            out.addText(word, name);
+    }
+};
 
 }  // namespace
 
@@ -144,9 +260,18 @@ bool RecordFields::read(CVexumBase& handler, const RecordNode::Record& record, s
                         std::span<const Field> fields) {
     if (record.payload.size() < minimum)
         return false;
-    const CMultiTypeContainers::Name* const* names = namesOf(fields);
-    for (size_t i = 0; i < fields.size(); ++i)
-        store(handler, record.payload, fields[i], *names[i]);
+    const Plan& plan = planOf(fields, handler.getElementName());
+    CMultiTypeContainers& out = handler.getAttributes();
+    // A store that holds values already, or a table that names one attribute twice, keeps the
+    // first value of a name, as set does.
+    if (!plan.unique || !out.empty()) {
+        for (const Plan::Step& step : plan.steps)
+            readField(Put<true>{out, *step.name}, handler, record.payload, step);
+        return true;
+    }
+    out.reserve(plan.steps.size());
+    for (const Plan::Step& step : plan.steps)
+        readField(Put<false>{out, *step.name}, handler, record.payload, step);
     return true;
 }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
 #include <unordered_map>
+#include <utility>
 
 namespace Vexum {
 
@@ -231,6 +233,24 @@ std::string MapValue(const std::string& element, const std::string& attribute, i
         }
     }
     return "MapValue Unknown: " + element + " " + attribute + " =" + std::to_string(value);
+}
+
+std::span<const ValueWord> valueWords(std::string_view element, std::string_view attribute) {
+    using Fields = std::map<std::pair<std::string_view, std::string_view>, std::vector<ValueWord>>;
+    static const Fields fields = [] {
+        Fields map;
+        // The first row of a value gives its word, as in MapValue's table.
+        for (const ValueNameRow& row : kValueNames) {
+            std::vector<ValueWord>& words = map[{row.element, row.attribute}];
+            if (std::none_of(words.begin(), words.end(), [&row](const ValueWord& w) { return w.value == row.value; }))
+                words.push_back(ValueWord{row.value, row.text});
+        }
+        return map;
+    }();
+    const auto found = fields.find({element, attribute});
+    if (found == fields.end())
+        return {};
+    return found->second;
 }
 
 }  // namespace Vexum

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,5 +17,14 @@ std::vector<uint32_t> recordIds(std::string_view name);
 // The output word of an enumerated field of an element ("tick", "tlt", 3 gives "next"). A value
 // without a word gives "MapValue Unknown: <element> <attribute> =<value>".
 std::string MapValue(const std::string& element, const std::string& attribute, int32_t value);
+
+// A value of an enumerated field with its output word.
+struct ValueWord {
+    int32_t value;
+    std::string_view text;
+};
+// The words of the enumerated field `attribute` of `element`, each value once with the word that
+// MapValue gives it; empty for a field without words.
+std::span<const ValueWord> valueWords(std::string_view element, std::string_view attribute);
 
 }  // namespace Vexum
