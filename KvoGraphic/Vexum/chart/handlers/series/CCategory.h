@@ -1,4 +1,6 @@
 #pragma once
+#include <utility>
+
 #include "KvoGraphic/Vexum/chart/handlers/series/CSeriesDataElement.h"
 
 namespace Vexum {
@@ -7,8 +9,8 @@ namespace Vexum {
 // multi-level label) become "linebreak" and "seperator" elements.
 class CCategory final : public CSeriesDataElement {
 public:
-    CCategory(KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context, const KvoGraphicVexum::XlsCell& cell)
-        : CSeriesDataElement(workbook, context, cell, "category", true) {}
+    CCategory(KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context, KvoGraphicVexum::XlsCell cell)
+        : CSeriesDataElement(workbook, context, std::move(cell), "category", true) {}
 };
 
 }  // namespace Vexum

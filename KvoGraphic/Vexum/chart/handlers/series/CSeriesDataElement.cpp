@@ -10,9 +10,9 @@ namespace Vexum {
 
 using KvoGraphicVexum::XlsCell;
 
-CSeriesDataElement::CSeriesDataElement(KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context,
-                                       const XlsCell& cell, std::string name, bool textAsParts)
-    : CVexumBase(nullptr, workbook, context, std::move(name)), cell_(cell), textAsParts_(textAsParts) {
+CSeriesDataElement::CSeriesDataElement(KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context, XlsCell cell,
+                                       std::string_view name, bool textAsParts)
+    : CVexumBase(nullptr, workbook, context, name), cell_(std::move(cell)), textAsParts_(textAsParts) {
     if (cell_.xfIndex == 0xFFFF || !workbook)
         return;
     const KvoGraphicVexum::XlsXF* xf = nullptr;

@@ -1,5 +1,5 @@
 #pragma once
-#include <string>
+#include <string_view>
 
 #include "KvoGraphic/Vexum/chart/CVexumBase.h"
 #include "KvoGraphic/Vexum/biff/XlsCell.h"
@@ -21,8 +21,8 @@ public:
     const KvoGraphicVexum::XlsCell& getCell() const { return cell_; }
 
 protected:
-    CSeriesDataElement(KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context,
-                       const KvoGraphicVexum::XlsCell& cell, std::string name, bool textAsParts);
+    CSeriesDataElement(KvoGraphicVexum::BiffRecord* workbook, ConversionContext* context, KvoGraphicVexum::XlsCell cell,
+                       std::string_view name, bool textAsParts);
 
 private:
     KvoGraphicVexum::XlsCell cell_;

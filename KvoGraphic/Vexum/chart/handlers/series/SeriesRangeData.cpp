@@ -24,12 +24,18 @@ constexpr size_t kFormulaOffset = 8;
 
 bool isMissing(const XlsCell& cell) { return cell.row == 0xFFFF && cell.column == 0xFFFF; }
 
-// The worksheet cell at row, column of sheet, or a filler cell.
-XlsCell cellAt(const CSeries& series, uint16_t sheet, uint32_t row, uint32_t column) {
+// A blank cell of no place, for a cell that the worksheet lacks.
+const XlsCell& fillerCell() {
+    static const XlsCell filler;
+    return filler;
+}
+
+// The worksheet cell at row, column of sheet, or the filler cell.
+const XlsCell& cellAt(const CSeries& series, uint16_t sheet, uint32_t row, uint32_t column) {
     const XlsCell* cell = nullptr;
     if (series.getWorkbook())
         series.getWorkbook()->getCellData(sheet, row, column, &cell);
-    return cell ? *cell : XlsCell();
+    return cell ? *cell : fillerCell();
 }
 
 // Visits the area's (row, column) pairs in the order outer x inner, outer ascending, inner
@@ -101,7 +107,7 @@ Cells readCategoryCells(CSeries& series, const std::string& tokens) {
             XlsCell& merged = cells.emplace_back();
             merged.type = XlsCell::kText;
         }
-        const XlsCell cell = rowMerge ? cellAt(series, sheet, inner, outer) : cellAt(series, sheet, outer, inner);
+        const XlsCell& cell = rowMerge ? cellAt(series, sheet, inner, outer) : cellAt(series, sheet, outer, inner);
         if (keepCells)
             cells.back() = cell;
         else if (textBudget > 0) {
@@ -123,8 +129,9 @@ void prependDisplayText(CSeries& series, XlsCell& merged, const XlsCell& cell) {
     if (!series.getWorkbook())
         return;
     unsigned char flag = 0;
-    const icu::UnicodeString text = series.getWorkbook()->getCellString(cell, {0, 0, 1000, 1000}, flag, 0);
-    merged.text.insert(0, text + u"\r\n");
+    icu::UnicodeString text = series.getWorkbook()->getCellString(cell, {0, 0, 1000, 1000}, flag, 0);
+    text.append(u"\r\n", 2);
+    merged.text.insert(0, text);
 }
 
 void buildRangeSeriesData(CSeries& series, uint16_t seriesIndex, const std::vector<std::string>& linkedData) {
@@ -152,8 +159,9 @@ void buildRangeSeriesData(CSeries& series, uint16_t seriesIndex, const std::vect
         series.setSheet(kind, sheet->firstSheet);
         series.setFromCache(kind, !workbook->getSupbookRecord(sheet->supbookIndex).isEmpty());
     }
-    const auto last = [&tokens](CSeries::DataKind kind) {
-        return tokens[kind].empty() ? std::string() : tokens[kind].back();
+    const std::string none;
+    const auto last = [&tokens, &none](CSeries::DataKind kind) -> const std::string& {
+        return tokens[kind].empty() ? none : tokens[kind].back();
     };
     series.setMergePattern(
         MergePatternChooser::chooseMergePattern(last(CSeries::kCategories), last(CSeries::kValues), series.getContext()));
@@ -164,8 +172,12 @@ void buildRangeSeriesData(CSeries& series, uint16_t seriesIndex, const std::vect
     size_t count = 0;
     for (int kind = 0; kind < 3; ++kind) {
         for (const std::string& reference : tokens[kind]) {
-            const Cells read = readers[kind](series, reference);
-            cells[kind].insert(cells[kind].end(), read.begin(), read.end());
+            Cells read = readers[kind](series, reference);
+            if (cells[kind].empty())
+                cells[kind] = std::move(read);
+            else
+                cells[kind].insert(cells[kind].end(), std::make_move_iterator(read.begin()),
+                                   std::make_move_iterator(read.end()));
             if (cells[kind].size() >= size_t(kMaxSeriesDataPoints)) {
                 cells[kind].resize(kMaxSeriesDataPoints);
                 break;
@@ -177,11 +189,13 @@ void buildRangeSeriesData(CSeries& series, uint16_t seriesIndex, const std::vect
     }
     for (size_t i = 0; i < count; ++i) {
         if (i < cells[CSeries::kCategories].size())
-            series.addChild(std::make_unique<CCategory>(workbook, series.getContext(), cells[CSeries::kCategories][i]));
+            series.addChild(
+                std::make_unique<CCategory>(workbook, series.getContext(), std::move(cells[CSeries::kCategories][i])));
         if (i < cells[CSeries::kValues].size())
-            series.addChild(std::make_unique<CValue>(workbook, series.getContext(), cells[CSeries::kValues][i]));
+            series.addChild(std::make_unique<CValue>(workbook, series.getContext(), std::move(cells[CSeries::kValues][i])));
         if (i < cells[CSeries::kBubbleSizes].size())
-            series.addChild(std::make_unique<CValue2>(workbook, series.getContext(), cells[CSeries::kBubbleSizes][i]));
+            series.addChild(
+                std::make_unique<CValue2>(workbook, series.getContext(), std::move(cells[CSeries::kBubbleSizes][i])));
     }
 }
 
