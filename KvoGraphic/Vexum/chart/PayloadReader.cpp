@@ -59,16 +59,17 @@ const PayloadReader& PayloadReader::getInstance() {
     return reader;
 }
 
-uint8_t PayloadReader::readU8(const std::string& payload, int16_t offset) const {
-    return static_cast<uint8_t>(readField<1>(payload, offset));
-}
-
-uint16_t PayloadReader::readU16(const std::string& payload, int16_t offset) const {
-    return static_cast<uint16_t>(readField<2>(payload, offset));
-}
-
-uint32_t PayloadReader::readU32(const std::string& payload, int16_t offset) const {
-    return static_cast<uint32_t>(readField<4>(payload, offset));
+uint64_t PayloadReader::readCut(const std::string& payload, int16_t offset, size_t size) {
+    switch (size) {
+    case 1:
+        return readField<1>(payload, offset);
+    case 2:
+        return readField<2>(payload, offset);
+    case 4:
+        return readField<4>(payload, offset);
+    default:
+        return readField<8>(payload, offset);
+    }
 }
 
 double PayloadReader::readDouble(const std::string& payload, int16_t offset) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,9 +15,15 @@ public:
     // The shared reader (it holds no state).
     static const PayloadReader& getInstance();
 
-    uint8_t readU8(const std::string& payload, int16_t offset) const;
-    uint16_t readU16(const std::string& payload, int16_t offset) const;
-    uint32_t readU32(const std::string& payload, int16_t offset) const;
+    uint8_t readU8(const std::string& payload, int16_t offset) const {
+        return static_cast<uint8_t>(read<1>(payload, offset));
+    }
+    uint16_t readU16(const std::string& payload, int16_t offset) const {
+        return static_cast<uint16_t>(read<2>(payload, offset));
+    }
+    uint32_t readU32(const std::string& payload, int16_t offset) const {
+        return static_cast<uint32_t>(read<4>(payload, offset));
+    }
     // The IEEE double of 8 bytes, through normaliseDouble.
     double readDouble(const std::string& payload, int16_t offset) const;
     // count bytes from offset (every byte to the end without a count), inserted in front of out.
@@ -37,6 +44,21 @@ public:
 
 private:
     PayloadReader() = default;
+
+    // The little-endian field of Size bytes at offset: read in place when it lies inside the
+    // payload, as most fields do.
+    template <size_t Size>
+    static uint64_t read(const std::string& payload, int16_t offset) {
+        if (offset < 0 || size_t(offset) + Size > payload.size())
+            return readCut(payload, offset, Size);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(payload.data()) + offset;
+        uint64_t value = 0;
+        for (size_t i = Size; i-- > 0;)
+            value = value << 8 | bytes[i];
+        return value;
+    }
+    // The same for a field that reaches outside the payload: the bytes outside read as zero.
+    static uint64_t readCut(const std::string& payload, int16_t offset, size_t size);
 };
 
 }  // namespace Vexum
