@@ -176,6 +176,29 @@ TEST(CMultiTypeContainers, IteratesNamesInByteOrder) {
     EXPECT_EQ(a * 10 + b, 12);
 }
 
+TEST(CMultiTypeContainers, KVValuesComeBackWhole) {
+    KVValue withItem(2.5f, KV_UNIT_PT);
+    withItem.setNamedItem(KVNameTable::getSharedNameEnum(Utf8String("n")), KVValue(7));
+    const KVValue values[] = {KVValue(12.5f, KV_UNIT_PERCENT), KVValue(-0.0f, KV_UNIT_PT), withItem,
+                              KVValue(int32_t(3)), KVValue(UnicodeString(u"t")), KVValue(KVColor(0x102030))};
+    CMultiTypeContainers store;
+    for (size_t i = 0; i < std::size(values); ++i)
+        store.set(values[i], "v" + std::to_string(i));
+    store.replace(KVValue(std::nanf(""), KV_UNIT_PT), "nan");
+    for (size_t i = 0; i < std::size(values); ++i) {
+        KVValue out;
+        store.get(out, "v" + std::to_string(i));
+        EXPECT_EQ(out, values[i]) << i;
+    }
+    KVValue nan;
+    store.get(nan, "nan");
+    EXPECT_TRUE(std::isnan(nan.getRealValue()));
+    std::vector<std::string> texts;
+    for (auto it = store.begin<KVValue>(); it != store.end<KVValue>(); ++it)
+        texts.push_back(it->first + "=" + utf8(it->second.toString()));
+    EXPECT_THAT(texts, testing::ElementsAre("nan=nanpt", "v0=12.5%", "v1=-0pt", "v2=2.5pt", "v3=3", "v4=t", "v5=#102030"));
+}
+
 TEST(AttributeWriter, SetsTagByTagNameByNameInTheirTextForms) {
     CMultiTypeContainers store;
     store.set(KVValue(100.0f, KV_UNIT_PERCENT), "k11");

@@ -59,13 +59,20 @@ std::string_view attributeText(std::string& s, const KvoCommon::KVLength& v) {
     return s;
 }
 // A real number is written as KVValue::toString writes it: its digits, then its unit's suffix.
+std::string_view realText(std::string& s, float number, KvoCommon::KVValueUnitType unit) {
+    digits(s, number);
+    for (const char16_t* suffix = KvoCommon::getUnitSuffix(unit); *suffix; ++suffix)
+        s += static_cast<char>(*suffix);
+    return s;
+}
 std::string_view attributeText(std::string& s, const KVValue& v) {
     if (v.getKind() != KvoCommon::KV_VALUE_REAL)
         return utf8(s, v.toString());
-    digits(s, v.getRealValue());
-    for (const char16_t* suffix = KvoCommon::getUnitSuffix(v.getUnit()); *suffix; ++suffix)
-        s += static_cast<char>(*suffix);
-    return s;
+    return realText(s, v.getRealValue(), v.getUnit());
+}
+
+std::string_view attributeText(std::string& s, const CMultiTypeContainers::HeldValue& v) {
+    return v.other() ? attributeText(s, *v.other()) : realText(s, v.real(), v.unit());
 }
 
 template <class T>
@@ -78,6 +85,16 @@ std::string_view heldText(std::string& scratch, const std::unique_ptr<T>& v) {
 }
 
 }  // namespace
+
+CMultiTypeContainers::HeldValue::HeldValue(const KVValue& value) {
+    // A real number without named items is just its number and unit.
+    if (value.getKind() == KvoCommon::KV_VALUE_REAL && value == KVValue(value.getRealValue(), value.getUnit())) {
+        real_ = value.getRealValue();
+        unit_ = value.getUnit();
+    } else {
+        other_ = std::make_unique<KVValue>(value);
+    }
+}
 
 KvoCommon::KVPtr<KvoCommon::KVNode>& CMultiTypeContainers::writeAttributes(
     KvoCommon::KVPtr<KvoCommon::KVNode>& element) const {

@@ -71,7 +71,7 @@ public:
     template <class T>
     void add(const T& value, const Name& key) {
         using Slot = std::variant_alternative_t<tagOf<T>(), Held>;
-        if constexpr (std::is_same_v<Slot, T>)
+        if constexpr (std::is_same_v<Slot, T> || std::is_same_v<Slot, HeldValue>)
             push<tagOf<T>()>(key, value);
         else
             push<tagOf<T>()>(key, std::make_unique<T>(value));
@@ -134,9 +134,35 @@ public:
     // looked up in the name table once per thread.
     static KvoCommon::KVName sharedName(std::string_view name) { return intern(name).shared; }
 
+    // A KVValue as the store holds it: a real number with its unit and nothing else, as most are,
+    // in place; any other value through a pointer.
+    class HeldValue {
+    public:
+        explicit HeldValue(const KvoCommon::KVValue& value);
+        KvoCommon::KVValue value() const {
+            return other_ ? *other_ : KvoCommon::KVValue(real_, unit_);
+        }
+        // The value itself when it is not a plain real number.
+        const KvoCommon::KVValue* other() const { return other_.get(); }
+        float real() const { return real_; }
+        KvoCommon::KVValueUnitType unit() const { return unit_; }
+
+    private:
+        std::unique_ptr<KvoCommon::KVValue> other_;
+        float real_ = 0;
+        KvoCommon::KVValueUnitType unit_ = KvoCommon::KV_UNIT_NONE;
+    };
+
 private:
+    // How a value type is held: in place when small, else through a pointer; a KVValue as above.
+    template <class T>
+    struct SlotOf {
+        using type =
+            std::conditional_t<std::is_same_v<T, KvoCommon::KVValue>, HeldValue,
+                               std::conditional_t<(sizeof(T) > sizeof(std::string)), std::unique_ptr<T>, T>>;
+    };
     template <class... Ts>
-    using HeldOf = std::variant<std::conditional_t<(sizeof(Ts) > sizeof(std::string)), std::unique_ptr<Ts>, Ts>...>;
+    using HeldOf = std::variant<typename SlotOf<Ts>::type...>;
     template <class Tuple>
     struct VariantOf;
     template <class... Ts>
@@ -170,16 +196,21 @@ private:
     template <class T>
     static Held held(const T& value) {
         using Slot = std::variant_alternative_t<tagOf<T>(), Held>;
-        if constexpr (std::is_same_v<Slot, T>)
+        if constexpr (std::is_same_v<Slot, T> || std::is_same_v<Slot, HeldValue>)
             return Held(std::in_place_index<tagOf<T>()>, value);
         else
             return Held(std::in_place_index<tagOf<T>()>, std::make_unique<T>(value));
     }
+    // The held value of type T: a reference to it, or a KVValue made anew from its compact form.
     template <class T>
-    static const T& valueOf(const Entry& entry) {
+    using ValueRef = std::conditional_t<std::is_same_v<T, KvoCommon::KVValue>, KvoCommon::KVValue, const T&>;
+    template <class T>
+    static ValueRef<T> valueOf(const Entry& entry) {
         const auto& slot = std::get<tagOf<T>()>(entry.value);
         if constexpr (std::is_same_v<std::decay_t<decltype(slot)>, T>)
             return slot;
+        else if constexpr (std::is_same_v<std::decay_t<decltype(slot)>, HeldValue>)
+            return slot.value();
         else
             return *slot;
     }
@@ -228,7 +259,7 @@ inline void CMultiTypeContainers::addText(std::string_view text, const Name& key
 template <class T>
 class CMultiTypeContainers::Iterator {
 public:
-    using value_type = std::pair<const std::string&, const T&>;
+    using value_type = std::pair<const std::string&, ValueRef<T>>;
 
     value_type operator*() const { return {at_->name->text, valueOf<T>(*at_)}; }
     struct Arrow {
