@@ -36,6 +36,10 @@ inline constexpr uint64_t kPowersOf10[20] = {1ull,
                                              1000000000000000000ull,
                                              10000000000000000000ull};
 
+// 10^0 to 10^22: every one of them is a double exactly.
+inline constexpr double kDoublePowersOf10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // The number of decimal digits of n (1 for 0), without a loop: the bit width times log10(2)
 // (1233 / 4096) is the digit count or one less, and one comparison settles it. n | 1 has the
 // digits of n and gives 0 its one digit.

@@ -1,6 +1,7 @@
 #include "common/XlsNumberText.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -414,6 +415,60 @@ bool generalDigits(double magnitude, int width, XlsDigits& out) {
     return scientificText(magnitude, width, out);
 }
 
+// Below 2^52 a double's whole part and the rest after it are exact.
+constexpr double kExactWhole = 4503599627370496.0;
+// The 15-digit rounding moves a number by at most 5e-15 of it, and one double product or quotient
+// moves it by 1.2e-16 of it more: a bound of 1e-14 of the number holds both with room to spare.
+constexpr double kDigitsError = 1e-14;
+
+// x (>= 0, below 2^52) rounded half up into `rounded`, when x lies further than `margin` from
+// every half: then a number within `margin` of x, such as its 15-digit rounding scaled, rounds
+// to the same whole number. False near a half.
+inline bool roundsClearOfHalf(double x, double margin, uint64_t& rounded) {
+    const auto whole = static_cast<uint64_t>(x);
+    const double fromHalf = x - static_cast<double>(whole) - 0.5;
+    if (std::fabs(fromHalf) <= margin)
+        return false;
+    rounded = whole + (fromHalf > 0.0 ? 1 : 0);
+    return true;
+}
+
+// magnitude x 10^scale rounded half up, as its 15 digits round, straight from one double product;
+// false where the product cannot settle it (near a half, from 2^52 on, a scale outside 0 to 22).
+inline bool quickUnits(double magnitude, int64_t scale, uint64_t& units) {
+    if (scale < 0 || scale > 22)
+        return false;
+    const double x = magnitude * kDoublePowersOf10[scale];
+    return x < kExactWhole && roundsClearOfHalf(x, x * kDigitsError, units);
+}
+
+// The mantissa of magnitude (> 0) in units of 10^-decimals, from 10^decimals to below
+// 10^(decimals + 1), and the power of ten of its first digit, as its 15 digits round; false where
+// one double product or quotient cannot settle them.
+bool quickMantissa(double magnitude, int64_t decimals, uint64_t& units, int64_t& exponent) {
+    const auto biased = static_cast<int>(std::bit_cast<uint64_t>(magnitude) >> 52);
+    if (biased == 0)
+        return false;  // subnormal
+    // floor(log10(2^binary)): the power of ten of the first digit, or one below it.
+    exponent = ((biased - 1023) * 78913) >> 18;
+    for (int attempt = 0; attempt < 2; ++attempt, ++exponent) {
+        const int64_t k = decimals - exponent;
+        if (k > 22 || k < -22)
+            return false;
+        const double x = k >= 0 ? magnitude * kDoublePowersOf10[k] : magnitude / kDoublePowersOf10[-k];
+        if (!(x < kExactWhole) || !roundsClearOfHalf(x, x * kDigitsError, units) || units < kPowersOf10[decimals])
+            return false;
+        if (units <= kPowersOf10[decimals + 1]) {
+            if (units == kPowersOf10[decimals + 1]) {
+                units = kPowersOf10[decimals];  // 9.995 rounded up to 10.00: 1.00 at the next power
+                ++exponent;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
 // `digits` (count of them, the first at 10^exponent) kept to `decimals` digits after the point,
 // rounded half away from zero on the first digit dropped, as XlsDecimal rounds: the result in
 // units of 10^-decimals. False when it does not fit in 64 bits.
@@ -517,9 +572,40 @@ char16_t* runProgram(const XlsFormatSection& section, const XlsPlainNumber& part
     return out;
 }
 
-// The whole number and numerator of a plain fraction; false when the number needs the decimal path.
+// The numerator over the written denominator of a plain fraction's rest after `whole`, and what
+// the section shows of them.
+void settleFraction(const XlsSectionLayout& layout, uint64_t whole, int64_t numerator, XlsPlainNumber& parts) {
+    if (numerator >= layout.writtenDenominator) {
+        ++whole;  // whole is below 10^19: no wrap
+        numerator = 0;
+    }
+    parts.blank = numerator == 0 &&
+                  std::find(layout.numerator.begin(), layout.numerator.end(), u'0') == layout.numerator.end();
+    parts.whole = whole;
+    parts.numerator = static_cast<uint64_t>(numerator);
+    // A whole number shows its digits alone, a zero "0".
+    if (parts.blank && whole == 0)
+        parts.wholeZeros = std::max<size_t>(1, parts.wholeZeros);
+}
+
+// The whole number and numerator of a plain fraction from the double itself, where the rest times
+// the denominator lies clear of a half; false otherwise.
+bool quickFractionParts(const XlsFormatSection& section, double magnitude, XlsPlainNumber& parts) {
+    if (section.shift != 0 || !(magnitude < kExactWhole))
+        return false;
+    const auto whole = static_cast<uint64_t>(magnitude);
+    const auto denominator = static_cast<double>(section.layout.writtenDenominator);
+    const double scaled = (magnitude - static_cast<double>(whole)) * denominator;
+    uint64_t numerator = 0;
+    if (!roundsClearOfHalf(scaled, kDigitsError * (magnitude + 1.0) * denominator, numerator))
+        return false;
+    settleFraction(section.layout, whole, static_cast<int64_t>(numerator), parts);
+    return true;
+}
+
+// The whole number and numerator of a plain fraction from its 15 digits; false when the number needs
+// the decimal path.
 bool fractionParts(const XlsFormatSection& section, uint64_t digits, int count, int64_t exponent, XlsPlainNumber& parts) {
-    const XlsSectionLayout& layout = section.layout;
     exponent += section.shift;
     // The whole part and the digits after the point (at most 17 of them count) over their power of ten.
     uint64_t whole = 0, after = digits;
@@ -543,19 +629,9 @@ bool fractionParts(const XlsFormatSection& section, uint64_t digits, int count, 
         places = XlsFormatLimits::kSignificantDigits + 2;
     }
     const double rest = static_cast<double>(after) / static_cast<double>(kPowersOf10[places]);
-    const int64_t denominator = layout.writtenDenominator;
-    int64_t numerator = static_cast<int64_t>(std::floor(rest * static_cast<double>(denominator) + 0.5));
-    if (numerator >= denominator) {
-        ++whole;  // whole is below 10^19: no wrap
-        numerator = 0;
-    }
-    parts.blank = numerator == 0 &&
-                  std::find(layout.numerator.begin(), layout.numerator.end(), u'0') == layout.numerator.end();
-    parts.whole = whole;
-    parts.numerator = static_cast<uint64_t>(numerator);
-    // A whole number shows its digits alone, a zero "0".
-    if (parts.blank && whole == 0)
-        parts.wholeZeros = std::max<size_t>(1, parts.wholeZeros);
+    const int64_t denominator = section.layout.writtenDenominator;
+    settleFraction(section.layout, whole, static_cast<int64_t>(std::floor(rest * static_cast<double>(denominator) + 0.5)),
+                   parts);
     return true;
 }
 
@@ -621,19 +697,20 @@ bool formatGeneralRounded(double magnitude, int width, XlsText& out) {
 }
 
 bool plainNumber(const XlsFormatSection& section, double magnitude, XlsPlainNumber& parts) {
-    uint64_t digits = 0;
-    int count = 0;
-    int64_t exponent = 0;
-    if (!XlsDecimal::roundedDigits(magnitude, digits, count, exponent))
-        return false;
     const XlsSectionLayout& layout = section.layout;
     const auto decimals = static_cast<int64_t>(layout.decimal.size());
     parts.wholeZeros = static_cast<size_t>(layout.plainZeros);
     size_t exponentLength = 0;
+    // Most numbers are settled by one double product; the rest take their 15 digits first.
+    uint64_t digits = 0;
+    int count = 0;
+    int64_t exponent = 0;
     switch (section.kind) {
         case XlsSectionKind::Fixed: {
             uint64_t units = 0;
-            if (!roundToUnits(digits, count, exponent + section.shift, decimals, units))
+            if (!quickUnits(magnitude, decimals + section.shift, units) &&
+                (!XlsDecimal::roundedDigits(magnitude, digits, count, exponent) ||
+                 !roundToUnits(digits, count, exponent + section.shift, decimals, units)))
                 return false;
             parts.whole = units / kPowersOf10[decimals];
             parts.decimals = units % kPowersOf10[decimals];
@@ -643,14 +720,19 @@ bool plainNumber(const XlsFormatSection& section, double magnitude, XlsPlainNumb
         case XlsSectionKind::Scientific: {
             // One whole digit, so the exponent is that of the first digit.
             uint64_t units = 0;
-            if (digits != 0) {
-                exponent += section.shift;
-                roundToUnits(digits, count, 0, decimals, units);  // the mantissa d.ddd: 1 + decimals digits
-                if (units == kPowersOf10[decimals + 1]) {
-                    units = kPowersOf10[decimals];  // 9.995 rounded up to 10.00: 1.00 at the next power
-                    ++exponent;
+            if (magnitude != 0.0 && !quickMantissa(magnitude, decimals, units, exponent)) {
+                if (!XlsDecimal::roundedDigits(magnitude, digits, count, exponent))
+                    return false;
+                if (digits != 0) {
+                    roundToUnits(digits, count, 0, decimals, units);  // the mantissa d.ddd: 1 + decimals digits
+                    if (units == kPowersOf10[decimals + 1]) {
+                        units = kPowersOf10[decimals];  // 9.995 rounded up to 10.00: 1.00 at the next power
+                        ++exponent;
+                    }
                 }
             }
+            if (units != 0)
+                exponent += section.shift;
             parts.whole = units / kPowersOf10[decimals];
             parts.decimals = units % kPowersOf10[decimals];
             parts.exponent = exponent;
@@ -660,7 +742,9 @@ bool plainNumber(const XlsFormatSection& section, double magnitude, XlsPlainNumb
             break;
         }
         default:
-            if (!fractionParts(section, digits, count, exponent, parts))
+            if (!quickFractionParts(section, magnitude, parts) &&
+                (!XlsDecimal::roundedDigits(magnitude, digits, count, exponent) ||
+                 !fractionParts(section, digits, count, exponent, parts)))
                 return false;
             parts.zero = parts.whole == 0 && parts.numerator == 0;
             break;

@@ -130,8 +130,9 @@ TEST(XlsFormatString, DatesAndTimesOutsideTheFixture) {
 }
 
 // Sections of '#'s, '0's and '0' decimals, of 0.00E+00 shape and fractions with a written
-// denominator are written from the number's 15 digits as an integer; at the edges of that
-// (half-way digits carried, 64-bit units exceeded, numbers from 1e15 on or below 1e-8) they
+// denominator are written from the number's 15 digits as an integer, or from one double product
+// where that lies clear of a half; at the edges of that (doubles just below a half that their 15
+// digits carry, half-way digits, 64-bit units exceeded, numbers from 1e15 on or below 1e-8) they
 // round as the decimal digits do.
 TEST(XlsFormatString, IntegerWrittenSectionsRoundAsTheirDecimalDigits) {
     expectCases(XlsFormatString(), {
@@ -143,6 +144,7 @@ TEST(XlsFormatString, IntegerWrittenSectionsRoundAsTheirDecimalDigits) {
         {123456789.123, "0.0000000000", kWide, "123456789.1230000000"},
         {1234567890.5, "0.0000000000", kWide, "1234567890.5000000000"},
         {0.4, "#,##0", kWide, "0"},
+        {0.49999999999999994, "#,##0", kWide, "1"},
         {1234567.5, "#,##0", kWide, "1,234,568"},
         {999.5, "#,##0", kWide, "1,000"},
         {1e-9, "#,##0", kWide, "0"},
@@ -153,6 +155,8 @@ TEST(XlsFormatString, IntegerWrittenSectionsRoundAsTheirDecimalDigits) {
         {1234567, "#,##0000000000000000000000", kWide, "0,000,000,000,000,001,234,567"},
         {0.5, "#,##0000000000000000000000.00", kWide, "0,000,000,000,000,000,000,000.50"},
         {9.995, "0.00E+00", kWide, "1.00E+01"},
+        {1.0049999999999999, "0.00E+00", kWide, "1.01E+00"},
+        {9.9949999999999992e-7, "0.00E+00", kWide, "1.00E-06"},
         {0, "0.00E+00", kWide, "0.00E+00"},
         {1e-9, "0.00E+00", kWide, "1.00E-09"},
         {0.0000000099999, "0.00E+00", kWide, "1.00E-08"},
@@ -165,6 +169,7 @@ TEST(XlsFormatString, IntegerWrittenSectionsRoundAsTheirDecimalDigits) {
         {0, "# ?/8", kWide, "0   "},
         {2.5, "# ?/8", kWide, "2 4/8"},
         {0.0625, "# ?/8", kWide, " 1/8"},
+        {0.062499999999999993, "# ?/8", kWide, " 1/8"},
         {-0.01, "# ?/8", kWide, "0   "},
         {1e15, "# ?/8", kWide, "1000000000000000   "},
         {123456789012.4, "# ?/8", kWide, "123456789012 3/8"},
