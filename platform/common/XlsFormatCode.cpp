@@ -643,6 +643,21 @@ XlsWriteProgram dateProgram(const XlsFormatSection& section) {
     return program;
 }
 
+// The program of a text section: its written texts, joined, and the cell's text at each '@'.
+XlsWriteProgram textProgram(const XlsFormatSection& section) {
+    XlsWriteProgram program;
+    for (const XlsFormatToken& t : section.tokens) {
+        if (t.kind == XlsTokenKind::Text) {
+            addStep(program, XlsWriteOp::CellText, 0, 0);
+            ++program.cellTexts;
+        } else {
+            addText(program, t.text);
+        }
+    }
+    program.ready = true;
+    return program;
+}
+
 XlsFormatSection parseSection(const UnicodeString& code) {
     XlsFormatSection section;
     bool hasDate = false;
@@ -692,14 +707,16 @@ XlsFormatCode::XlsFormatCode(const UnicodeString& code) {
                 for (auto& t : section.tokens)
                     keepAsLiteral(t);  // a fourth section without '@' shows its written text only
             section.kind = XlsSectionKind::Text;
+            section.program = textProgram(section);
             text_ = std::move(section);
         } else if (!isTextSection) {
             numbers_.push_back(std::move(section));
         }
     }
+    oneSection_ = numbers_.size() == 1 && !numbers_[0].condition.isSet();
 }
 
-XlsFormatCode::Choice XlsFormatCode::choose(double number) const {
+XlsFormatCode::Choice XlsFormatCode::chooseByConditions(double number) const {
     Choice choice;
     const size_t n = numbers_.size();
     if (n == 0)

@@ -104,6 +104,7 @@ enum class XlsWriteOp : uint8_t {
     ElapsedSeconds,
     Era,             // `count` 1: initial, 2: first character, 3: full name
     EraYear,
+    CellText,        // a text section's '@': the cell's text
 };
 
 struct XlsWriteStep {
@@ -114,14 +115,16 @@ struct XlsWriteStep {
     uint32_t at = 0;
 };
 
-// What a plain number section or a date section writes, worked out when the code is parsed: a
+// What a plain number section, a date section or a text section writes, worked out when the code is parsed: a
 // short list of steps with the written texts joined, so that a call writes the steps in order
 // without deciding again what each token means.
 struct XlsWriteProgram {
     std::vector<XlsWriteStep> steps;
     std::u16string text;    // the written texts of the Text and AmPm steps, end to end
     size_t maxLength = 0;   // the most units the steps write; for a number section, the whole and
-                            // exponent digits and the minus sign left out
+                            // exponent digits and the minus sign left out; for a text section,
+                            // the cell's text left out
+    size_t cellTexts = 0;   // a text section: how many times it shows the cell's text
     bool needsDate = false; // a date section shows a part of the calendar date
     bool ready = false;
 };
@@ -153,7 +156,7 @@ struct XlsFormatSection {
     XlsSectionLayout layout;  // fixed, scientific and fraction sections
     int secondDigits = 0;      // a date section: the most digits of a second shown after the point
     bool twelveHours = false;  // a date section: an AM/PM part makes the hours count to 12
-    XlsWriteProgram program;   // plain number sections and date sections
+    XlsWriteProgram program;   // plain number sections, date sections and the text section
 };
 
 // A number-format code split into its sections.
@@ -166,12 +169,19 @@ public:
         bool showSign = true;                       // a negative number keeps its minus sign
     };
     // The section that shows `number`, chosen by the sections' conditions or by sign.
-    Choice choose(double number) const;
+    Choice choose(double number) const {
+        if (oneSection_)
+            return {numbers_.data(), true};  // the common code of one section without a condition
+        return chooseByConditions(number);
+    }
     // The section that shows a text, or null when texts are shown as they are.
     const XlsFormatSection* textSection() const { return text_ ? &*text_ : nullptr; }
 
 private:
+    Choice chooseByConditions(double number) const;
+
     std::vector<XlsFormatSection> numbers_;
+    bool oneSection_ = false;  // one number section, without a condition: it shows every number
     std::optional<XlsFormatSection> text_;
 };
 

@@ -193,33 +193,39 @@ void XlsFormatString::formatNumber(double number, double characters, const XlsFo
 
 bool XlsFormatString::formatText(const UnicodeString& value, const XlsFormatCode& code, UnicodeString& text,
                                  uint8_t* color) const {
-    if (color)
-        *color = 0;
     const XlsFormatSection* section = code.textSection();
+    if (color)
+        *color = section ? section->color : 0;
     if (!section) {
         text = value;
         return false;
     }
-    if (color)
-        *color = section->color;
-    if (section->tokens.size() == 1 && section->tokens[0].kind == XlsTokenKind::Text) {
-        text = value;  // "@": the text itself, shared rather than appended
+    const XlsWriteProgram& program = section->program;
+    if (program.steps.size() == 1 && program.cellTexts == 1) {
+        text = value;  // "@": the text itself, shared rather than copied
         return true;
     }
-    if (&value == &text) {
+    if (&value == &text && program.cellTexts > 0) {
         const UnicodeString copy(value);  // the pieces are read while the text is written
         return formatText(copy, code, text, color);
     }
-    size_t length = 0;
-    for (const auto& t : section->tokens)
-        length += static_cast<size_t>((t.kind == XlsTokenKind::Text ? value : t.text).length());
-    writeText(text, length, [&](char16_t* out) {
-        for (const auto& t : section->tokens) {
-            const UnicodeString& piece = t.kind == XlsTokenKind::Text ? value : t.text;
-            out = std::copy_n(piece.getBuffer(), piece.length(), out);
-        }
-        return out;
-    });
+    // The length is exact, so the text is written straight into the string's storage, grown as
+    // needed; a text past the longest string is cut there.
+    const auto valueLength = static_cast<size_t>(value.length());
+    size_t room = std::min<size_t>(program.maxLength + program.cellTexts * valueLength, INT32_MAX);
+    char16_t* out = openBuffer(text, room);
+    if (!out)
+        return true;
+    char16_t* const begin = out;
+    for (const XlsWriteStep& step : program.steps) {
+        const bool cellText = step.op == XlsWriteOp::CellText;
+        const size_t n = std::min(cellText ? valueLength : step.count, room);
+        if (n == 0)
+            continue;  // a bogus value has no characters to read
+        out = putText(cellText ? value.getBuffer() : program.text.data() + step.at, n, out);
+        room -= n;
+    }
+    text.releaseBuffer(static_cast<int32_t>(out - begin));
     return true;
 }
 
