@@ -1,5 +1,6 @@
 #include "common/KVNameTable.h"
 
+#include <array>
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
@@ -68,12 +69,25 @@ public:
         return it == byNumber_.end() ? UnicodeString() : it->second.text;
     }
 
-    // The map's nodes stay where they are when it grows, so the reference outlives the lock.
+    // The map's nodes stay where they are when it grows, so the reference outlives the lock. As
+    // no text is ever removed or changed, each thread remembers the texts it asked for, in slots
+    // chosen by number, and finds one again without the lock.
     const std::string& utf8(int32_t number) const {
         static const std::string none;
+        struct Recent {
+            int32_t number = 0;
+            const std::string* text = nullptr;
+        };
+        thread_local std::array<Recent, 256> recent;
+        Recent& slot = recent[(static_cast<uint32_t>(number) * 2654435761u) >> 24];
+        if (slot.text && slot.number == number)
+            return *slot.text;
         std::shared_lock lock(mutex_);
         auto it = byNumber_.find(number);
-        return it == byNumber_.end() ? none : it->second.utf8;
+        if (it == byNumber_.end())
+            return none;
+        slot = {number, &it->second.utf8};
+        return it->second.utf8;
     }
 
 private:

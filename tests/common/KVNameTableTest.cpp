@@ -38,9 +38,19 @@ TEST(KVNameTable, InternsNewTextsAboveTheFixedNumbers) {
     // The UTF-8 form stays where it is while the table grows.
     const KVName accented = KVNameTable::getSharedNameEnum(UnicodeString(u"caf\u00e9-\U0001F600"));
     const std::string& utf8 = KVNameTable::getSharedNameUtf8(accented.getEnum());
+    std::vector<KVName> grown;
     for (int i = 0; i < 1000; ++i)
-        KVNameTable::getSharedNameEnum(UnicodeString(u"urn:kvographic:test:growth-") + UnicodeString::fromUTF8(std::to_string(i)));
+        grown.push_back(KVNameTable::getSharedNameEnum(UnicodeString(u"urn:kvographic:test:growth-") +
+                                                       UnicodeString::fromUTF8(std::to_string(i))));
     EXPECT_EQ(utf8, "caf\xC3\xA9-\xF0\x9F\x98\x80");
+    // Texts asked for again, in another order, are each their own (the table's texts are
+    // remembered per thread, many numbers to a slot).
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < 1000; ++i) {
+            const int at = pass == 0 ? i : 999 - i;
+            EXPECT_EQ(KVNameTable::getSharedNameUtf8(grown[size_t(at)].getEnum()),
+                      "urn:kvographic:test:growth-" + std::to_string(at));
+        }
     EXPECT_EQ(&utf8, &KVNameTable::getSharedNameUtf8(accented.getEnum()));
     EXPECT_NE(KVNameTable::getSharedNameEnum(UNICODE_STRING_SIMPLE("Width")).getEnum(), KV_NAME_WIDTH);
 }
