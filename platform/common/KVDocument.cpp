@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unicode/uchar.h>
@@ -37,6 +38,53 @@ constexpr std::array<bool, 256> kPlain = [] {
 }();
 
 bool isPlain(unsigned char c) { return kPlain[c]; }
+
+// Whether every byte of the text is plain, looked at eight bytes at a time: a word holds a byte
+// that is not when one of its bytes is below 0x20, from 0x80 on, or one of & < > ".
+bool isAllPlain(std::string_view text) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kHigh = 0x8080808080808080u;
+    const auto hasZero = [](uint64_t w) { return (w - kOnes) & ~w & kHigh; };
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, text.data() + i, 8);
+        const uint64_t special = hasZero(w ^ (kOnes * '&')) | hasZero(w ^ (kOnes * '<')) |
+                                 hasZero(w ^ (kOnes * '>')) | hasZero(w ^ (kOnes * '"'));
+        if ((w & kHigh) | ((w - kOnes * 0x20) & ~w & kHigh) | special)
+            return false;
+    }
+    for (; i < text.size(); ++i)
+        if (!isPlain(static_cast<unsigned char>(text[i])))
+            return false;
+    return true;
+}
+
+// Copies a short text without a call: two overlapping words cover 8 to 16 bytes, two overlapping
+// half words 4 to 8; longer texts take memcpy.
+char* copyShort(char* out, std::string_view text) {
+    const char* from = text.data();
+    const size_t n = text.size();
+    if (n >= 8 && n <= 16) {
+        uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + n - 8, 8);
+        std::memcpy(out, &head, 8);
+        std::memcpy(out + n - 8, &tail, 8);
+    } else if (n >= 4 && n < 8) {
+        uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::memcpy(out, &head, 4);
+        std::memcpy(out + n - 4, &tail, 4);
+    } else if (n < 4) {
+        for (size_t i = 0; i < n; ++i)
+            out[i] = from[i];
+    } else {
+        std::memcpy(out, from, n);
+    }
+    return out + n;
+}
 
 // What an ASCII byte is written as, or empty when it is written as it stands.
 std::string_view asciiEscape(unsigned char c, bool attribute) {
@@ -105,27 +153,15 @@ public:
 
     void raw(std::string_view text) { end_ = copy(text, room(text.size())); }
 
-    // A shared name's text, escaped. The name table keeps its texts for as long as the process
-    // runs, so the texts of names that need no escape are remembered per thread in slots chosen by
-    // number, each slot a number and the table's text; a name written again costs a comparison.
-    const std::string& nameText(const KVName& name) {
-        struct PlainName {
-            int32_t number = 0;
-            const std::string* text = nullptr;
-        };
-        thread_local std::array<PlainName, 1024> plainNames;
-        const int32_t number = name.getEnum();
-        PlainName& slot = plainNames[(static_cast<uint32_t>(number) * 2654435761u) >> 22];
-        if (slot.text && slot.number == number)
-            return *slot.text;
-        const std::string& text = KVNameTable::getSharedNameUtf8(number);
-        if (std::all_of(text.begin(), text.end(), [](char c) { return isPlain(static_cast<unsigned char>(c)); })) {
-            slot = {number, &text};
-            return text;
+    // Writes a shared name's text, escaped.
+    void putName(const KVName& name) {
+        if (const NameSlot* slot = knownName(name)) {
+            char* at = room(kSlotText);
+            std::memcpy(at, slot->text, kSlotText);
+            end_ = at + slot->size;
+        } else {
+            raw(newNameText(name));
         }
-        escapedName_.resize(text.size() * kMostEscapedPerByte);
-        escapedName_.resize(static_cast<size_t>(escapeInto(escapedName_.data(), text, true) - escapedName_.data()));
-        return escapedName_;
     }
 
     // Writes `node` and what is below it; `scope` holds the namespace bindings declared around it,
@@ -151,22 +187,35 @@ public:
             raw(" xmlns");
             if (!prefix.isEmpty()) {
                 raw(":");
-                raw(nameText(prefix));
+                putName(prefix);
             }
             raw("=\"");
-            raw(nameText(ns));
+            putName(ns);
             raw("\"");
             scope.emplace_back(prefix, ns);
         }
+        // An element's values lie together: when none of them needs an escape, each is copied
+        // as it stands.
+        const bool plainValues = isAllPlain(n.getUtf8AttributeValues());
         for (size_t i = 0; i < n.getAttributeCount(); ++i) {
             const auto [key, value] = n.getUtf8Attribute(i);
-            const std::string& keyText = nameText(key);
-            char* at = room(keyText.size() + 4 + value.size() * kMostEscapedPerByte);
-            *at++ = ' ';
-            at = copy(keyText, at);
+            // The key is copied from its slot whole (its room is made), then the value after it.
+            const size_t valueRoom = value.size() * kMostEscapedPerByte + 2;
+            char* at;
+            if (const NameSlot* slot = knownName(key)) {
+                at = room(1 + kSlotText + 2 + valueRoom);
+                *at++ = ' ';
+                std::memcpy(at, slot->text, kSlotText);
+                at += slot->size;
+            } else {
+                const std::string_view keyText = newNameText(key);
+                at = room(1 + keyText.size() + 2 + valueRoom);
+                *at++ = ' ';
+                at = copy(keyText, at);
+            }
             *at++ = '=';
             *at++ = '"';
-            at = escapeInto(at, value, true);
+            at = plainValues ? copyShort(at, value) : escapeInto(at, value, true);
             *at++ = '"';
             end_ = at;
         }
@@ -186,10 +235,12 @@ public:
 private:
     static char* copy(std::string_view text, char* at) { return std::copy(text.begin(), text.end(), at); }
 
-    // Where `count` more bytes go; the text is written out first when it has grown past
-    // kFlushSize, and the buffer grows when that leaves too little room.
+    // Where `count` more bytes go. When the buffer has too little room, the text is written out
+    // first once it has reached kFlushSize, and the buffer grows when that leaves too little room.
     char* room(size_t count) {
-        if (used() > kFlushSize)
+        if (static_cast<size_t>(buffer_.data() + buffer_.size() - end_) >= count)
+            return end_;
+        if (used() >= kFlushSize)
             flush();
         if (buffer_.size() - used() < count) {
             const size_t size = used();
@@ -202,10 +253,44 @@ private:
 
     void name(const KVName& prefix, const KVName& local) {
         if (!prefix.isEmpty()) {
-            raw(nameText(prefix));
+            putName(prefix);
             raw(":");
         }
-        raw(nameText(local));
+        putName(local);
+    }
+
+    // The escaped texts of names written before, per thread, in slots chosen by number: the name
+    // table keeps its texts for as long as the process runs and never changes one, so a slot
+    // stays right. A name written again costs a comparison and one copy of kSlotText bytes.
+    static constexpr size_t kSlotText = 32;
+    struct NameSlot {
+        int32_t number = 0;
+        uint8_t size = 0;  // 0: empty slot (a name's text that is written is never empty)
+        char text[kSlotText];
+    };
+    using NameSlots = std::array<NameSlot, 256>;
+    static NameSlots& nameSlots() {
+        thread_local NameSlots slots;
+        return slots;
+    }
+    static NameSlot& slotOf(int32_t number) { return nameSlots()[(static_cast<uint32_t>(number) * 2654435761u) >> 24]; }
+    static const NameSlot* knownName(const KVName& name) {
+        const NameSlot& slot = slotOf(name.getEnum());
+        return slot.size != 0 && slot.number == name.getEnum() ? &slot : nullptr;
+    }
+
+    // A name's text, escaped, made from the name table's text and kept in its slot when short.
+    std::string_view newNameText(const KVName& name) {
+        const std::string& text = KVNameTable::getSharedNameUtf8(name.getEnum());
+        escapedName_.resize(text.size() * kMostEscapedPerByte);
+        escapedName_.resize(static_cast<size_t>(escapeInto(escapedName_.data(), text, true) - escapedName_.data()));
+        if (!escapedName_.empty() && escapedName_.size() <= kSlotText) {
+            NameSlot& slot = slotOf(name.getEnum());
+            slot.number = name.getEnum();
+            slot.size = static_cast<uint8_t>(escapedName_.size());
+            std::memcpy(slot.text, escapedName_.data(), escapedName_.size());
+        }
+        return escapedName_;
     }
 
     static KVName boundNamespace(const std::vector<std::pair<KVName, KVName>>& scope, const KVName& prefix) {
@@ -223,7 +308,7 @@ private:
     std::ostream& out_;
     std::vector<char> buffer_;
     char* end_ = buffer_.data();
-    // The text of the name last written that needs escapes.
+    // The escaped text of the name last made.
     std::string escapedName_;
 };
 

@@ -18,6 +18,21 @@ KVNode::~KVNode() {
         child->parent_ = nullptr;
 }
 
+void KVNode::Values::rebuild(size_t capacity, size_t offset, size_t count, std::string_view text) {
+    char* block = static_cast<char*>(KVBlockPool::allocate(capacity));
+    // The old block stays until the end, as text may lie in it.
+    const size_t tail = size_ - offset - count;
+    if (offset > 0)
+        std::memcpy(block, data_, offset);
+    if (!text.empty())
+        std::memcpy(block + offset, text.data(), text.size());
+    if (tail > 0)
+        std::memcpy(block + offset + text.size(), data_ + offset + count, tail);
+    KVBlockPool::release(data_, capacity_);
+    data_ = block;
+    capacity_ = capacity;
+}
+
 KVDocument* KVNode::getOwnerDocument() const { return link_ ? link_->document : nullptr; }
 
 namespace {
@@ -66,7 +81,7 @@ std::vector<std::pair<KVName, UnicodeString>> KVNode::getAttributes() const {
 
 void KVNode::setAttribute(const KVName& name, const KVValue& value) { setAttributeUtf8(name, utf8(value.toString())); }
 
-void KVNode::setAttributeUtf8(const KVName& name, std::string_view value) {
+void KVNode::setOrAddAttributeUtf8(const KVName& name, std::string_view value) {
     if (kind_ != ELEMENT_NODE)
         throw KVError(KV_ERROR_XML_TREE, UnicodeString(u"Only an element has attributes"));
     // Offsets are 32-bit: an element's values stay below 4 GiB together.
@@ -74,19 +89,21 @@ void KVNode::setAttributeUtf8(const KVName& name, std::string_view value) {
         throw KVError(KV_ERROR_XML_TREE, UnicodeString(u"An element's attribute values are too long"));
     // Values lie in the order of their slots; a value is replaced in place, and the values after
     // it move by the difference in size.
-    for (size_t i = 0; i < attributes_.size(); ++i) {
-        AttributeSlot& slot = attributes_[i];
-        if (slot.name != name)
-            continue;
-        values_.replace(slot.offset, slot.size, value.data(), value.size());
-        const auto newSize = static_cast<uint32_t>(value.size());
-        for (size_t later = i + 1; later < attributes_.size(); ++later)
-            attributes_[later].offset = attributes_[later].offset - slot.size + newSize;
-        slot.size = newSize;
-        return;
+    const uint64_t bit = nameBit(name);
+    if (heldNames_ & bit) {
+        for (size_t i = 0; i < attributes_.size(); ++i) {
+            AttributeSlot& slot = attributes_[i];
+            if (slot.name != name)
+                continue;
+            values_.replace(slot.offset, slot.size, value);
+            const auto newSize = static_cast<uint32_t>(value.size());
+            for (size_t later = i + 1; later < attributes_.size(); ++later)
+                attributes_[later].offset = attributes_[later].offset - slot.size + newSize;
+            slot.size = newSize;
+            return;
+        }
     }
-    attributes_.push_back(AttributeSlot{name, static_cast<uint32_t>(values_.size()), static_cast<uint32_t>(value.size())});
-    values_.append(value);
+    appendAttribute(name, value);
 }
 
 void KVNode::detach() {

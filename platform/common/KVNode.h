@@ -1,5 +1,7 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unicode/unistr.h>
@@ -54,6 +56,8 @@ public:
     std::vector<std::pair<KVName, UnicodeString>> getAttributes() const;
     // The attributes as kept: their count, and each one's name and UTF-8 value in the order set.
     size_t getAttributeCount() const { return attributes_.size(); }
+    // All the values together, in the order of the attributes.
+    std::string_view getUtf8AttributeValues() const { return values_.view(); }
     std::pair<KVName, std::string_view> getUtf8Attribute(size_t index) const {
         const AttributeSlot& slot = attributes_[index];
         return {slot.name, std::string_view(values_.data() + slot.offset, slot.size)};
@@ -62,7 +66,14 @@ public:
     void setAttribute(const KVName& name, const KVValue& value);
     // Sets an element's attribute to a UTF-8 text (bytes that are not UTF-8 are written as U+FFFD),
     // replacing one of the same name.
-    void setAttributeUtf8(const KVName& name, std::string_view value);
+    void setAttributeUtf8(const KVName& name, std::string_view value) {
+        // A name the element does not hold, with room made for it, is appended here.
+        if (kind_ == ELEMENT_NODE && !(heldNames_ & nameBit(name)) && attributes_.size() < attributes_.capacity() &&
+            values_.hasRoom(value.size()) && value.size() <= UINT32_MAX - values_.size())
+            appendAttribute(name, value);
+        else
+            setOrAddAttributeUtf8(name, value);
+    }
     // Makes room for `count` attributes or children, so that adding as many allocates once (for
     // attributes, with values of a few bytes each).
     void reserveAttributes(size_t count) {
@@ -97,6 +108,14 @@ protected:
 
 private:
     void detach();
+    void setOrAddAttributeUtf8(const KVName& name, std::string_view value);
+    // Appends an attribute of a name the element does not hold, whose value keeps the values
+    // under 4 GiB.
+    void appendAttribute(const KVName& name, std::string_view value) {
+        heldNames_ |= nameBit(name);
+        attributes_.push_back(AttributeSlot{name, static_cast<uint32_t>(values_.size()), static_cast<uint32_t>(value.size())});
+        values_.append(value);
+    }
 
     Kind kind_;
     KVPtr<DocumentLink> link_;
@@ -111,10 +130,54 @@ private:
         uint32_t size;
     };
     static constexpr size_t kReservedValueBytes = 8;
+    // A bit for each name number modulo 64 that the attributes hold: a name whose bit is clear is
+    // not held, so it is appended without a search.
+    static uint64_t nameBit(const KVName& name) { return uint64_t{1} << (static_cast<uint32_t>(name.getEnum()) % 64); }
+
+    // The attributes' values one after the other, in one block of pooled memory.
+    class Values {
+    public:
+        Values() = default;
+        Values(const Values&) = delete;
+        Values& operator=(const Values&) = delete;
+        ~Values() { KVBlockPool::release(data_, capacity_); }
+
+        const char* data() const { return data_; }
+        std::string_view view() const { return {data_, size_}; }
+        size_t size() const { return size_; }
+        bool hasRoom(size_t count) const { return capacity_ - size_ >= count; }
+        void reserve(size_t capacity) {
+            if (capacity > capacity_)
+                rebuild(capacity, size_, 0, {});
+        }
+        // Appends text, which may lie in these values.
+        void append(std::string_view text) {
+            if (capacity_ - size_ < text.size())
+                rebuild(std::max(capacity_ * 2, size_ + text.size()), size_, 0, text);
+            else if (!text.empty())
+                std::memcpy(data_ + size_, text.data(), text.size());
+            size_ += text.size();
+        }
+        // Replaces `count` bytes at `offset` by text, which may lie in these values.
+        void replace(size_t offset, size_t count, std::string_view text) {
+            rebuild(std::max(capacity_, size_ - count + text.size()), offset, count, text);
+            size_ = size_ - count + text.size();
+        }
+
+    private:
+        // Moves the values into a new block of `capacity` bytes with `text` in place of the `count`
+        // bytes at `offset` (the size is the caller's to set), then gives the old block back.
+        void rebuild(size_t capacity, size_t offset, size_t count, std::string_view text);
+
+        char* data_ = nullptr;
+        size_t size_ = 0;
+        size_t capacity_ = 0;
+    };
 
     std::string text_;
     std::vector<AttributeSlot, KVPoolAllocator<AttributeSlot>> attributes_;
-    std::basic_string<char, std::char_traits<char>, KVPoolAllocator<char>> values_;
+    Values values_;
+    uint64_t heldNames_ = 0;
     Children children_;
     KVNode* parent_ = nullptr;
 };

@@ -26,6 +26,13 @@ std::string utf8(const UnicodeString& s) {
     return s.toUTF8String(out);
 }
 
+// The text that the document writes of one of its nodes.
+std::string saved(const KVDocument& doc, const KVNode* node) {
+    std::ostringstream out;
+    doc.save(out, node);
+    return out.str();
+}
+
 // Steps through a whole document; the error's text, or "" when it is well formed.
 std::string checkDocument(const std::string& xml) {
     std::istringstream in(xml);
@@ -365,6 +372,73 @@ TEST(KVDocument, WritesUtf8ValuesWithBadBytesReplaced) {
                          "\xF0\x9F\x98\x80\xEF\xBF\xBD &gt;\"&#13;</r>");
     EXPECT_EQ(root->getAttribute(name("a")), UnicodeString::fromUTF8("x\xEF\xBF\xBDy\xC3\xA9\xEF\xBF\xBEz\t\"&"));
     EXPECT_EQ(root->getTextValue(), UnicodeString::fromUTF8("\xF0\x9F\x98\x80\xEF\xBF\xBD >\"\r"));
+}
+
+// A byte that needs an escape is found at any place of a value of any length, whether the
+// element's other values need none or some, and values that need none arrive whole.
+TEST(KVDocument, EscapesEachByteThatNeedsItWhereverItLies) {
+    const struct {
+        char byte;
+        const char* written;
+    } specials[] = {{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\r', "&#13;"},
+                    {'\x01', "\xEF\xBF\xBD"}, {'\x1F', "\xEF\xBF\xBD"}, {'\xE9', "\xEF\xBF\xBD"}};
+    for (size_t length = 0; length <= 20; ++length) {
+        const std::string plain(length, 'v');
+        KVPtr<KVDocument> doc(new KVDocument);
+        KVNode* root = doc->appendChild(doc->createElement(name("r")));
+        root->setAttributeUtf8(name("p"), plain);
+        root->setAttributeUtf8(name("q"), plain + "~");
+        EXPECT_EQ(saved(*doc, root), "<r p=\"" + plain + "\" q=\"" + plain + "~\"/>");
+        for (size_t at = 0; at < length; ++at) {
+            for (const auto& special : specials) {
+                std::string value = plain;
+                value[at] = special.byte;
+                KVNode* e = root->appendChild(doc->createElement(name("e")));
+                e->setAttributeUtf8(name("p"), plain);
+                e->setAttributeUtf8(name("q"), value);
+                EXPECT_EQ(saved(*doc, e), "<e p=\"" + plain + "\" q=\"" + plain.substr(0, at) + special.written +
+                                         plain.substr(at + 1) + "\"/>")
+                    << "length " << length << ", byte " << int(special.byte) << " at " << at;
+            }
+        }
+    }
+}
+
+// Attributes of many names, some of whose numbers share the bits the element tracks its names
+// by: each is added once and replaced where it lies, whatever names came before it.
+TEST(KVDocument, SetsAndReplacesAttributesOfManyNames) {
+    KVPtr<KVDocument> doc(new KVDocument);
+    KVNode* root = doc->appendChild(doc->createElement(name("r")));
+    constexpr int kNames = 150;
+    for (int i = 0; i < kNames; ++i)
+        root->setAttributeUtf8(name(("n" + std::to_string(i)).c_str()), std::to_string(i));
+    for (int i = 0; i < kNames; i += 3)
+        root->setAttributeUtf8(name(("n" + std::to_string(i)).c_str()), "r" + std::to_string(i));
+    ASSERT_EQ(root->getAttributeCount(), size_t(kNames));
+    std::string expected = "<r";
+    for (int i = 0; i < kNames; ++i) {
+        const std::string value = (i % 3 == 0 ? "r" : "") + std::to_string(i);
+        expected += " n" + std::to_string(i) + "=\"" + value + "\"";
+        EXPECT_EQ(root->getAttribute(name(("n" + std::to_string(i)).c_str())), u(value));
+    }
+    EXPECT_EQ(saved(*doc, root), expected + "/>");
+}
+
+// Names of every length up to past what the writer keeps of a name, written twice each (the second
+// time from what it kept), with names that need escapes among them.
+TEST(KVDocument, WritesNamesOfAnyLengthAgainTheSame) {
+    KVPtr<KVDocument> doc(new KVDocument);
+    KVNode* root = doc->appendChild(doc->createElement(name("r")));
+    std::string expected = "<r>";
+    for (size_t length = 1; length <= 40; ++length) {
+        const std::string text = std::string(length - 1, 'n') + (length % 2 ? "&" : "m");
+        const std::string written = std::string(length - 1, 'n') + (length % 2 ? "&amp;" : "m");
+        for (int twice = 0; twice < 2; ++twice) {
+            root->appendChild(doc->createElement(name(text.c_str())))->setAttributeUtf8(name(text.c_str()), "1");
+            expected += "<" + written + " " + written + "=\"1\"/>";
+        }
+    }
+    EXPECT_EQ(saved(*doc, root), expected + "</r>");
 }
 
 TEST(KVDocument, SavesOneNodeWithTheNamespaceItNeeds) {

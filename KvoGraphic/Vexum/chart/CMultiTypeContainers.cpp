@@ -20,69 +20,75 @@ using KvoCommon::KVValue;
 
 namespace {
 
-template <class Number>
-std::string_view digits(std::string& scratch, Number n) {
-    char text[32];
-    scratch.assign(text, std::to_chars(text, text + sizeof text, n).ptr);
-    return scratch;
-}
+// Makes the UTF-8 text that an attribute of each value type gets (the text form of the KVValue
+// that stands for it): numbers and colours on the stack, other texts in a reused string, or the
+// held text itself. A text stays valid until the next one is made.
+class AttributeText {
+public:
+    std::string_view operator()(int v) { return digits(int32_t(v)); }
+    std::string_view operator()(unsigned int v) { return digits(v); }
+    std::string_view operator()(short v) { return digits(int32_t(v)); }
+    std::string_view operator()(unsigned short v) { return digits(int32_t(v)); }
+    std::string_view operator()(double v) { return scratch_ = formatDoubleText(v); }
+    std::string_view operator()(float v) { return digits(v); }
+    // The texts of the shared names KV_NAME_TRUE and KV_NAME_FALSE.
+    std::string_view operator()(bool v) { return v ? "true" : "false"; }
+    std::string_view operator()(const std::string& v) { return v; }
+    // "#RRGGBB" with upper-case digits, as the colour's text form writes it.
+    std::string_view operator()(const KvoCommon::KVColor& v) {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        number_[0] = '#';
+        for (size_t i = 0; i < 6; ++i)
+            number_[6 - i] = kHex[(v.getRGB() >> (4 * i)) & 0xFu];
+        return {number_, 7};
+    }
+    std::string_view operator()(const icu::UnicodeString& v) {
+        scratch_.clear();
+        return v.toUTF8String(scratch_);
+    }
+    // The length's number in points; a unit it was made with is not consulted.
+    std::string_view operator()(const KvoCommon::KVLength& v) { return withSuffix(put(v.getValue()), u"pt"); }
+    // A real number is written as KVValue::toString writes it: its digits, then its unit's suffix.
+    std::string_view operator()(const KVValue& v) {
+        if (v.getKind() != KvoCommon::KV_VALUE_REAL) {
+            scratch_.clear();
+            return v.toString().toUTF8String(scratch_);
+        }
+        return real(v.getRealValue(), v.getUnit());
+    }
+    std::string_view operator()(const CMultiTypeContainers::HeldValue& v) {
+        return v.other() ? (*this)(*v.other()) : real(v.real(), v.unit());
+    }
+    template <class T>
+    std::string_view operator()(const std::unique_ptr<T>& v) {
+        return (*this)(*v);
+    }
 
-std::string_view utf8(std::string& scratch, const icu::UnicodeString& text) {
-    scratch.clear();
-    return text.toUTF8String(scratch);
-}
+private:
+    // A double's shortest form takes at most 24 bytes, and a unit's suffix at most 5.
+    static constexpr size_t kNumberRoom = 32;
+    static constexpr size_t kSuffixRoom = 8;
 
-// The UTF-8 text that an attribute of each value type gets (the text form of the KVValue that
-// stands for it): made in `scratch`, or the held text itself.
-std::string_view attributeText(std::string& s, int v) { return digits(s, int32_t(v)); }
-std::string_view attributeText(std::string& s, unsigned int v) { return digits(s, v); }
-std::string_view attributeText(std::string& s, short v) { return digits(s, int32_t(v)); }
-std::string_view attributeText(std::string& s, unsigned short v) { return digits(s, int32_t(v)); }
-std::string_view attributeText(std::string& s, double v) { return s = formatDoubleText(v); }
-std::string_view attributeText(std::string& s, float v) { return digits(s, v); }
-// The texts of the shared names KV_NAME_TRUE and KV_NAME_FALSE.
-std::string_view attributeText(std::string&, bool v) { return v ? "true" : "false"; }
-std::string_view attributeText(std::string&, const std::string& v) { return v; }
-// "#RRGGBB" with upper-case digits, as the colour's text form writes it.
-std::string_view attributeText(std::string& s, const KvoCommon::KVColor& v) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    s.assign("#000000");
-    for (size_t i = 0; i < 6; ++i)
-        s[6 - i] = kHex[(v.getRGB() >> (4 * i)) & 0xFu];
-    return s;
-}
-std::string_view attributeText(std::string& s, const icu::UnicodeString& v) { return utf8(s, v); }
-// The length's number in points; a unit it was made with is not consulted.
-std::string_view attributeText(std::string& s, const KvoCommon::KVLength& v) {
-    digits(s, v.getValue());
-    s += "pt";
-    return s;
-}
-// A real number is written as KVValue::toString writes it: its digits, then its unit's suffix.
-std::string_view realText(std::string& s, float number, KvoCommon::KVValueUnitType unit) {
-    digits(s, number);
-    for (const char16_t* suffix = KvoCommon::getUnitSuffix(unit); *suffix; ++suffix)
-        s += static_cast<char>(*suffix);
-    return s;
-}
-std::string_view attributeText(std::string& s, const KVValue& v) {
-    if (v.getKind() != KvoCommon::KV_VALUE_REAL)
-        return utf8(s, v.toString());
-    return realText(s, v.getRealValue(), v.getUnit());
-}
+    template <class Number>
+    char* put(Number n) {
+        return std::to_chars(number_, number_ + kNumberRoom, n).ptr;
+    }
+    template <class Number>
+    std::string_view digits(Number n) {
+        return {number_, static_cast<size_t>(put(n) - number_)};
+    }
+    std::string_view real(float number, KvoCommon::KVValueUnitType unit) {
+        return withSuffix(put(number), KvoCommon::getUnitSuffix(unit));
+    }
+    std::string_view withSuffix(char* end, const char16_t* suffix) {
+        for (const char* last = number_ + kNumberRoom + kSuffixRoom; *suffix && end < last; ++suffix)
+            *end++ = static_cast<char>(*suffix);
+        return {number_, static_cast<size_t>(end - number_)};
+    }
 
-std::string_view attributeText(std::string& s, const CMultiTypeContainers::HeldValue& v) {
-    return v.other() ? attributeText(s, *v.other()) : realText(s, v.real(), v.unit());
-}
-
-template <class T>
-std::string_view heldText(std::string& scratch, const T& v) {
-    return attributeText(scratch, v);
-}
-template <class T>
-std::string_view heldText(std::string& scratch, const std::unique_ptr<T>& v) {
-    return attributeText(scratch, *v);
-}
+    char number_[kNumberRoom + kSuffixRoom];
+    std::string scratch_;
+};
 
 }  // namespace
 
@@ -104,10 +110,9 @@ KvoCommon::KVPtr<KvoCommon::KVNode>& CMultiTypeContainers::writeAttributes(
 
 void CMultiTypeContainers::writeAttributes(KvoCommon::KVNode& element) const {
     element.reserveAttributes(entries_.size());
-    std::string scratch;
-    const auto write = [&element, &scratch](const Entry& entry) {
-        element.setAttributeUtf8(entry.name->shared,
-                                 std::visit([&scratch](const auto& v) { return heldText(scratch, v); }, entry.value));
+    AttributeText text;
+    const auto write = [&element, &text](const Entry& entry) {
+        element.setAttributeUtf8(entry.name->shared, std::visit(text, entry.value));
     };
     if (sorted_) {
         for (const Entry& entry : entries_)
