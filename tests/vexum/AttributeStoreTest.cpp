@@ -1,3 +1,4 @@
+#include <charconv>
 #include <cmath>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -233,6 +234,28 @@ TEST(AttributeWriter, SetsTagByTagNameByNameInTheirTextForms) {
     EXPECT_EQ(&lengths.writeAttributes(element), &element);
     EXPECT_EQ(element->getAttribute(KVNameTable::getSharedNameEnum(Utf8String("x"))), u"10pt");
     EXPECT_EQ(element->getAttributes()[0].second, KVNameTable::getSharedNameString(KV_NAME_TRUE));
+}
+
+// Reals are written in their shortest form, whether they are whole numbers of thousandths below
+// 10^4 (which are written without the general algorithm) or not.
+TEST(AttributeWriter, WritesRealsInTheirShortestForm) {
+    const double reals[] = {0,      -0.0,    0.001,     0.0005, 0.075,   90.075, 9999.999,  10000, 100000,
+                            -227,   227,     1e-7,      123.4567, 0.1 + 0.2, 1e6,  -0.5,   4095.5,    -9999.999,
+                            8191.999, 0.1,  1.0 / 3.0, HUGE_VAL, -HUGE_VAL};
+    const auto shortest = [](auto v) {
+        char text[64];
+        return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
+    };
+    for (const double real : reals) {
+        const auto f = static_cast<float>(real);
+        CMultiTypeContainers store;
+        store.set(f, "a");
+        store.set(KVLength(f), "b");
+        store.set(KVValue(real, KV_UNIT_PERCENT), "c");
+        const std::string percent = shortest(KVValue(real, KV_UNIT_PERCENT).getRealValue());
+        EXPECT_EQ(written(store), "<e a=\"" + shortest(f) + "\" b=\"" + shortest(f) + "pt\" c=\"" + percent + "%\"/>")
+            << real;
+    }
 }
 
 TEST(FormatDouble, SixDigitsWithoutExponents) {
