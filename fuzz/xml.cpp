@@ -1,13 +1,17 @@
 // Feeds arbitrary bytes to the XML readers. Contract: reading the root and stepping through the
 // whole document either succeed or raise KVError with a common-library XML code; the root probe
-// finds a root exactly when reading the root succeeds; steps end with
-// STEP_END; depths never go below 0; nothing crashes.
+// finds a root exactly when reading the root succeeds; a root read by the parser itself (no
+// encoding given) is the root that libxml2 reads (encoding UTF-8 given), for ASCII data without
+// NUL bytes or an encoding declaration; steps end with STEP_END; depths never go below 0;
+// nothing crashes.
+#include <algorithm>
 #include <cstdint>
 #include <sstream>
 #include <string>
 
 #include "common/KVCommonErrors.h"
 #include "common/KVError.h"
+#include "common/KVNameTable.h"
 #include "common/KVXmlUtil.h"
 #include "fuzz/FuzzContract.h"
 
@@ -18,6 +22,25 @@ namespace {
 
 void requireXmlCode(const KVError& e) {
     require(e.getCode() == KV_ERROR_XML_PARSE || e.getCode() == KV_ERROR_XML_NO_ROOT);
+}
+
+// The root's names and its attributes of the names the fuzzer's seeds use, or the error code.
+std::string rootAsRead(const std::string& bytes, const UnicodeString& encoding) {
+    std::istringstream in(bytes);
+    try {
+        const KVPtr<KVXmlParser> root = KVXmlUtil::getRootParser(&in, UnicodeString(), encoding);
+        std::string read = std::to_string(root->getLocalName().getEnum()) + " " +
+                           std::to_string(root->getNamespace().getEnum());
+        for (const char16_t* attribute : {u"x", u"y", u"dx", u"dy", u"width", u"height", u"a"}) {
+            std::string value;
+            root->getAttributeValue(KVName(), KVNameTable::getSharedNameEnum(UnicodeString(attribute))).toUTF8String(value);
+            read += " " + value;
+        }
+        return read;
+    } catch (const KVError& e) {
+        requireXmlCode(e);
+        return "error";
+    }
 }
 
 }  // namespace
@@ -37,6 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         requireXmlCode(e);
         require(!found);
     }
+
+    // libxml2 reads such data alike whether it is told the encoding or detects it.
+    const bool asciiWithoutEncoding =
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return c > 0 && static_cast<unsigned char>(c) < 0x80; }) &&
+        bytes.find("encoding") == std::string::npos;
+    if (asciiWithoutEncoding)
+        require(rootAsRead(bytes, UnicodeString()) == rootAsRead(bytes, UNICODE_STRING_SIMPLE("UTF-8")));
 
     std::istringstream in(bytes);
     KVPtr<KVXmlParser> parser = KVXmlUtil::createXmlParser(&in, UnicodeString(), UnicodeString());

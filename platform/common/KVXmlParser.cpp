@@ -1,6 +1,7 @@
 #include "common/KVXmlParser.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <deque>
 #include <libxml/parser.h>
@@ -124,6 +125,114 @@ public:
 
 private:
     xmlParserCtxtPtr context_ = nullptr;
+};
+
+// The root element's start tag read from a document's first piece without libxml2, when the
+// piece holds it in a plain form that libxml2 reads without a message and without changing a
+// byte: the declaration exactly as kPlainDeclaration or none, white space, then a start tag
+// whose element and attribute names are ASCII letters, digits, '_', '-' and '.' (no prefix),
+// whose values are printable ASCII without '&' and '<', whose attributes are distinct, and whose
+// namespace declaration, if any, names one of the namespaces the readers know. Anything else
+// (a byte-order mark, a DOCTYPE, a comment, entity references, white space to normalise in a
+// value, a start tag that the piece cuts) is left to libxml2.
+class PlainRootReader {
+public:
+    explicit PlainRootReader(std::string_view piece) : text_(piece) {}
+
+    // The root's start event, or false when the piece holds no plain start tag.
+    bool read(Event& root) {
+        if (text_.starts_with("<?xml")) {
+            if (!text_.starts_with(kPlainDeclaration))
+                return false;
+            at_ = kPlainDeclaration.size();
+        }
+        skipSpace();
+        if (!take('<') || !name(root.localName))
+            return false;
+        std::string ns;
+        bool declared = false;
+        for (;;) {
+            const bool spaced = skipSpace();
+            if (take('>'))
+                break;
+            if (take('/')) {
+                if (take('>'))
+                    break;
+                return false;
+            }
+            Attribute a;
+            if (!spaced || !name(a.localName) || (skipSpace(), !take('=')) || (skipSpace(), !value(a.value)))
+                return false;
+            if (a.localName == "xmlns") {
+                if (declared || !isKnownNamespace(a.value))
+                    return false;
+                declared = true;
+                ns = std::move(a.value);
+                continue;
+            }
+            for (const Attribute& before : root.attributes)
+                if (before.localName == a.localName)
+                    return false;
+            root.attributes.push_back(std::move(a));
+        }
+        root.step = KVXmlParser::STEP_START_ELEMENT;
+        root.ns = std::move(ns);
+        return true;
+    }
+
+private:
+    static constexpr std::string_view kPlainDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+    static bool isNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+    static bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+    static bool isKnownNamespace(const std::string& uri) {
+        static const std::array<std::string, 3> known = {utf8(KVNameTable::SVG_NAMESPACE),
+                                                         utf8(KVNameTable::MATHML_NAMESPACE),
+                                                         utf8(KVNameTable::VEXUM_NAMESPACE)};
+        return std::find(known.begin(), known.end(), uri) != known.end();
+    }
+
+    bool take(char c) {
+        if (at_ < text_.size() && text_[at_] == c) {
+            ++at_;
+            return true;
+        }
+        return false;
+    }
+    bool skipSpace() {
+        const size_t start = at_;
+        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r'))
+            ++at_;
+        return at_ > start;
+    }
+    bool name(std::string& out) {
+        const size_t start = at_;
+        if (at_ >= text_.size() || !isNameStart(text_[at_]))
+            return false;
+        while (at_ < text_.size() && isNameChar(text_[at_]))
+            ++at_;
+        out.assign(text_.substr(start, at_ - start));
+        return true;
+    }
+    bool value(std::string& out) {
+        if (at_ >= text_.size() || (text_[at_] != '"' && text_[at_] != '\''))
+            return false;
+        const char quote = text_[at_++];
+        const size_t start = at_;
+        for (; at_ < text_.size() && text_[at_] != quote; ++at_) {
+            const char c = text_[at_];
+            if (c < 0x20 || c > 0x7E || c == '&' || c == '<')
+                return false;
+        }
+        if (at_ >= text_.size())
+            return false;
+        out.assign(text_.substr(start, at_ - start));
+        ++at_;
+        return true;
+    }
+
+    std::string_view text_;
+    size_t at_ = 0;
 };
 
 }  // namespace
@@ -360,6 +469,19 @@ struct KVXmlParser::Events {
         return context;
     }
 
+    // Reads the root's start tag from the first piece when it is plain, as the parser would have
+    // read it, and stops there.
+    bool readPlainRoot(std::string_view piece) {
+        Event root;
+        if (!PlainRootReader(piece).read(root))
+            return false;
+        root.depth = depth++;
+        push(std::move(root));
+        stoppedAtRoot = true;
+        finished = true;
+        return true;
+    }
+
     // Hands the next piece of the stream to the parser; past the read limit, an error instead.
     void feed() {
         char piece[kPieceSize];
@@ -381,6 +503,8 @@ struct KVXmlParser::Events {
             pushError(UnicodeString(u"Cannot read the XML data"));
             return;
         }
+        if (!context && rootOnly && encoding.empty() && readPlainRoot(std::string_view(piece, static_cast<size_t>(got))))
+            return;
         const MessageRouting routing(this, onContextFreeError);
         if (!context && encoding.empty() && got > 0 && !mayBeginDocument(static_cast<unsigned char>(piece[0]))) {
             pushError(UnicodeString(u"line 1: Start tag expected, '<' not found"));

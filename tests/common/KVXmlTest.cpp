@@ -185,6 +185,82 @@ TEST(KVXmlUtil, ReadsTheRootAndNoMoreThanItNeeds) {
     EXPECT_EQ(local, KVName(KV_NAME_MATH));
 }
 
+// What reading a document's root gives: its names and the values of the attributes of names
+// "a" to "d" in no namespace, or the damage. A parser given an encoding leaves the whole read to
+// libxml2; without one, it reads a plain start tag itself.
+std::string rootAsRead(const std::string& xml, const char* encoding) {
+    std::istringstream in(xml);
+    try {
+        const KVPtr<KVXmlParser> root = KVXmlUtil::getRootParser(&in, UnicodeString(), u(encoding));
+        std::string read = std::to_string(root->getLocalName().getEnum()) + " " +
+                           std::to_string(root->getNamespace().getEnum());
+        for (const char* attribute : {"a", "b", "c", "d"})
+            read += std::string(" ") + attribute + "=" + utf8(root->getAttributeValue(KVName(), name(attribute)));
+        EXPECT_THROW(root->step(), KVError) << "a step after the root";
+        return read;
+    } catch (const KVError& e) {
+        return std::string("error ") + e.what();
+    }
+}
+
+// A root read without libxml2 gives what libxml2 gives, for plain start tags and for every form
+// near them that libxml2 refuses, reports, changes or reads differently.
+TEST(KVXmlParser, PlainRootsReadAsLibxml2ReadsThem) {
+    name("r");
+    const struct {
+        std::string xml;
+        bool read;
+    } cases[] = {
+        {"<r/>", true},
+        {"<r>", true},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r a=\"1\" b='x\"y' c = \"&#62;>\" d=''/>", true},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><chart xmlns=\"urn:kvographic:vexum\" a=\"2cm\">", true},
+        {" \t\r\n<r a=\"1\">", true},
+        {"<r a=\"1\" b=\"x'y\"\n\t/>", true},
+        {"<r-1._x a=\"1\"></r-1._x>", true},
+        {"<r a=\"1\"b=\"2\"/>", false},
+        {"<r a=\"1\" a=\"2\"/>", false},
+        {"<r a=\"1\" xmlns=\"urn:kvographic:vexum\" xmlns=\"urn:kvographic:vexum\"/>", false},
+        {"<r xmlns=\"http://www.w3.org/XML/1998/namespace\"/>", false},
+        {"<r xmlns=\"http://www.w3.org/2000/xmlns/\"/>", false},
+        {"<r xmlns=\"a b\"/>", false},
+        {"<r xmlns=\"relative\" a=\"1\"/>", true},
+        {"<r xmlns=\"\" a=\"1\"/>", true},
+        {"<r a=\"x&amp;y\" b=\"&#x41;\"/>", true},
+        {"<r a=\"x&y\"/>", false},
+        {"<r a=\"x\ty\nz\"/>", true},
+        {"<r a=\"x<y\"/>", false},
+        {"<r a=\"\xC3\xA9\"/>", true},
+        {"<r a=\"\xE9\"/>", false},
+        {"<r a=1/>", false},
+        {"<r a=\"1/>", false},
+        {"<r a/>", false},
+        {"<r/ >", false},
+        {"<r /a=\"1\">", false},
+        {"<1r/>", false},
+        {"<-r/>", false},
+        {"<p:r xmlns:p=\"urn:p\" p:a=\"1\"/>", true},
+        {"<p:r/>", false},
+        {"<r xml:lang=\"en\" a=\"1\"/>", true},
+        {"<?xml version='1.0' encoding='UTF-8'?><r a=\"1\"/>", true},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><r a=\"1\"/>", true},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r a=\"\xE9\"/>", true},
+        {"<?xml version=\"1.1\" encoding=\"UTF-8\"?><r a=\"1\"/>", true},
+        {" <?xml version=\"1.0\" encoding=\"UTF-8\"?><r/>", false},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", false},
+        {"<!DOCTYPE r [<!ATTLIST r a CDATA \"fixed\">]><r b=\"1\"/>", true},
+        {"<!-- c --><r a=\"1\"/>", true},
+        {"\xEF\xBB\xBF<r a=\"1\"/>", true},
+        {"<r a=\"1\" ", true},
+        {"<r a=\"" + std::string(300, 'x') + "\"/>", true},
+    };
+    for (const auto& c : cases) {
+        const std::string itself = rootAsRead(c.xml, "");
+        EXPECT_EQ(itself, rootAsRead(c.xml, "UTF-8")) << c.xml;
+        EXPECT_EQ(!itself.starts_with("error"), c.read) << c.xml << ": " << itself;
+    }
+}
+
 // Data whose first byte begins no document in any encoding the parser detects is refused at the
 // first step; the encoded forms and leading white space still read.
 TEST(KVXmlParser, FirstByteOfADocument) {
