@@ -322,6 +322,61 @@ TEST(XlsSharedStrings, StringsAcrossContinueRecords) {
               (std::vector<UnicodeString>{u"Alpha", u"Bet\u0101", u"\u65E5n\u00E9", u"End", u"Next"}));
 }
 
+TEST(XlsSharedStrings, AStringOverManyContinueRecords) {
+    // 1000 characters: 5 in the SST, then 7 a CONTINUE, each CONTINUE switching between 8-bit
+    // (Latin letters) and 16-bit characters (Cyrillic ones), with empty CONTINUEs among them; the
+    // last CONTINUE goes on with a string of its own.
+    constexpr int kCount = 1000;
+    const auto character = [](int i, bool wide) { return char16_t(wide ? 0x0430 + i % 26 : 'a' + i % 26); };
+    UnicodeString expected;
+    ByteBuilder sst = sstHead();
+    sst.le16(kCount).u8(0x00);
+    for (int i = 0; i < 5; ++i) {
+        sst.u8(uint8_t(character(i, false)));
+        expected.append(character(i, false));
+    }
+    BiffBuilder records;
+    records.record(0x00FC, sst);
+    bool wide = true;
+    for (int i = 5; i < kCount; wide = !wide) {
+        ByteBuilder piece = ByteBuilder().u8(wide ? 0x01 : 0x00);
+        for (const int end = std::min(i + 7, kCount); i < end; ++i) {
+            expected.append(character(i, wide));
+            wide ? piece.le16(character(i, wide)) : piece.u8(uint8_t(character(i, wide)));
+        }
+        if (i == kCount)
+            latin(piece, "after");
+        records.record(0x003C, piece);
+        if (i % 3 == 0)
+            records.record(0x003C, ByteBuilder());
+    }
+    ProbeReader reader;
+    readGlobals(reader, records);
+    EXPECT_EQ(sharedTexts(reader), (std::vector<UnicodeString>{expected, u"after"}));
+}
+
+TEST(XlsSharedStrings, TableStopsAtTheJoinedRecordLimit) {
+    // One string fills each record; the CONTINUE that would take the table's data past the limit
+    // is not part of it, and the globals loop goes on after it.
+    constexpr uint32_t kRecordData = 8224;
+    const auto string = [](uint32_t bytes, char c) {
+        ByteBuilder b = ByteBuilder().le16(uint16_t(bytes - 3)).u8(0x00);
+        return b.bytes(std::vector<uint8_t>(bytes - 3, uint8_t(c)));
+    };
+    const uint32_t continues = (kBiffJoinedRecordLimit - kRecordData) / kRecordData;
+    BiffBuilder records;
+    records.record(0x00FC, sstHead().bytes(string(kRecordData - 8, 'a').data()));
+    for (uint32_t i = 0; i <= continues; ++i)
+        records.record(0x003C, string(kRecordData, char('b' + i % 24)));
+    font(records, 200, "After");
+    ProbeReader reader;
+    readGlobals(reader, records);
+    const std::vector<SST>& strings = reader.globals_.sharedStrings;
+    ASSERT_EQ(strings.size(), continues + 1);
+    EXPECT_EQ(strings.back().text[0], char16_t('b' + (continues - 1) % 24));
+    EXPECT_EQ(reader.globals_.getFontCount(), 1u);
+}
+
 TEST(XlsSharedStrings, RichTextAndFarEastData) {
     // A rich string whose characters end with the SST record and whose runs follow in a CONTINUE
     // (read from its first byte); then a string with runs and far-east data in one record.
@@ -359,6 +414,8 @@ TEST(XlsSharedStrings, BrokenTablesEndWithTheEntryBeingFilledEmpty) {
     latin(halfHeader, "one").le16(6);  // the option byte would be in the next record
     ByteBuilder halfCharacter;
     latin(halfCharacter, "one").le16(2).u8(0x01).le16('a').u8('b');  // half of the second character
+    ByteBuilder optionByteOnly;
+    latin(optionByteOnly, "one").le16(3).u8(0).text("t");  // goes on in a CONTINUE of its option byte alone
     ByteBuilder halfRun;
     latin(halfRun, "one").le16(1).u8(0x08).le16(2).text("r").le16(0).le16(1).le16(1);  // a run and a half
     Case cases[] = {
@@ -368,6 +425,12 @@ TEST(XlsSharedStrings, BrokenTablesEndWithTheEntryBeingFilledEmpty) {
          {u"one"}},
         {"character split",
          BiffBuilder().record(0x00FC, sstWith(halfCharacter)).record(0x003C, ByteBuilder().u8(0).u8('c')),
+         {u"one", u""}},
+        {"option byte only",
+         BiffBuilder()
+             .record(0x00FC, sstWith(optionByteOnly))
+             .record(0x003C, ByteBuilder().u8(0))
+             .record(0x003C, ByteBuilder().u8(0).text("wo")),
          {u"one", u""}},
         {"run split",
          BiffBuilder().record(0x00FC, sstWith(halfRun)).record(0x003C, ByteBuilder().le16(2)),

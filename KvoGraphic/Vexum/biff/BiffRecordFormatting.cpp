@@ -1,5 +1,5 @@
-// The formatting half of the globals: FONT, FORMAT over the built-in number formats, XF, PALETTE
-// and the shared-string table, and the font attributes handed out as common-library values.
+// The formatting half of the globals: FONT, FORMAT over the built-in number formats, XF and
+// PALETTE, and the font attributes handed out as common-library values.
 #include <algorithm>
 
 #include "KvoGraphic/Vexum/biff/BiffRecord.h"
@@ -174,73 +174,6 @@ int BiffRecord::GetPalette() {
         const uint32_t at = kData + 2 + 4 * i;
         globals_.palette.emplace_back(uint32_t(record_.GetByte(at)) << 16 | uint32_t(record_.GetByte(at + 1)) << 8 |
                                       record_.GetByte(at + 2));
-    }
-    return skipWith(kStatusContinue);
-}
-
-int BiffRecord::GetSST() {
-    if (!holds(8))
-        return skipWith(kStatusContinue);
-    record_.JoinContinues();
-    const KvoCommon::KVByteView r(record_.getRecordBytes());
-    const uint32_t end = kData + record_.getRecordLength();
-    uint32_t position = kData + 8;  // after the total and unique string counts
-    // Room for the unique strings announced, as many as the table can hold (each takes at least
-    // its 3-byte header).
-    globals_.sharedStrings.reserve(
-        globals_.sharedStrings.size() + std::min<uint32_t>(r.le32(kData + 4), (end - position) / 3));
-    // Where the data of the next joined CONTINUE starts: the strings before it are read straight
-    // from the record's bytes.
-    const std::span<const uint32_t> continues = record_.getContinueOffsets();
-    size_t nextContinue = 0;
-    // Each pass reads one string; a string that the table does not hold whole, or whose header or
-    // a run of which is split across records, ends it.
-    while (position < end) {
-        const uint16_t count = r.le16(position);
-        const uint8_t options = r.u8(position + 2);
-        uint32_t header = 3;
-        uint16_t runCount = 0;
-        uint32_t farEastSize = 0;
-        if (options & 0x08) {
-            runCount = r.le16(position + header);
-            header += 2;
-        }
-        if (options & 0x04) {
-            farEastSize = r.le32(position + header);
-            header += 4;
-        }
-        while (nextContinue < continues.size() && continues[nextContinue] <= position)
-            ++nextContinue;
-        const uint64_t runsAt = uint64_t(position) + header + uint64_t(count) * (options & 0x01 ? 2 : 1);
-        const uint64_t stringEnd = runsAt + 4ull * runCount + farEastSize;
-        if (stringEnd <= end && (nextContinue == continues.size() || stringEnd <= continues[nextContinue])) {
-            SST& entry = globals_.sharedStrings.emplace_back();
-            entry.runCount = runCount;
-            record_.getUnicode(entry.text, options, count, position + 3);
-            entry.runs.reserve(runCount);
-            for (uint64_t at = runsAt; entry.runs.size() < runCount; at += 4)
-                entry.runs.push_back(STRUN{r.le16(at), r.le16(at + 2)});
-            position = uint32_t(stringEnd);
-            continue;
-        }
-        if (header > end - position || record_.isSplitByContinue(position, header))
-            break;
-        // The entry that ends the table keeps no text.
-        SST& entry = globals_.sharedStrings.emplace_back();
-        entry.runCount = runCount;
-        position += header;
-        if (record_.getContinuedUnicode(entry.text, options, count, position) < count) {
-            entry.text.remove();
-            break;
-        }
-        for (; entry.runs.size() < runCount && 4 <= end - position && !record_.isSplitByContinue(position, 4);
-             position += 4)
-            entry.runs.push_back(STRUN{r.le16(position), r.le16(position + 2)});
-        if (entry.runs.size() < runCount || farEastSize > end - position) {
-            entry.text.remove();
-            break;
-        }
-        position += farEastSize;
     }
     return skipWith(kStatusContinue);
 }

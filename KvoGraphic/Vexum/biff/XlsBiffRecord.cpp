@@ -1,15 +1,16 @@
 #include "KvoGraphic/Vexum/biff/XlsBiffRecord.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
+#include "KvoGraphic/Vexum/biff/XlsCharacters.h"
 #include "common/OleStream.h"
 
 namespace KvoGraphicVexum {
 
 void XlsBiffRecord::SetStream(KvoCommon::OleStream* stream) {
     stream_ = stream;
+    delivered_ = 0;
     available_ = 0;
     current_ = 0;
     type_ = length_ = 0;
@@ -31,7 +32,18 @@ uint32_t XlsBiffRecord::GetData() {
         available_ += n;
         delivered += n;
     }
+    delivered_ += delivered;
     return delivered;
+}
+
+uint64_t XlsBiffRecord::getDataLeft() const {
+    if (ended_)
+        return 0;
+    const uint64_t size = stream_ ? stream_->size() : 0;
+    const uint64_t inStream = size - std::min(size, delivered_);
+    if (!ready_)
+        return available_ + inStream;
+    return isJoined_ ? length_ + available_ + inStream : available_ - kHeaderSize + inStream;
 }
 
 bool XlsBiffRecord::nextRecordFits() {
@@ -118,25 +130,16 @@ uint32_t XlsBiffRecord::getUnicode(UnicodeString& out, uint8_t flags, uint16_t c
 }
 
 uint32_t XlsBiffRecord::appendCharacters(UnicodeString& out, KvoCommon::KVByteView characters, uint32_t width) {
-    uint32_t take = uint32_t(characters.size() / width);
-    const uint32_t appended = take;
-    const uint8_t* bytes = characters.data();
-    // In chunks of a buffer, which the loops fill a block at a time.
-    while (take > 0) {
-        char16_t chunk[256];
-        const uint32_t n = std::min<uint32_t>(take, std::size(chunk));
-        if (width == 2) {
-            for (uint32_t i = 0; i < n; ++i)
-                chunk[i] = char16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
-        } else {
-            for (uint32_t i = 0; i < n; ++i)
-                chunk[i] = bytes[i];
-        }
-        out.append(chunk, int32_t(n));
-        bytes += n * width;
-        take -= n;
-    }
-    return appended;
+    const uint64_t count = characters.size() / width;
+    const int32_t length = out.length();
+    if (count == 0 || count > uint64_t(std::numeric_limits<int32_t>::max() - length))
+        return 0;
+    char16_t* buffer = out.getBuffer(length + int32_t(count));
+    if (!buffer)
+        return 0;  // a bogus string, or no memory
+    widenCharacters(buffer + length, characters, width);
+    out.releaseBuffer(length + int32_t(count));
+    return uint32_t(count);
 }
 
 size_t XlsBiffRecord::firstContinueFrom(uint32_t offset) const {
@@ -162,6 +165,15 @@ bool XlsBiffRecord::isSplitByContinue(uint32_t offset, uint32_t size) const {
 uint32_t XlsBiffRecord::getContinuedUnicode(UnicodeString& out, uint8_t options, uint32_t count,
                                            uint32_t& offset) const {
     const uint64_t end = ready_ ? kHeaderSize + uint64_t(length_) : 0;
+    // The characters are written into out's buffer, opened once with room for as many as the
+    // record can still hold (each takes at least a byte).
+    const uint64_t room = std::min<uint64_t>(count, offset < end ? end - offset : 0);
+    const int32_t length = out.length();
+    if (room == 0 || room > uint64_t(INT32_MAX - length))
+        return 0;
+    char16_t* buffer = out.getBuffer(length + int32_t(room));
+    if (!buffer)
+        return 0;
     size_t next = firstContinueFrom(offset);  // the first CONTINUE starting at or after offset
     const KvoCommon::KVByteView record = recordView();
     uint32_t width = options & 0x01 ? 2 : 1;
@@ -180,12 +192,13 @@ uint32_t XlsBiffRecord::getContinuedUnicode(UnicodeString& out, uint8_t options,
             break;
         // The characters lie inside the record: they are read from its bytes as they stand.
         const KvoCommon::KVByteView characters = record.sub(offset, std::min<uint64_t>(held, count - appended) * width);
-        const uint32_t take = appendCharacters(out, characters, width);
+        const uint32_t take = widenCharacters(buffer + length + appended, characters, width);
         if (take == 0)
             break;
         offset += take * width;
         appended += take;
     }
+    out.releaseBuffer(length + int32_t(appended));
     return appended;
 }
 

@@ -145,6 +145,10 @@ public:
     uint32_t getContinuedUnicode(UnicodeString& out, uint8_t options, uint32_t count, uint32_t& offset) const;
     // Bytes taken by the optional fields and count characters.
     static uint32_t getUnicodeLength(uint8_t flags, uint16_t count);
+    // Bytes from the ready record's data on to the end of the stream (those of the window, then
+    // those the stream has not delivered yet): more than that record and the records after it can
+    // hold together. 0 once the data has ended.
+    uint64_t getDataLeft() const;
 
 private:
     // The record type the dispatchers switch on: BOF (0x0809) becomes 0x09, the BIFF3/4 numbers
@@ -155,8 +159,8 @@ private:
             return 0x800 | low;
         return high & 0x11 ? uint32_t(high & 0x11) << 8 | low : low;
     }
-    // Appends the characters of width 1 (Latin-1) or 2 (UTF-16LE) bytes that characters holds;
-    // returns their number.
+    // Appends the characters of width 1 (Latin-1) or 2 (UTF-16LE) bytes that characters holds,
+    // written into out's buffer at once; returns their number.
     static uint32_t appendCharacters(UnicodeString& out, KvoCommon::KVByteView characters, uint32_t width);
     // GetRecord for a record that is not whole in the window, after a join and at the end.
     int nextRecord();
@@ -194,6 +198,7 @@ private:
 
     std::array<uint8_t, kBiffWindowSize> window_{};
     KvoCommon::OleStream* stream_ = nullptr;
+    uint64_t delivered_ = 0;  // bytes the stream has delivered since SetStream
     uint32_t available_ = 0;  // unconsumed bytes, from the current record on
     uint32_t current_ = 0;    // window position of the current record's header
     uint32_t type_ = 0;

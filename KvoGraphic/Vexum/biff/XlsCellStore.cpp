@@ -65,8 +65,13 @@ bool XlsCellStore::insert(const XlsCell& cell) {
         return insertInteger(cell.row, cell.column, cell.xfIndex, cell.type, cell.intValue);
     case XlsCell::kText:
         entry.value = uint32_t(texts_.size());
-        texts_.push_back(SST{cell.text, uint32_t(cell.runs.size()), cell.runs});
+    {
+        SST& text = texts_.emplace_back();
+        text.text = cell.text;
+        text.runCount = uint32_t(cell.runs.size());
+        text.runs = cell.runs;
         break;
+    }
     default:
         break;
     }
