@@ -305,6 +305,17 @@ TEST(XlsCells, TheStoreKeepsCellsInsideDimensionsAndRows) {
                    .eof());
     EXPECT_EQ(cellAt(bare, 0, 0), nullptr);
 
+    // A later DIMENSIONS record holds for the row whose cells came before it too.
+    ProbeReader shrunk;
+    readSheet(shrunk, {},
+              worksheet(BiffBuilder()
+                            .record(0x0203, numberRecord(3, 0, 1.0))
+                            .record(0x0200, ByteBuilder().le32(0).le32(3).le16(0).le16(10).le16(0))
+                            .record(0x0203, numberRecord(3, 1, 2.0)),
+                        {3}));
+    EXPECT_NE(cellAt(shrunk, 3, 0), nullptr);
+    EXPECT_EQ(cellAt(shrunk, 3, 1), nullptr);
+
     // A subclass stores a cell of its own making; the store gives it its place.
     HookStoreReader hook;
     read(hook, globals({0}).append(worksheet(BiffBuilder().record(0x0081, {0, 0}), {3})));

@@ -65,17 +65,18 @@ XlsCell makeCell(uint16_t row, uint16_t column, uint16_t xf, XlsCell::Type type)
 
 // Defined first, inline: every cell goes through it.
 inline XlsRow* BiffRecord::rowForCell(uint16_t row, uint16_t column) {
+    // Cells of one row mostly come together: the row found last is looked at first. It lies inside
+    // the dimensions (a DIMENSIONS record leaves it), and the used range covers its row already.
+    // The used columns take in a row's cells when the cells move on to another row (leaveRow):
+    // its first and last cells are the ones that count.
+    if (lastRow_ && lastRow_->row == row)
+        return column < currentSheet_->dimEndColumn ? lastRow_ : nullptr;
     if (!currentSheet_)
         return nullptr;
     BiffSheetRecord& sheet = *currentSheet_;
     if (row >= sheet.dimEndRow || column >= sheet.dimEndColumn)
         return nullptr;
-    // Cells of one row mostly come together: the row found last is looked at first, and the used
-    // range covers its row already. The used columns take in a row's cells when the cells move on
-    // to another row (leaveRow): its first and last cells are the ones that count.
-    if (!lastRow_ || lastRow_->row != row)
-        return enterRow(sheet, row);
-    return lastRow_;
+    return enterRow(sheet, row);
 }
 
 // Rows and dimensions.
@@ -83,26 +84,31 @@ inline XlsRow* BiffRecord::rowForCell(uint16_t row, uint16_t column) {
 int BiffRecord::GetRow() {
     if (!holds(16))
         return skipWith(kStatusContinue);
-    XlsRow row;
-    row.row = record_.GetWord(kData);
-    row.firstColumn = record_.GetWord(kData + 2);
-    row.endColumn = record_.GetWord(kData + 4);
-    row.height = record_.GetWord(kData + 6);
-    const uint16_t options = record_.GetWord(kData + 12);
-    row.outlineLevel = options & 0x07;
-    row.collapsed = (options >> 4) & 1;
-    row.hidden = (options >> 5) & 1;
-    row.unsynced = (options >> 6) & 1;
-    row.hasXF = (options >> 7) & 1;
-    row.xfIndex = row.hasXF ? uint16_t(record_.GetWord(kData + 14) & 0x0FFF) : kDefaultRowXF;
-    row.cells.setSharedStrings(&globals_.sharedStrings);
-    const uint32_t key = row.row;
-    currentSheet_->rows.try_emplace(key, std::move(row));  // a repeated row keeps the first record
+    // The row is made in place; a repeated row keeps the first record.
+    const KvoCommon::KVByteView r(record_.getRecordBytes());
+    const uint16_t number = r.le16(kData);
+    const auto [at, added] = currentSheet_->rows.try_emplace(number);
+    if (added) {
+        XlsRow& row = at->second;
+        row.row = number;
+        row.firstColumn = r.le16(kData + 2);
+        row.endColumn = r.le16(kData + 4);
+        row.height = r.le16(kData + 6);
+        const uint16_t options = r.le16(kData + 12);
+        row.outlineLevel = options & 0x07;
+        row.collapsed = (options >> 4) & 1;
+        row.hidden = (options >> 5) & 1;
+        row.unsynced = (options >> 6) & 1;
+        row.hasXF = (options >> 7) & 1;
+        row.xfIndex = row.hasXF ? uint16_t(r.le16(kData + 14) & 0x0FFF) : kDefaultRowXF;
+        row.cells.setSharedStrings(&globals_.sharedStrings);
+    }
     return skipWith(kStatusContinue);
 }
 
 int BiffRecord::GetDimension() {
     if (holds(12)) {
+        leaveRow();  // the row found last was found inside the dimensions before these
         currentSheet_->dimFirstRow = record_.GetDword(kData);
         currentSheet_->dimEndRow = record_.GetDword(kData + 4);
         currentSheet_->dimFirstColumn = record_.GetWord(kData + 8);

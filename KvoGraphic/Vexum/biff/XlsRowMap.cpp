@@ -43,16 +43,24 @@ XlsRow& XlsRowMap::at(uint32_t key) {
     return found->second;
 }
 
-std::pair<XlsRowMap::iterator, bool> XlsRowMap::try_emplace(uint32_t key, XlsRow&& row) {
+template <class... Row>
+std::pair<XlsRowMap::iterator, bool> XlsRowMap::emplaceRow(uint32_t key, Row&&... row) {
     // Rows mostly come in ascending order: the end of the map is tried first.
     const iterator hint = !rows_.empty() && rows_.rbegin()->first < key ? rows_.end() : rows_.lower_bound(key);
     if (hint != rows_.end() && hint->first == key)
         return {hint, false};
-    const iterator inserted = rows_.emplace_hint(hint, key, std::move(row));
+    const iterator inserted = rows_.emplace_hint(hint, std::piecewise_construct, std::forward_as_tuple(key),
+                                                 std::forward_as_tuple(std::forward<Row>(row)...));
     inserted->second.cells.keepIn(rows_.get_allocator().pool.get());
     addSlot(key, inserted);
     return {inserted, true};
 }
+
+std::pair<XlsRowMap::iterator, bool> XlsRowMap::try_emplace(uint32_t key, XlsRow&& row) {
+    return emplaceRow(key, std::move(row));
+}
+
+std::pair<XlsRowMap::iterator, bool> XlsRowMap::try_emplace(uint32_t key) { return emplaceRow(key); }
 
 void XlsRowMap::addSlot(uint32_t key, iterator row) {
     if (rows_.size() == 1) {

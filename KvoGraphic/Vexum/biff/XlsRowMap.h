@@ -84,12 +84,15 @@ public:
     XlsRow& at(uint32_t key);
     const XlsRow& at(uint32_t key) const { return const_cast<XlsRowMap&>(*this).at(key); }
     // The row of key, inserted empty when there is none.
-    XlsRow& operator[](uint32_t key) { return try_emplace(key, XlsRow()).first->second; }
-    // Inserts row at key unless key holds a row already; the row of key and whether it was
-    // inserted.
+    XlsRow& operator[](uint32_t key) { return try_emplace(key).first->second; }
+    // Inserts row, or an empty row made in place, at key unless key holds a row already; the row
+    // of key and whether it was inserted.
     std::pair<iterator, bool> try_emplace(uint32_t key, XlsRow&& row);
+    std::pair<iterator, bool> try_emplace(uint32_t key);
 
 private:
+    template <class... Row>
+    std::pair<iterator, bool> emplaceRow(uint32_t key, Row&&... row);
     // Gives the inserted row at key a slot when the table covers key or can grow to it.
     void addSlot(uint32_t key, iterator row);
     void rebuildSlots();
