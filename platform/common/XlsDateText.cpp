@@ -18,6 +18,23 @@ struct CivilDate {
     int64_t day = 0;
 };
 
+// The month and day of each day of a year counted from 1 March, so that 29 February is the last
+// day and one table serves common and leap years.
+struct MonthDay {
+    uint8_t month, day;
+};
+struct MarchYear {
+    MonthDay days[366] = {};
+    constexpr MarchYear() {
+        constexpr uint8_t kLengths[] = {31, 30, 31, 30, 31, 31, 30, 31, 30, 31, 31, 29};  // March to February
+        size_t at = 0;
+        for (uint8_t m = 0; m < 12; ++m)
+            for (uint8_t d = 1; d <= kLengths[m]; ++d)
+                days[at++] = {static_cast<uint8_t>(m < 10 ? m + 3 : m - 9), d};
+    }
+};
+constexpr MarchYear kMarchYear{};
+
 // The proleptic Gregorian date `days` after 1 March of the year 0. Every serial falls after it, so
 // the arithmetic is unsigned and fits in 32 bits.
 CivilDate civilFromDays(uint32_t days) {
@@ -25,10 +42,10 @@ CivilDate civilFromDays(uint32_t days) {
     const uint32_t doe = days - era * 146097;
     const uint32_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
     const uint32_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const uint32_t mp = (5 * doy + 2) / 153;
+    const MonthDay monthDay = kMarchYear.days[doy];
     CivilDate date;
-    date.day = doy - (153 * mp + 2) / 5 + 1;
-    date.month = mp < 10 ? mp + 3 : mp - 9;
+    date.day = monthDay.day;
+    date.month = monthDay.month;
     date.year = yoe + era * 400 + (date.month <= 2 ? 1 : 0);
     return date;
 }

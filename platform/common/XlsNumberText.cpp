@@ -635,9 +635,8 @@ bool fractionParts(const XlsFormatSection& section, uint64_t digits, int count, 
     return true;
 }
 
-}  // namespace
-
-char16_t* writeGeneralAsItStands(double magnitude, int width, char16_t* out) {
+// writeGeneralAsItStands from the number's 15 digits.
+char16_t* writeGeneralFromDigits(double magnitude, int width, char16_t* out) {
     uint64_t digits = 0;
     int count = 0;
     int64_t exponent = 0;
@@ -672,6 +671,53 @@ char16_t* writeGeneralAsItStands(double magnitude, int width, char16_t* out) {
     std::copy_n(out + 1, own, out);
     out[own] = u'.';
     return out + count + 1;
+}
+
+}  // namespace
+
+char16_t* writeGeneralAsItStands(double magnitude, int width, char16_t* out) {
+    // A whole number, or one of up to six decimals, below 10^15 (as XlsDecimal::roundedDigits
+    // finds them): its whole digits, then the millionths without their trailing zeros.
+    if (magnitude < 1e15) {
+        auto whole = static_cast<uint64_t>(magnitude);
+        uint32_t millionths = 0;
+        const double scaled = magnitude * 1e6;
+        if (static_cast<double>(whole) != magnitude) {
+            const auto units = static_cast<uint64_t>(scaled);
+            if (!(scaled < 1e15) || static_cast<double>(units) != scaled || units == 0)
+                return writeGeneralFromDigits(magnitude, width, out);
+            whole = units / 1000000;
+            millionths = static_cast<uint32_t>(units - whole * 1000000);
+        }
+        const auto wholeDigits = static_cast<size_t>(decimalDigitCount(whole));
+        size_t decimals = 0;
+        if (millionths != 0) {
+            // At most five trailing zeros: strips of three, two and one take any number of them.
+            decimals = 6;
+            if (millionths % 1000 == 0) {
+                millionths /= 1000;
+                decimals -= 3;
+            }
+            if (millionths % 100 == 0) {
+                millionths /= 100;
+                decimals -= 2;
+            }
+            if (millionths % 10 == 0) {
+                millionths /= 10;
+                decimals -= 1;
+            }
+        }
+        if (static_cast<int>(wholeDigits + (decimals > 0 ? decimals + 1 : 0)) > width)
+            return nullptr;
+        writeDigits(whole, wholeDigits, out);
+        out += wholeDigits;
+        if (decimals == 0)
+            return out;
+        *out++ = u'.';
+        writeDigits(millionths, decimals, out);
+        return out + decimals;
+    }
+    return writeGeneralFromDigits(magnitude, width, out);
 }
 
 bool formatGeneral(double magnitude, int width, XlsText& out) {

@@ -82,6 +82,10 @@ TEST(XlsFormatString, GeneralFitsElevenCharactersOrTheCell) {
         {-1.0 / 3, "General", kWide, "-0.333333333"},  // the sign is not counted
         {1234.56789012, "", kWide, "1234.56789"},        // an empty code is General
         {12345678901.0, "General", kWide, "12345678901"},
+        {2.9999999999999996, "General", kWide, "3"},        // its millionths are whole: no point
+        {0.000001, "General", kWide, "0.000001"},
+        {1234.25, "General", kWide, "1234.25"},
+        {12345.123456, "General", kWide, "12345.12346"},  // six decimals that do not fit
         {99999999999.5, "General", kWide, "1E+11"},      // rounding adds a digit: E notation
         {0.000123456789, "General", kWide, "0.000123457"},
         {1.23456789e-05, "General", kWide, "1.23457E-05"},  // E notation keeps more digits
