@@ -277,6 +277,13 @@ TEST(FormatDouble, SixDigitsWithoutExponents) {
         {-HUGE_VAL, "-inf"},
         {0, "0"},
         {-0.0, "-0"},
+        {0.075, "0.075"},
+        {-0.001, "-0.001"},
+        {999.999, "999.999"},
+        {9999.99, "9999.99"},
+        {1234.567, "1234.57"},
+        {-9999.999, "-10000"},
+        {0.1 + 0.2, "0.3"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(formatDoubleText(c.value), c.text) << c.value;

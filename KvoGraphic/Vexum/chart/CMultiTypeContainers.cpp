@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -74,37 +72,12 @@ private:
     template <class Number>
     char* put(Number n) {
         if constexpr (std::is_floating_point_v<Number>) {
-            if (char* end = putThousandths(n))
+            if (char* end = writeThousandths(number_, n))
                 return end;
         }
         return std::to_chars(number_, number_ + kNumberRoom, n).ptr;
     }
-    // The shortest form of a number below 10^4 that is a whole number of thousandths (most
-    // lengths and percentages of a chart), without the general algorithm: its digits, and up to
-    // three decimals without trailing zeros. Such a number has no shorter form that reads back
-    // the same, and its fixed form is never longer than its exponent form. Null for any other
-    // number (negative zero included).
-    template <class Real>
-    char* putThousandths(Real v) {
-        if (!(std::fabs(v) < Real(10000)) || (v == 0 && std::signbit(v)))
-            return nullptr;
-        const long long thousandths = std::llround(v * Real(1000));
-        if (Real(thousandths) / Real(1000) != v)
-            return nullptr;
-        char* at = number_;
-        if (thousandths < 0)
-            *at++ = '-';
-        const auto magnitude = static_cast<unsigned>(std::llabs(thousandths));
-        at = std::to_chars(at, number_ + kNumberRoom, magnitude / 1000).ptr;
-        if (unsigned fraction = magnitude % 1000) {
-            *at++ = '.';
-            for (unsigned unit = 100; fraction != 0; unit /= 10) {
-                *at++ = static_cast<char>('0' + fraction / unit);
-                fraction %= unit;
-            }
-        }
-        return at;
-    }
+
     template <class Number>
     std::string_view digits(Number n) {
         return {number_, static_cast<size_t>(put(n) - number_)};

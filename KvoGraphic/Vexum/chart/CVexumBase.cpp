@@ -57,7 +57,7 @@ void CVexumBase::initHandler() {
 void CVexumBase::toXMLRoot(KVDocument& document) {
     if (suppressed_)
         return;
-    const KvoCommon::KVName vexum =
+    static const KvoCommon::KVName vexum =
         KvoCommon::KVNameTable::getSharedNameEnum(icu::UnicodeString(KvoCommon::KVNameTable::VEXUM_NAMESPACE));
     KVPtr<KVNode> root = document.createElement(vexum, KvoCommon::KVName(), name_->shared);
     attributes_.writeAttributes(root);

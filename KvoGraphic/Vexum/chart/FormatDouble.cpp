@@ -1,5 +1,6 @@
 #include "KvoGraphic/Vexum/chart/FormatDouble.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -28,6 +29,15 @@ std::string printed(double value, std::chars_format format, int precision) {
 std::string formatDoubleText(double value) {
     if (std::isnan(value) || value == HUGE_VAL)
         value = 0;
+    // A whole number of thousandths of at most six significant digits is its own "%g" text.
+    char thousandths[16];
+    if (char* end = writeThousandths(thousandths, value)) {
+        char* first = thousandths;
+        while (first < end && (*first < '1' || *first > '9'))
+            ++first;
+        if (std::count_if(first, end, [](char c) { return c >= '0' && c <= '9'; }) <= 6)
+            return std::string(thousandths, static_cast<size_t>(end - thousandths));
+    }
     const std::string text = printed(value, std::chars_format::general, 6);
     const size_t e = text.find('e');
     if (e == std::string::npos || e == 0)
