@@ -27,13 +27,17 @@ KVGraphicImage* make() {
     return new Image();
 }
 
+enum class Compound : bool { refused, taken };
+
 template <class Image>
-constexpr KVGraphicFormat format(KVGraphicType type, bool gzipFirst = false) {
-    return {type, &Image::checkFormat, &make<Image>, gzipFirst};
+constexpr KVGraphicFormat format(KVGraphicType type, bool gzipFirst = false, Compound compound = Compound::refused) {
+    return {type, &Image::checkFormat, &make<Image>, gzipFirst, compound == Compound::taken};
 }
 
 // One row per image class that the loader builds; a type without a row is an unknown format.
-// Gzip-compressed WMF, EMF, SVG and MathML data is read through the buffer's gzip switch.
+// Gzip-compressed WMF, EMF, SVG and MathML data is read through the buffer's gzip switch. A
+// compound file may be a workbook, or a PDF document, whose header may lie anywhere in the first
+// KiB.
 constexpr KVGraphicFormat kFormats[] = {
     format<KVGraphicBMP>(KVGRAPHIC_BMP),
     format<KVGraphicPNG>(KVGRAPHIC_PNG),
@@ -49,9 +53,9 @@ constexpr KVGraphicFormat kFormats[] = {
     format<KVGraphicEPS>(KVGRAPHIC_EPS),
     format<KVGraphicSVG>(KVGRAPHIC_SVG, true),
     format<KVGraphicMathML>(KVGRAPHIC_MATHML, true),
-    format<KVGraphicPDF>(KVGRAPHIC_PDF),
+    format<KVGraphicPDF>(KVGRAPHIC_PDF, false, Compound::taken),
     format<KVGraphicVexum>(KVGRAPHIC_VEXUM),
-    format<KVGraphicExcel>(KVGRAPHIC_EXCEL),
+    format<KVGraphicExcel>(KVGRAPHIC_EXCEL, false, Compound::taken),
 };
 
 constexpr KVGraphicType kAutodetectOrder[] = {

@@ -282,22 +282,23 @@ KVGraphicLoader::ImagePtr KVGraphicLoader::readImage(KVGraphicFileInfo* info, co
 }
 
 KVGraphicType KVGraphicLoader::checkFormatByType(KVGraphicCheckBuff& buffer, KVGraphicType type) {
-    const auto run = [&buffer](KVGraphicType t) {
+    const auto run = [&buffer](KVGraphicType t, bool compound) {
         const KVGraphicFormat* format = findGraphicFormat(t);
-        if (!format)
-            return KVGRAPHIC_NONE;  // no class reads this type (yet): its test accepts nothing
+        if (!format || (compound && !format->takesCompoundFiles))
+            return KVGRAPHIC_NONE;  // no class reads this type (yet), or its test refuses the data
         if (format->gzipFirst)
             buffer.checkGzip();
         return format->checkFormat(buffer);
     };
     if (isNamedType(type))
-        return run(type);
+        return run(type, false);
+    const bool compound = buffer.fill(kCompoundFileSignature.size()) && buffer.matches(0, kCompoundFileSignature);
     for (const KVGraphicType t : autodetectOrder()) {
         if (t == KVGRAPHIC_NONE) {
             buffer.checkGzip();
             continue;
         }
-        if (const KVGraphicType result = run(t))
+        if (const KVGraphicType result = run(t, compound))
             return result;
     }
     return KVGRAPHIC_NONE;

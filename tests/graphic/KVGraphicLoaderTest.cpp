@@ -9,6 +9,9 @@
 #include <sstream>
 
 #include "GraphicTestSupport.h"
+#include "KvoGraphic/KVGraphicCheckBuff.h"
+#include "KvoGraphic/KVGraphicFileInfo.h"
+#include "KvoGraphic/KVGraphicFormats.h"
 #include "KvoGraphic/KVGraphicRaster.h"
 #include "KvoGraphic/windows/ExternalLoaderRegistry.h"
 #include "common/KVDocument.h"
@@ -631,4 +634,45 @@ TEST(Loader, MediaConflictWinsOverMissingEoi) {
     auto image = loadBytes(loader, jpeg, &params);
     EXPECT_EQ(image->getGraphicType(), KVGRAPHIC_JPEG);
     EXPECT_EQ(image->getError().getCode(), 0x4F02);
+}
+
+// Autodetection tests data that begins with a compound file's signature only by the formats that
+// may take it: the format it finds is the one that running every test in order finds, since each
+// test it passes over refuses such data, whatever follows the signature.
+TEST(Loader, CompoundFilesAreTestedByTheFormatsThatMayTakeThem) {
+    const std::string signature(kCompoundFileSignature);
+    const std::string workbook = kvotest::toString(kvotest::readFile(kvotest::dataPath("xls/chart-one.xls")));
+    std::vector<std::string> inputs = {workbook, signature, signature + "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n",
+                                       workbook.substr(0, 512) + "%PDF-1.7\n" + workbook.substr(512)};
+    // Each other format's own start after the signature, and in place of what follows it.
+    for (const char* start : {"BM", "\xFF\xD8\xFF\xE0", "\x89PNG\r\n\x1a\n", "GIF89a", "II*", "MM\0*",
+                              "%!PS-Adobe-3.0 EPSF-3.0\n", "\x1F\x8B", "\xD7\xCD\xC6\x9A", "<svg", "<math", "<chart"}) {
+        inputs.push_back(signature + start + std::string(64, '\0'));
+        inputs.push_back(workbook.substr(0, 8) + start + workbook.substr(8 + std::string_view(start).size()));
+    }
+    for (const std::string& bytes : inputs) {
+        KVPtr<KVGraphicFileInfo> every(new KVGraphicFileInfo(UNICODE_STRING_SIMPLE("every")));
+        every->setLocalStream(new std::istringstream(bytes), true);
+        KVGraphicCheckBuff everyBuffer(every.get());
+        KVGraphicType inOrder = KVGRAPHIC_NONE;
+        for (const KVGraphicType t : autodetectOrder()) {
+            if (t == KVGRAPHIC_NONE) {
+                everyBuffer.checkGzip();
+                continue;
+            }
+            const KVGraphicFormat* format = findGraphicFormat(t);
+            if (!format)
+                continue;
+            if (format->gzipFirst)
+                everyBuffer.checkGzip();
+            const KVGraphicType found = format->checkFormat(everyBuffer);
+            EXPECT_TRUE(found == KVGRAPHIC_NONE || format->takesCompoundFiles) << t << " takes a compound file";
+            if (inOrder == KVGRAPHIC_NONE)
+                inOrder = found;
+        }
+        KVPtr<KVGraphicFileInfo> info(new KVGraphicFileInfo(UNICODE_STRING_SIMPLE("detected")));
+        info->setLocalStream(new std::istringstream(bytes), true);
+        KVGraphicCheckBuff buffer(info.get());
+        EXPECT_EQ(KVGraphicLoader::checkFormatByType(buffer, KVGRAPHIC_NONE), inOrder);
+    }
 }
