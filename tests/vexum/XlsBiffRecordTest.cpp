@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "KvoGraphic/Vexum/biff/XlsBiffRecord.h"
+#include "KvoGraphic/Vexum/biff/XlsCharacters.h"
 #include "KvoGraphic/Vexum/biff/XlsRecordType.h"
 #include "common/KWStreamIOobj.h"
 #include "common/OleCompFile.h"
@@ -235,6 +236,26 @@ TEST(XlsBiffRecord, DecodesUnicodeStringsWithinTheRecord) {
     EXPECT_EQ(XlsBiffRecord::getUnicodeLength(0x0D, 5), 16u);
     EXPECT_EQ(XlsBiffRecord::getUnicodeLength(0x00, 5), 5u);
     EXPECT_EQ(XlsBiffRecord::getUnicodeLength(0x01, 0xFFFF), 0x1FFFEu);
+}
+
+TEST(XlsBiffRecord, WidensCharactersOfEveryLength) {
+    // Latin-1 characters go in blocks of 8 and 16 with an overlapping last block: each length up
+    // to a few blocks, past a guard of units that must stay as they are.
+    std::vector<uint8_t> bytes(2 * 70);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(0x80 + i);
+    for (uint32_t width : {1u, 2u}) {
+        for (uint32_t count = 0; count <= 70; ++count) {
+            std::vector<char16_t> out(count + 1, u'#');
+            EXPECT_EQ(widenCharacters(out.data(), KvoCommon::KVByteView(bytes.data(), uint64_t(count) * width), width),
+                      count);
+            for (uint32_t i = 0; i < count; ++i) {
+                const char16_t expected = width == 1 ? bytes[i] : char16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
+                ASSERT_EQ(out[i], expected) << "width " << width << ", " << count << " characters, at " << i;
+            }
+            EXPECT_EQ(out[count], u'#') << "width " << width << ", " << count << " characters";
+        }
+    }
 }
 
 TEST(XlsBiffRecord, JoinsARecordWithItsContinueRecords) {

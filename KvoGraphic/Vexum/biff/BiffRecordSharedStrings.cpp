@@ -32,7 +32,7 @@ inline StringHeader headerAt(KvoCommon::KVByteView r, uint64_t position) {
         return header;
     header.count = r.le16(position);
     const uint8_t options = r.u8(position + 2);
-    header.width = options & 0x01 ? 2 : 1;
+    header.width = 1 + (options & 0x01);
     uint32_t size = kStringHeader;
     if (options & 0x0C) {  // rich text or far-east data: rarer
         if (options & 0x08) {

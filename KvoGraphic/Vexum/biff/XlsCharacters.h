@@ -44,8 +44,9 @@ inline uint32_t widenCharacters(char16_t* out, KvoCommon::KVByteView characters,
     // (overlapping the one before it), or one character at a time below a block.
     const uint32_t count = uint32_t(characters.size());
     if (count >= 16) {
-        for (uint32_t i = 0; i < count - 16; i += 16)
+        for (uint32_t i = 16; i < count - 16; i += 16)
             widenBlock<Bytes16, Units16>(out + i, bytes + i);
+        widenBlock<Bytes16, Units16>(out, bytes);
         widenBlock<Bytes16, Units16>(out + count - 16, bytes + count - 16);
     } else if (count >= 8) {
         widenBlock<Bytes8, Units8>(out, bytes);
