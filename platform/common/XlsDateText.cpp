@@ -162,9 +162,9 @@ char16_t* writeDateSection(const XlsFormatSection& section, double serial, const
     const int64_t days = totalSeconds / 86400;
     if (days > maxSerial)
         return nullptr;
-    const int64_t secondOfDay = totalSeconds - days * 86400;
+    const auto secondOfDay = static_cast<uint32_t>(totalSeconds - days * 86400);  // below 86400: 32-bit parts
     const CivilDate date = program.needsDate ? dateOfSerial(days, system) : CivilDate{};
-    const int64_t hour = secondOfDay / 3600;
+    const uint32_t hour = secondOfDay / 3600;
     const char16_t* text = program.text.data();
     for (const XlsWriteStep& step : program.steps) {
         switch (step.op) {

@@ -235,10 +235,25 @@ TEST(XlsFormatString, EveryWriterFillsAnyString) {
             EXPECT_EQ(utf8(*text), c.expected) << c.code << " " << c.number;
         }
     }
+    // A text section writes at the text's exact length, into whatever string the caller gives.
     const XlsFormatCode code = XlsFormatString::parse(u("\"<\"@\">\""));
-    UnicodeString text = u("a text longer than a fresh string holds in place");
-    EXPECT_TRUE(engine.formatText(text, code, text));
-    EXPECT_EQ(utf8(text), "<a text longer than a fresh string holds in place>");
+    const UnicodeString other = u(std::string(40, 'y'));
+    for (const char* value : {"", "short", "a text longer than a fresh string holds in place"}) {
+        const std::string expected = std::string("<") + value + ">";
+        UnicodeString fresh, longer(u(std::string(60, 'x'))), shorter(u("x")), small, shared(other), bogus;
+        small.getBuffer(1);
+        small.releaseBuffer(0);
+        UnicodeString readOnly(false, other.getBuffer(), other.length());
+        bogus.setToBogus();
+        for (UnicodeString* text : {&fresh, &longer, &shorter, &small, &shared, &readOnly, &bogus}) {
+            EXPECT_TRUE(engine.formatText(u(value), code, *text));
+            EXPECT_EQ(utf8(*text), expected) << value;
+        }
+        EXPECT_EQ(other, u(std::string(40, 'y')));  // the shared and aliased text is left as it was
+        UnicodeString same = u(value);
+        EXPECT_TRUE(engine.formatText(same, code, same));
+        EXPECT_EQ(utf8(same), expected);
+    }
 }
 
 TEST(XlsFormatString, FmtnumAndFmtstrReportTheSectionColour) {
