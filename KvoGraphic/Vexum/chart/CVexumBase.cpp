@@ -50,6 +50,8 @@ void CVexumBase::createChild(const RecordNode& node) {
 void CVexumBase::initHandler() {
     if (!record_)
         return;
+    // At most one child a child record, as a rule: the room is made once.
+    children_.reserve(record_->getChildren().size());
     createChildren(record_->getChildren());
     parse(record_->getRecord());
 }

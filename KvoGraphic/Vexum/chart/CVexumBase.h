@@ -70,6 +70,9 @@ public:
     const std::string& getName() const { return name_->text; }
     const CMultiTypeContainers::Name& getElementName() const { return *name_; }
     std::vector<CVexumBase*> getChildren() const;
+    // The children themselves, for a walk that adds none.
+    using Children = std::vector<std::unique_ptr<CVexumBase>, KvoCommon::KVPoolAllocator<std::unique_ptr<CVexumBase>>>;
+    const Children& childHandlers() const { return children_; }
     bool isSuppressed() const { return suppressed_; }
     void setSuppressed() { suppressed_ = true; }
 
@@ -98,7 +101,7 @@ private:
     // The element name, interned when the handler is made: handlers are made with names of
     // constant texts, which are found again by their address.
     const CMultiTypeContainers::Name* name_;
-    std::vector<std::unique_ptr<CVexumBase>, KvoCommon::KVPoolAllocator<std::unique_ptr<CVexumBase>>> children_;
+    Children children_;
     bool suppressed_ = false;
     // The records that the registry serves under this element's name, found at the first child.
     const std::vector<RegisteredChild>* registryChildren_ = nullptr;

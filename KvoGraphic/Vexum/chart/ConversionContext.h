@@ -37,7 +37,9 @@ public:
     // is run in the same walk. True.
     bool resolveAll();
 
-    const std::map<int32_t, std::unique_ptr<IResolver>>& getResolvers() const { return resolvers_; }
+    using Resolvers = std::map<int32_t, std::unique_ptr<IResolver>, std::less<int32_t>,
+                               KvoCommon::KVPoolAllocator<std::pair<const int32_t, std::unique_ptr<IResolver>>>>;
+    const Resolvers& getResolvers() const { return resolvers_; }
     CMultiTypeContainers& getStore() { return store_; }
 
     // True the first time a font index of a rich-text run is claimed in this conversion.
@@ -61,7 +63,7 @@ private:
     std::set<uint16_t> runFonts_;
     int32_t dataCellsLeft_ = kMaxSeriesDataEntries;
     int64_t mergedTextLeft_ = kMaxMergedLabelText;
-    std::map<int32_t, std::unique_ptr<IResolver>> resolvers_;  // destroyed before the store
+    Resolvers resolvers_;  // destroyed before the store
 };
 
 }  // namespace Vexum

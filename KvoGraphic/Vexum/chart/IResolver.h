@@ -1,4 +1,5 @@
 #pragma once
+#include "common/KVBlockPool.h"
 
 namespace Vexum {
 
@@ -9,6 +10,8 @@ class CVexumBase;
 class IResolver {
 public:
     virtual ~IResolver() = default;
+    // A conversion makes a few of them: they take pooled memory.
+    KVO_POOLED_ALLOCATION
     virtual bool addTarget(CVexumBase* handler) = 0;
     virtual bool addSource(CVexumBase* handler) = 0;
     virtual bool resolve() = 0;

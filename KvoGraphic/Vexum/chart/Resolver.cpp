@@ -1,6 +1,7 @@
 #include "KvoGraphic/Vexum/chart/Resolver.h"
 
-#include <map>
+#include <algorithm>
+#include <tuple>
 
 #include "KvoGraphic/Vexum/chart/CVexumBase.h"
 
@@ -12,7 +13,8 @@ namespace {
 // list rarely grows again.
 constexpr size_t kFirstHandlers = 16;
 
-void append(std::vector<CVexumBase*>& handlers, CVexumBase* handler) {
+template <class Handlers>
+void append(Handlers& handlers, CVexumBase* handler) {
     if (!handler)
         return;
     if (handlers.empty())
@@ -44,14 +46,25 @@ void Resolver::adoptFrom(CVexumBase& source) {
 }
 
 void Resolver::adoptOnePerIndex(const std::string& attribute) {
-    std::map<unsigned short, CVexumBase*> firstSource;
+    // The sources that carry the attribute, by value and then in registration order; the first of
+    // each value adopts.
+    struct Carrier {
+        unsigned short value;
+        size_t order;
+        CVexumBase* source;
+    };
+    std::vector<Carrier, KvoCommon::KVPoolAllocator<Carrier>> carriers;
+    carriers.reserve(sources_.size());
     for (size_t i = 0; i < sources_.size(); ++i) {
         unsigned short index = 0;
         if (sources_[i]->getAttributes().tryGet(index, attribute))
-            firstSource.emplace(index, sources_[i]);
+            carriers.push_back({index, i, sources_[i]});
     }
-    for (const auto& [index, source] : firstSource)
-        adoptFrom(*source);
+    std::sort(carriers.begin(), carriers.end(),
+              [](const Carrier& a, const Carrier& b) { return std::tie(a.value, a.order) < std::tie(b.value, b.order); });
+    for (size_t i = 0; i < carriers.size(); ++i)
+        if (i == 0 || carriers[i].value != carriers[i - 1].value)
+            adoptFrom(*carriers[i].source);
 }
 
 }  // namespace Vexum

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "KvoGraphic/Vexum/chart/IResolver.h"
+#include "common/KVBlockPool.h"
 
 namespace Vexum {
 
@@ -24,8 +25,9 @@ protected:
     void adoptOnePerIndex(const std::string& attribute);
 
     // Elements made while a rule runs may register more handlers, so the lists are walked by index.
-    std::vector<CVexumBase*> targets_;
-    std::vector<CVexumBase*> sources_;
+    using Handlers = std::vector<CVexumBase*, KvoCommon::KVPoolAllocator<CVexumBase*>>;
+    Handlers targets_;
+    Handlers sources_;
 };
 
 }  // namespace Vexum

@@ -75,10 +75,11 @@ void CCreateSeriesData::parseSeriesData(RecordReader& reader) {
 
 void CCreateSeriesData::appendToSeries(const CVexumBase& root) const {
     size_t i = 0;
-    for (CVexumBase* child : root.getChildren()) {
+    // Series take rows into their own children; the root's list does not change on the way.
+    for (const auto& child : root.childHandlers()) {
         if (i == rowSets_.size())
             return;
-        if (auto* series = dynamic_cast<CSeries*>(child))
+        if (auto* series = dynamic_cast<CSeries*>(child.get()))
             series->appendSeriesRows(rowSets_[i++]);
     }
 }

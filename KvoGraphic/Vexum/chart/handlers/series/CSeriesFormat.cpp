@@ -57,7 +57,7 @@ void CSeriesFormat::splitLinkedReferences(const RecordNode& ai) {
 std::unique_ptr<CVexumBase> CSeriesFormat::trigger() {
     auto series = std::make_unique<CSeries>(getWorkbook(), getContext());
     unsigned short index = 0;
-    for (CVexumBase* child : getChildren())
+    for (const auto& child : childHandlers())
         if (child->getName() == "dataformat")
             child->getAttributes().tryGet(index, "yi");  // a short DATAFORMAT gives no index
     buildRangeSeriesData(*series, index, linkedData_);
