@@ -12,10 +12,10 @@ namespace {
 
 using KvoCommon::KVByteView;
 
-KVByteView viewOf(const std::string& payload) { return KVByteView(payload.data(), payload.size()); }
+KVByteView viewOf(std::string_view payload) { return KVByteView(payload.data(), payload.size()); }
 
 // The bytes [offset, offset + count) that lie inside the payload.
-KVByteView range(const std::string& payload, int16_t offset, std::optional<size_t> count) {
+KVByteView range(std::string_view payload, int16_t offset, std::optional<size_t> count) {
     if (offset < 0)
         return {};
     return viewOf(payload).sub(uint64_t(offset), count ? uint64_t(*count) : UINT64_MAX);
@@ -24,7 +24,7 @@ KVByteView range(const std::string& payload, int16_t offset, std::optional<size_
 // The field of Size bytes at offset: the bytes that lie inside the payload in their places, the
 // others (before its start or past its end) zero.
 template <size_t Size>
-KVByteView field(const std::string& payload, int32_t offset, uint8_t (&bytes)[Size]) {
+KVByteView field(std::string_view payload, int32_t offset, uint8_t (&bytes)[Size]) {
     const int32_t skip = std::clamp<int32_t>(-offset, 0, int32_t(Size));
     const KVByteView inside = viewOf(payload).sub(uint64_t(offset + skip), Size - size_t(skip));
     std::copy(inside.begin(), inside.end(), bytes + skip);
@@ -44,7 +44,7 @@ uint64_t readAt(const KVByteView& view, uint64_t offset) {
 }
 
 template <size_t Size>
-uint64_t readField(const std::string& payload, int32_t offset) {
+uint64_t readField(std::string_view payload, int32_t offset) {
     // A field inside the payload, as most are, is read in place.
     if (offset >= 0 && size_t(offset) + Size <= payload.size())
         return readAt<Size>(viewOf(payload), uint64_t(offset));
@@ -59,7 +59,7 @@ const PayloadReader& PayloadReader::getInstance() {
     return reader;
 }
 
-uint64_t PayloadReader::readCut(const std::string& payload, int16_t offset, size_t size) {
+uint64_t PayloadReader::readCut(std::string_view payload, int16_t offset, size_t size) {
     switch (size) {
     case 1:
         return readField<1>(payload, offset);
@@ -72,18 +72,18 @@ uint64_t PayloadReader::readCut(const std::string& payload, int16_t offset, size
     }
 }
 
-double PayloadReader::readDouble(const std::string& payload, int16_t offset) const {
+double PayloadReader::readDouble(std::string_view payload, int16_t offset) const {
     const uint64_t bits = readField<8>(payload, offset);
     return normaliseDouble(static_cast<uint32_t>(bits), static_cast<uint32_t>(bits >> 32));
 }
 
-void PayloadReader::readBytes(std::string& out, const std::string& payload, int16_t offset,
+void PayloadReader::readBytes(std::string& out, std::string_view payload, int16_t offset,
                               std::optional<size_t> count) const {
     const KVByteView bytes = range(payload, offset, count);
     out.insert(0, reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-icu::UnicodeString PayloadReader::readUtf16Text(const std::string& payload, int16_t offset,
+icu::UnicodeString PayloadReader::readUtf16Text(std::string_view payload, int16_t offset,
                                                 std::optional<size_t> count) const {
     const KVByteView bytes = range(payload, offset, count);
     icu::UnicodeString text;
@@ -97,7 +97,7 @@ icu::UnicodeString PayloadReader::readUtf16Text(const std::string& payload, int1
     return text;
 }
 
-icu::UnicodeString PayloadReader::readCharacters(const std::string& payload, int16_t offset, size_t count,
+icu::UnicodeString PayloadReader::readCharacters(std::string_view payload, int16_t offset, size_t count,
                                                  bool sixteenBit) const {
     const KVByteView bytes = range(payload, offset, sixteenBit ? count * 2 : count);
     const uint64_t width = sixteenBit ? 2 : 1;

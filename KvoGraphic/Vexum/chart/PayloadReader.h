@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unicode/unistr.h>
 
 namespace Vexum {
@@ -15,28 +16,28 @@ public:
     // The shared reader (it holds no state).
     static const PayloadReader& getInstance();
 
-    uint8_t readU8(const std::string& payload, int16_t offset) const {
+    uint8_t readU8(std::string_view payload, int16_t offset) const {
         return static_cast<uint8_t>(read<1>(payload, offset));
     }
-    uint16_t readU16(const std::string& payload, int16_t offset) const {
+    uint16_t readU16(std::string_view payload, int16_t offset) const {
         return static_cast<uint16_t>(read<2>(payload, offset));
     }
-    uint32_t readU32(const std::string& payload, int16_t offset) const {
+    uint32_t readU32(std::string_view payload, int16_t offset) const {
         return static_cast<uint32_t>(read<4>(payload, offset));
     }
     // The IEEE double of 8 bytes, through normaliseDouble.
-    double readDouble(const std::string& payload, int16_t offset) const;
+    double readDouble(std::string_view payload, int16_t offset) const;
     // count bytes from offset (every byte to the end without a count), inserted in front of out.
-    void readBytes(std::string& out, const std::string& payload, int16_t offset,
+    void readBytes(std::string& out, std::string_view payload, int16_t offset,
                    std::optional<size_t> count = std::nullopt) const;
     // The bytes as UTF-16LE code units up to the first zero unit; an odd last byte is a unit
     // with a zero high byte.
-    icu::UnicodeString readUtf16Text(const std::string& payload, int16_t offset,
+    icu::UnicodeString readUtf16Text(std::string_view payload, int16_t offset,
                                      std::optional<size_t> count = std::nullopt) const;
 
     // A BIFF8 text of count characters from offset: 16-bit units (UTF-16LE) or 8-bit ones (the
     // first 256 code points, the "compressed" form), cut to the payload, up to the first zero.
-    icu::UnicodeString readCharacters(const std::string& payload, int16_t offset, size_t count, bool sixteenBit) const;
+    icu::UnicodeString readCharacters(std::string_view payload, int16_t offset, size_t count, bool sixteenBit) const;
 
     // The double of the words L (first four bytes) and H (last four): every finite value exactly,
     // zero without its sign, an infinity or NaN as an infinity (negative only for -infinity).
@@ -48,7 +49,7 @@ private:
     // The little-endian field of Size bytes at offset: read in place when it lies inside the
     // payload, as most fields do.
     template <size_t Size>
-    static uint64_t read(const std::string& payload, int16_t offset) {
+    static uint64_t read(std::string_view payload, int16_t offset) {
         if (offset < 0 || size_t(offset) + Size > payload.size())
             return readCut(payload, offset, Size);
         const auto* bytes = reinterpret_cast<const unsigned char*>(payload.data()) + offset;
@@ -58,7 +59,7 @@ private:
         return value;
     }
     // The same for a field that reaches outside the payload: the bytes outside read as zero.
-    static uint64_t readCut(const std::string& payload, int16_t offset, size_t size);
+    static uint64_t readCut(std::string_view payload, int16_t offset, size_t size);
 };
 
 }  // namespace Vexum

@@ -153,7 +153,7 @@ void putWord(const Put& put, const CVexumBase& handler, const Plan::Step& step, 
 // The field's bytes read as zero where they lie outside the payload, handed to put as the value
 // of its type.
 template <class Put>
-void readField(const Put& put, const CVexumBase& handler, const std::string& payload, const Plan::Step& step) {
+void readField(const Put& put, const CVexumBase& handler, std::string_view payload, const Plan::Step& step) {
     const PayloadReader& reader = PayloadReader::getInstance();
     const RecordFields::Field& field = *step.field;
     const int16_t at = field.offset;

@@ -6,7 +6,7 @@ namespace Vexum {
 
 RecordNode::RecordNode(RecordReader& reader, uint32_t depth, uint32_t id) {
     record_.id = id;
-    record_.payload = reader.readRecordBody();
+    record_.payload = reader.readRecordBody(padded_);
     reader.skipRecordBody();
     readChildren(reader, depth);
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "KvoGraphic/Vexum/chart/RecordReader.h"
@@ -14,14 +15,16 @@ namespace Vexum {
 class RecordNode {
 public:
     // A record as it lies in the data: its id and its payload (of the record's length; zero bytes
-    // are payload like any other).
+    // are payload like any other). The payload is a view of the reader's data, which the tree
+    // must not outlive, or of the node's own copy for a record cut short by the end of the data.
     struct Record {
         uint32_t id = 0;
-        std::string payload;
+        std::string_view payload;
     };
 
     // Reads the next record of the reader and, when a BEGIN follows it, everything up to the
     // matching END as its subtree. The reader then stands after that END (or after the record).
+    // The tree views the reader's data: the reader must outlive it.
     explicit RecordNode(RecordReader& reader) : RecordNode(reader, 0, reader.nextRecordId()) {}
 
     // A chart makes records by the hundred: they take pooled memory.
@@ -44,6 +47,8 @@ private:
     static void skipSubtree(RecordReader& reader);
 
     Record record_;
+    // The payload of a record cut short, padded with zero bytes.
+    std::string padded_;
     Children children_;
 };
 

@@ -47,18 +47,26 @@ uint32_t RecordReader::nextRecordId() {
 }
 
 std::string RecordReader::readRecordBody() {
+    std::string padded;
+    const std::string_view body = readRecordBody(padded);
+    if (body.data() != padded.data())
+        padded.assign(body);
+    return padded;
+}
+
+std::string_view RecordReader::readRecordBody(std::string& padded) {
     const uint16_t length = readU16();
     pending_ = false;
-    // A body that lies whole in the data is copied from it as it stands.
+    // A body that lies whole in the data is read in place.
     if (!ended_ && position_ <= bytes_.size() && bytes_.size() - position_ >= length) {
-        std::string payload(bytes_.data() + position_, length);
+        const std::string_view body(bytes_.data() + position_, length);
         position_ += length;
         sinceMark_ += length;
-        return payload;
+        return body;
     }
-    std::string payload;
-    readField(payload, length);
-    return payload;
+    padded.clear();
+    readField(padded, length);
+    return padded;
 }
 
 int64_t RecordReader::skipRecordBody() {

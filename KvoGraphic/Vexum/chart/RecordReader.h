@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "KvoGraphic/Vexum/chart/ChartRecordIds.h"
@@ -37,6 +38,10 @@ public:
     uint32_t nextRecordId();
     // The payload of the pending record (call after nextRecordId only).
     std::string readRecordBody();
+    // The same as a view: of the data itself when the payload lies whole in it, else of `padded`,
+    // which then holds the payload padded with zero bytes. The view lasts as long as the reader
+    // and `padded` do.
+    std::string_view readRecordBody(std::string& padded);
     // Drops the body of a pending record; returns the bytes since the mark and takes it anew.
     int64_t skipRecordBody();
     // Rewinds to the first byte of the record whose id was read last, without reading its body;

@@ -49,9 +49,10 @@ void CCreateSeriesData::parseSeriesData(RecordReader& reader) {
     if (!reader.atEnd()) {
         reader.pushBackRecord();
         CellMap* current = nullptr;
+        std::string padded;  // the payload of a record cut short
         for (id = reader.nextRecordId(); id != kEof && !reader.atEnd(); id = reader.nextRecordId()) {
             if (id == kSIIndex) {
-                const std::string payload = reader.readRecordBody();
+                const std::string_view payload = reader.readRecordBody(padded);
                 switch (PayloadReader::getInstance().readU8(payload, 0)) {
                 case 1:
                     current = &values_;
@@ -66,7 +67,7 @@ void CCreateSeriesData::parseSeriesData(RecordReader& reader) {
                     break;
                 }
             } else if (current && (id == kLabel || id == kNumber || id == kBlank || id == kBoolErr)) {
-                addCell(*current, id, reader.readRecordBody());
+                addCell(*current, id, reader.readRecordBody(padded));
             }
         }
     }
@@ -84,7 +85,7 @@ void CCreateSeriesData::appendToSeries(const CVexumBase& root) const {
     }
 }
 
-void CCreateSeriesData::addCell(CellMap& map, uint32_t id, const std::string& payload) {
+void CCreateSeriesData::addCell(CellMap& map, uint32_t id, std::string_view payload) {
     const PayloadReader& read = PayloadReader::getInstance();
     XlsCell cell;
     switch (id) {

@@ -36,7 +36,7 @@ private:
     using CellMap = std::map<CellKey, KvoGraphicVexum::XlsCell>;
 
     // Files the cell of a LABEL, NUMBER, BLANK or BOOLERR record in map.
-    static void addCell(CellMap& map, uint32_t id, const std::string& payload);
+    static void addCell(CellMap& map, uint32_t id, std::string_view payload);
     void buildRowSets();
 
     std::vector<SeriesRowSet> rowSets_;

@@ -36,20 +36,20 @@ bool CSeriesFormat::createChildren(const RecordNode::Children& children) {
 }
 
 void CSeriesFormat::splitLinkedReferences(const RecordNode& ai) {
-    const std::string& payload = ai.getRecord().payload;
+    const std::string_view payload = ai.getRecord().payload;
     if (payload.size() <= kHeadSize || !isReferenceList(static_cast<uint8_t>(payload[kHeadSize]))) {
-        linkedData_.push_back(payload);
+        linkedData_.emplace_back(payload);
         return;
     }
-    const std::string head = payload.substr(0, kHeadSize);
-    const std::string body = payload.substr(std::min(payload.size(), kHeadSize + kMemFuncSize));
+    const std::string_view head = payload.substr(0, kHeadSize);
+    const std::string_view body = payload.substr(std::min(payload.size(), kHeadSize + kMemFuncSize));
     // Each step moves the cursor past a token start or ends the walk.
     for (size_t cursor = 0; cursor < body.size(); ++cursor) {
         const uint8_t token = static_cast<uint8_t>(body[cursor]);
         if (!CTArea3D::isReferenceToken(token))
             continue;
         const size_t length = token == CTArea3D::kRef3D ? 7 : 11;
-        linkedData_.push_back(head + body.substr(cursor, length));
+        linkedData_.emplace_back(head).append(body.substr(cursor, length));
         cursor += length - 1;
     }
 }

@@ -22,7 +22,7 @@ VEXUM_RECORD_HANDLER_CONSTRUCTOR(CAlRuns, "alruns")
 bool CAlRuns::parse(const RecordNode::Record& record) {
     if (!RecordFields::read(*this, record, 2, kCount))
         return false;
-    const std::string& payload = record.payload;
+    const std::string_view payload = record.payload;
     const PayloadReader& in = PayloadReader::getInstance();
     const uint16_t count = in.readU16(payload, 0);
     // The fields of the runs the count announces and the payload holds whole (4 bytes each: the
