@@ -67,16 +67,12 @@ public:
     void reserve(size_t count) { entries_.reserve(entries_.size() + count); }
     bool empty() const { return entries_.empty(); }
     // Stores value under key without looking for a value of its type held there already: for a
-    // caller that knows there is none.
-    template <class T>
-    void add(const T& value, const Name& key) {
-        using Slot = std::variant_alternative_t<tagOf<T>(), Held>;
-        if constexpr (std::is_same_v<Slot, T> || std::is_same_v<Slot, HeldValue>)
-            push<tagOf<T>()>(key, value);
-        else
-            push<tagOf<T>()>(key, std::make_unique<T>(value));
-    }
+    // caller that knows there is none. InOrder: the caller also knows that the value comes after
+    // every value held in (type, name) order.
+    template <bool InOrder = false, class T>
+    void add(const T& value, const Name& key);
     // The same for a narrow string value.
+    template <bool InOrder = false>
     void addText(std::string_view text, const Name& key);
 
     // Stores value under name, over a value held already; the type must hold a value ("not found").
@@ -231,13 +227,14 @@ private:
         return a.name->text < b.name->text;
     }
     // Appends an entry; the entries stay known to be in order while each comes after the one before.
-    template <size_t Tag, class... Args>
+    template <size_t Tag, bool InOrder = false, class... Args>
     void push(const Name& key, Args&&... args) {
         if (entries_.capacity() == 0)
             entries_.reserve(kFirstCapacity);
         entries_.emplace_back(key, std::in_place_index<Tag>, std::forward<Args>(args)...);
         const size_t size = entries_.size();
-        sorted_ = sorted_ && (size < 2 || before(entries_[size - 2], entries_[size - 1]));
+        if constexpr (!InOrder)
+            sorted_ = sorted_ && (size < 2 || before(entries_[size - 2], entries_[size - 1]));
     }
     // Puts the entries in (tag, name) order; the first entry of a tag or a later one, after that.
     void sort() const;
@@ -251,8 +248,18 @@ private:
     mutable bool sorted_ = true;
 };
 
-inline void CMultiTypeContainers::addText(std::string_view text, const Name& key) {
-    push<tagOf<std::string>()>(key, text);
+template <bool InOrder, class T>
+void CMultiTypeContainers::add(const T& value, const Name& key) {
+    using Slot = std::variant_alternative_t<tagOf<T>(), Held>;
+    if constexpr (std::is_same_v<Slot, T> || std::is_same_v<Slot, HeldValue>)
+        push<tagOf<T>(), InOrder>(key, value);
+    else
+        push<tagOf<T>(), InOrder>(key, std::make_unique<T>(value));
+}
+
+template <bool InOrder>
+void CMultiTypeContainers::addText(std::string_view text, const Name& key) {
+    push<tagOf<std::string>(), InOrder>(key, text);
 }
 
 // Walks the entries of one type as (name, value) pairs.

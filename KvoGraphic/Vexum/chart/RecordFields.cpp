@@ -232,7 +232,8 @@ void readField(const Put& put, const CVexumBase& handler, std::string_view paylo
 }
 
 // Stores a field's value under its name: Checked through set, so that a value under a name held
-// already is dropped; else without looking for the name, for a store that holds none of the plan's.
+// already is dropped; else without looking for the name and after the values before it, for an
+// empty store filled in the plan's order.
 template <bool Checked>
 struct Put {
     CMultiTypeContainers& out;
@@ -242,13 +243,13 @@ struct Put {
         if constexpr (Checked)
             out.set(value, name);
         else
-            out.add(value, name);
+            out.add<true>(value, name);
     }
     void text(std::string_view word) const {
         if constexpr (Checked)
             out.set(std::string(word), name);
         else
-            out.addText(word, name);
+            out.addText<true>(word, name);
     }
 };
 

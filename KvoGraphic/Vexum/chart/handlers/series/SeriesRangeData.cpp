@@ -42,10 +42,22 @@ const XlsCell& cellAt(const CSeries& series, uint16_t sheet, uint32_t row, uint3
 // ascending within it, at most kMaxSeriesDataPoints and at most the chart's data cells left; a
 // walk that reads cells (spend) takes each from the chart's budget. visit gets the pair and
 // whether it is the first of its outer line (called as visit(outer, inner, lineStart)).
+// The cells that one walk of an area may visit at most.
+int32_t walkBudget(const ConversionContext* context) {
+    return context ? std::min(kMaxSeriesDataPoints, context->getDataCellsLeft()) : kMaxSeriesDataPoints;
+}
+
+// The cells that walkArea visits over an area: its cells, at most the walk's budget.
+size_t walkedCells(const ConversionContext* context, const CTArea3D& area) {
+    const auto span = [](uint32_t first, uint32_t last) { return last < first ? 0 : uint64_t(last - first) + 1; };
+    return size_t(std::min<uint64_t>(span(area.firstRow, area.lastRow) * span(area.firstColumn, area.lastColumn),
+                                     uint64_t(std::max(walkBudget(context), 0))));
+}
+
 template <class Visit>
 void walkArea(ConversionContext* context, bool spend, uint32_t outerFirst, uint32_t outerLast, uint32_t innerFirst,
               uint32_t innerLast, const Visit& visit) {
-    int32_t budget = context ? std::min(kMaxSeriesDataPoints, context->getDataCellsLeft()) : kMaxSeriesDataPoints;
+    int32_t budget = walkBudget(context);
     for (uint32_t outer = outerFirst; outer <= outerLast; ++outer)
         for (uint32_t inner = innerFirst; inner <= innerLast; ++inner) {
             if (budget-- == 0 || (spend && context && !context->takeDataCell()))
@@ -59,6 +71,7 @@ Cells readAreaCells(const CSeries& series, CSeries::DataKind kind, const std::st
     if (tokens.empty() || series.isFromCache(kind))
         return cells;
     const CTArea3D area(tokens);
+    cells.reserve(walkedCells(series.getContext(), area));
     walkArea(series.getContext(), true, area.firstRow, area.lastRow, area.firstColumn, area.lastColumn,
              [&](uint32_t row, uint32_t column, bool) { cells.push_back(cellAt(series, series.getSheet(kind), row, column)); });
     return cells;
