@@ -4,6 +4,12 @@
 
 namespace Vexum {
 
+namespace {
+
+constexpr size_t kFirstChildren = 8;
+
+}  // namespace
+
 RecordNode::RecordNode(RecordReader& reader, uint32_t depth, uint32_t id) {
     record_.id = id;
     record_.payload = reader.readRecordBody(padded_);
@@ -20,6 +26,8 @@ void RecordNode::readChildren(RecordReader& reader, uint32_t depth) {
         skipSubtree(reader);
         return;
     }
+    // Room for the children of most records at once; more grow the list as usual.
+    children_.reserve(kFirstChildren);
     // Each step reads one more record of the data, so the loop ends at the END or at the end.
     for (;;) {
         const uint32_t id = reader.nextRecordId();

@@ -5,8 +5,16 @@
 
 namespace Vexum {
 
+namespace {
+
+// The attributes that a font of the workbook gives.
+constexpr size_t kFontAttributes = 11;
+
+}  // namespace
+
 void CFont::fill(uint16_t ifont, const KvoGraphicVexum::BiffRecord& workbook) {
     CMultiTypeContainers& attributes = getAttributes();
+    attributes.reserve(kFontAttributes);
     attributes.set(static_cast<unsigned int>(ifont), "index");
     const KvoGraphicVexum::XlsFont* font = nullptr;
     workbook.getFontRecord(ifont, &font);
