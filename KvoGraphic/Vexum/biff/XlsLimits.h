@@ -13,7 +13,8 @@ inline constexpr uint32_t kBiffWindowSize = 20480;
 inline constexpr uint32_t kBiffColumnCount = 256;
 
 // Data bytes a record joined with its CONTINUE records may hold: a CONTINUE that would take the
-// joined data past it is not joined (it is presented as the next record).
+// joined data past it is not joined (it is presented as the next record). The shared-string
+// table, read record by record, ends before such a CONTINUE too.
 inline constexpr uint32_t kBiffJoinedRecordLimit = 16u << 20;
 
 // Font height in twips that cell display text assumes when an XF or its font is missing or the
