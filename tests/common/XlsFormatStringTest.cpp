@@ -133,6 +133,27 @@ TEST(XlsFormatString, DatesAndTimesOutsideTheFixture) {
     });
 }
 
+// The calendar across the leap rules of centuries and at both ends of the serials, and parts of
+// one digit or two.
+TEST(XlsFormatString, CalendarEdges) {
+    expectCases(XlsFormatString(), {
+        {36585, "yyyy-mm-dd", kWide, "2000-02-29"},              // a century divisible by 400 leaps
+        {73109, "yyyy-mm-dd", kWide, "2100-02-28"},
+        {73110, "yyyy-m-d ddd", kWide, "2100-3-1 Mon"},           // other centuries do not
+        {44196.999999999, "yyyy-mm-dd hh:mm:ss", kWide, "2021-01-01 00:00:00"},  // rounding carries the year
+        {44196.99999, "yyyy-mm-dd hh:mm:ss", kWide, "2020-12-31 23:59:59"},
+        {44205.5, "d/m/yy h", kWide, "9/1/21 12"},
+        {44209.4, "d/m/yy h", kWide, "13/1/21 9"},
+        {2958465.99999, "yyyy-mm-dd hh:mm:ss", kWide, "9999-12-31 23:59:59"},
+        {2958465.999999999, "yyyy-mm-dd", 4, "####"},             // rounds past 31 December 9999
+    });
+    expectCases(XlsFormatString(1), {
+        {0, "yyyy-mm-dd dddd", kWide, "1904-01-01 Friday"},
+        {2957003, "yyyy-mm-dd", kWide, "9999-12-31"},
+        {2957004, "yyyy-mm-dd", 3, "###"},
+    });
+}
+
 // Sections of '#'s, '0's and '0' decimals, of 0.00E+00 shape and fractions with a written
 // denominator are written from the number's 15 digits as an integer, or from one double product
 // where that lies clear of a half; at the edges of that (doubles just below a half that their 15
