@@ -45,37 +45,34 @@ XlsCellStore::Entries::const_iterator XlsCellStore::lowerBound(uint32_t column) 
     return std::ranges::lower_bound(entries_, column, {}, [](const Entry& e) { return uint32_t(e.column); });
 }
 
-bool XlsCellStore::insertSorted(const Entry& entry) {
-    const auto at = lowerBound(entry.column);
-    if (at != entries_.end() && at->column == entry.column)
-        return false;
-    entries_.insert(at, entry);
-    return true;
+XlsCellStore::Entry* XlsCellStore::placeSorted(uint16_t column) {
+    const auto at = lowerBound(column);
+    if (at != entries_.end() && at->column == column)
+        return nullptr;
+    return &*entries_.insert(at, Entry{});
 }
 
 bool XlsCellStore::insert(const XlsCell& cell) {
-    if (find(cell.column))
-        return false;
-    Entry entry = entryOf(cell.row, cell.column, cell.xfIndex, cell.type);
     switch (cell.type) {
     case XlsCell::kNumber:
         return insertNumber(cell.row, cell.column, cell.xfIndex, cell.numValue);
     case XlsCell::kShortInteger:
     case XlsCell::kInteger:
         return insertInteger(cell.row, cell.column, cell.xfIndex, cell.type, cell.intValue);
-    case XlsCell::kText:
-        entry.value = uint32_t(texts_.size());
-    {
+    case XlsCell::kText: {
+        Entry* entry = place(cell.row, cell.column, cell.xfIndex, cell.type);
+        if (!entry)
+            return false;
+        entry->value = uint32_t(texts_.size());
         SST& text = texts_.emplace_back();
         text.text = cell.text;
         text.runCount = uint32_t(cell.runs.size());
         text.runs = cell.runs;
-        break;
+        return true;
     }
     default:
-        break;
+        return place(cell.row, cell.column, cell.xfIndex, cell.type) != nullptr;
     }
-    return insertEntry(entry);
 }
 
 const XlsCellStore::Entry* XlsCellStore::search(uint32_t column) const {

@@ -49,22 +49,28 @@ public:
     bool insert(const XlsCell& cell);
     // Stores a text cell that shows shared string index.
     bool insertShared(uint16_t row, uint16_t column, uint16_t xfIndex, uint32_t index) {
-        Entry entry = entryOf(row, column, xfIndex, XlsCell::kText);
-        entry.value = index;
-        entry.sharedText = true;
-        return insertEntry(entry);
+        Entry* entry = place(row, column, xfIndex, XlsCell::kText);
+        if (!entry)
+            return false;
+        entry->value = index;
+        entry->sharedText = true;
+        return true;
     }
     // Stores a number cell, or an integer cell of type kShortInteger or kInteger, without making
     // an XlsCell.
     bool insertNumber(uint16_t row, uint16_t column, uint16_t xfIndex, double number) {
-        Entry entry = entryOf(row, column, xfIndex, XlsCell::kNumber);
-        entry.number = number;
-        return insertEntry(entry);
+        Entry* entry = place(row, column, xfIndex, XlsCell::kNumber);
+        if (!entry)
+            return false;
+        entry->number = number;
+        return true;
     }
     bool insertInteger(uint16_t row, uint16_t column, uint16_t xfIndex, int32_t type, uint32_t value) {
-        Entry entry = entryOf(row, column, xfIndex, type);
-        entry.value = value;
-        return insertEntry(entry);
+        Entry* entry = place(row, column, xfIndex, type);
+        if (!entry)
+            return false;
+        entry->value = value;
+        return true;
     }
 
     // Makes room for count entries; gives back the room the store holds beyond its entries when
@@ -109,26 +115,25 @@ public:
 private:
     // The empty text of entries that show none.
     static const SST& noText();
-    static Entry entryOf(uint16_t row, uint16_t column, uint16_t xfIndex, int32_t type) {
-        Entry entry{};
-        entry.row = row;
-        entry.column = column;
-        entry.xfIndex = xfIndex;
-        entry.type = uint8_t(type);
-        return entry;
-    }
     using Entries = std::vector<Entry, XlsPoolAllocator<Entry>>;
     // The position where column is or would be inserted.
     Entries::const_iterator lowerBound(uint32_t column) const;
-    // Cells mostly come in column order: one after the last is appended here, any other goes
-    // to its place by insertSorted.
-    bool insertEntry(const Entry& entry) {
-        if (!entries_.empty() && entries_.back().column >= entry.column)
-            return insertSorted(entry);
-        entries_.push_back(entry);
-        return true;
+    // The entry of a new cell at column, made in the store with its row, column, XF and type and
+    // a value of 0; null (nothing stored) when the column holds a cell already. Cells mostly come
+    // in column order: one after the last is appended here, any other goes to its place by
+    // placeSorted.
+    Entry* place(uint16_t row, uint16_t column, uint16_t xfIndex, int32_t type) {
+        Entry* entry =
+            !entries_.empty() && entries_.back().column >= column ? placeSorted(column) : &entries_.emplace_back();
+        if (entry) {
+            entry->row = row;
+            entry->column = column;
+            entry->xfIndex = xfIndex;
+            entry->type = uint8_t(type);
+        }
+        return entry;
     }
-    bool insertSorted(const Entry& entry);
+    Entry* placeSorted(uint16_t column);
     // find by a binary search.
     const Entry* search(uint32_t column) const;
 
