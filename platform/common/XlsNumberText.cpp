@@ -683,7 +683,7 @@ char16_t* writeGeneralAsItStands(double magnitude, int width, char16_t* out) {
         uint32_t millionths = 0;
         const double scaled = magnitude * 1e6;
         if (static_cast<double>(whole) != magnitude) {
-            const auto units = static_cast<uint64_t>(scaled);
+            const uint64_t units = scaled < 1e15 ? static_cast<uint64_t>(scaled) : 0;  // converted only where it fits
             if (!(scaled < 1e15) || static_cast<double>(units) != scaled || units == 0)
                 return writeGeneralFromDigits(magnitude, width, out);
             whole = units / 1000000;

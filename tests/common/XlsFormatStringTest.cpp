@@ -87,6 +87,7 @@ TEST(XlsFormatString, GeneralFitsElevenCharactersOrTheCell) {
         {1234.25, "General", kWide, "1234.25"},
         {12345.123456, "General", kWide, "12345.12346"},  // six decimals that do not fit
         {99999999999.5, "General", kWide, "1E+11"},      // rounding adds a digit: E notation
+        {369435907027389.6, "General", kWide, "3.69436E+14"},  // its millionths do not fit 64 bits
         {0.000123456789, "General", kWide, "0.000123457"},
         {1.23456789e-05, "General", kWide, "1.23457E-05"},  // E notation keeps more digits
         {1e-10, "General", kWide, "1E-10"},
