@@ -41,12 +41,13 @@ std::vector<uint32_t> remainingIds(RecordReader& reader) {
 
 TEST(RecordReader, ReadsIdThenBodyAndPutsTheLastRecordBack) {
     RecordReader reader = readerOf(BiffBuilder().record(0x1002, {1, 0, 2}).record(0x1033));
+    std::string padded;
     EXPECT_EQ(reader.nextRecordId(), 0x1002u);
     EXPECT_EQ(reader.pushBackRecord(), 2) << "the id rewound, the body left unread";
     EXPECT_EQ(reader.nextRecordId(), 0x1002u);
-    EXPECT_EQ(reader.readRecordBody(), std::string("\x01\x00\x02", 3));
+    EXPECT_EQ(reader.readRecordBody(padded), std::string("\x01\x00\x02", 3));
     EXPECT_EQ(reader.nextRecordId(), 0x1033u) << "a body read needs no skip";
-    EXPECT_EQ(reader.readRecordBody(), "");
+    EXPECT_EQ(reader.readRecordBody(padded), "");
     EXPECT_EQ(reader.getPosition(), 11u);
     EXPECT_FALSE(reader.atEnd());
     EXPECT_EQ(reader.nextRecordId(), 0u);
@@ -56,13 +57,14 @@ TEST(RecordReader, ReadsIdThenBodyAndPutsTheLastRecordBack) {
 TEST(RecordReader, FieldsPastTheEndReadAsZeroBytesAndTheReaderStaysEnded) {
     // A record announcing 6 payload bytes of which 2 are there.
     RecordReader reader(std::string("\x25\x10\x06\x00\xAA\xBB", 6));
+    std::string padded;
     EXPECT_EQ(reader.nextRecordId(), 0x1025u);
-    EXPECT_EQ(reader.readRecordBody(), std::string("\xAA\xBB\0\0\0\0", 6));
+    EXPECT_EQ(reader.readRecordBody(padded), std::string("\xAA\xBB\0\0\0\0", 6));
     EXPECT_TRUE(reader.atEnd());
     reader.pushBackRecord();
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(reader.nextRecordId(), 0u);
-        EXPECT_EQ(reader.readRecordBody(), "");
+        EXPECT_EQ(reader.readRecordBody(padded), "");
     }
     char byte;
     EXPECT_EQ(reader.readRaw(&byte, 1), 0u);

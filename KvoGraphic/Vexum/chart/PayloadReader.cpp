@@ -43,11 +43,9 @@ uint64_t readAt(const KVByteView& view, uint64_t offset) {
         return view.le64(offset);
 }
 
+// The field of Size bytes at offset, its bytes outside the payload read as zero.
 template <size_t Size>
 uint64_t readField(std::string_view payload, int32_t offset) {
-    // A field inside the payload, as most are, is read in place.
-    if (offset >= 0 && size_t(offset) + Size <= payload.size())
-        return readAt<Size>(viewOf(payload), uint64_t(offset));
     uint8_t bytes[Size] = {};
     return readAt<Size>(field(payload, offset, bytes), 0);
 }
@@ -73,7 +71,7 @@ uint64_t PayloadReader::readCut(std::string_view payload, int16_t offset, size_t
 }
 
 double PayloadReader::readDouble(std::string_view payload, int16_t offset) const {
-    const uint64_t bits = readField<8>(payload, offset);
+    const uint64_t bits = read<8>(payload, offset);
     return normaliseDouble(static_cast<uint32_t>(bits), static_cast<uint32_t>(bits >> 32));
 }
 

@@ -46,14 +46,6 @@ uint32_t RecordReader::nextRecordId() {
     return id;
 }
 
-std::string RecordReader::readRecordBody() {
-    std::string padded;
-    const std::string_view body = readRecordBody(padded);
-    if (body.data() != padded.data())
-        padded.assign(body);
-    return padded;
-}
-
 std::string_view RecordReader::readRecordBody(std::string& padded) {
     const uint16_t length = readU16();
     pending_ = false;

@@ -36,11 +36,9 @@ public:
 
     // Skips the body of a pending record, then reads the next record's id.
     uint32_t nextRecordId();
-    // The payload of the pending record (call after nextRecordId only).
-    std::string readRecordBody();
-    // The same as a view: of the data itself when the payload lies whole in it, else of `padded`,
-    // which then holds the payload padded with zero bytes. The view lasts as long as the reader
-    // and `padded` do.
+    // The payload of the pending record (call after nextRecordId only), as a view: of the data
+    // itself when the payload lies whole in it, else of `padded`, which then holds the payload
+    // padded with zero bytes. The view lasts as long as the reader and `padded` do.
     std::string_view readRecordBody(std::string& padded);
     // Drops the body of a pending record; returns the bytes since the mark and takes it anew.
     int64_t skipRecordBody();

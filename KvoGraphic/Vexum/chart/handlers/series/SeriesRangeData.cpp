@@ -38,10 +38,6 @@ const XlsCell& cellAt(const CSeries& series, uint16_t sheet, uint32_t row, uint3
     return cell ? *cell : fillerCell();
 }
 
-// Visits the area's (row, column) pairs in the order outer x inner, outer ascending, inner
-// ascending within it, at most kMaxSeriesDataPoints and at most the chart's data cells left; a
-// walk that reads cells (spend) takes each from the chart's budget. visit gets the pair and
-// whether it is the first of its outer line (called as visit(outer, inner, lineStart)).
 // The cells that one walk of an area may visit at most.
 int32_t walkBudget(const ConversionContext* context) {
     return context ? std::min(kMaxSeriesDataPoints, context->getDataCellsLeft()) : kMaxSeriesDataPoints;
@@ -54,6 +50,10 @@ size_t walkedCells(const ConversionContext* context, const CTArea3D& area) {
                                      uint64_t(std::max(walkBudget(context), 0))));
 }
 
+// Visits the area's (row, column) pairs in the order outer x inner, outer ascending, inner
+// ascending within it, at most kMaxSeriesDataPoints and at most the chart's data cells left; a
+// walk that reads cells (spend) takes each from the chart's budget. visit gets the pair and
+// whether it is the first of its outer line (called as visit(outer, inner, lineStart)).
 template <class Visit>
 void walkArea(ConversionContext* context, bool spend, uint32_t outerFirst, uint32_t outerLast, uint32_t innerFirst,
               uint32_t innerLast, const Visit& visit) {
