@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "KvoGraphic/Vexum/biff/BiffRecord.h"
@@ -277,6 +278,45 @@ TEST(BiffRecordCellString, TheHookChangesTheTextButOnlyItsOwnArguments) {
     const std::string fresh = "1 7.000000 '' 2:1000.000000 1:200";
     EXPECT_EQ(reader.argumentsSeen,
               (std::vector<std::string>{fresh, fresh, fresh, "1 2.000000 '' 2:1000.000000 1:200", fresh}));
+}
+
+// A hook reached in other ways than the override of the reader's own class: each marks the text.
+class MarkingReader : public BiffRecord {
+protected:
+    void adjustNum(unsigned short xf, CELLV* value, unsigned char* flag, int scale, icu::UnicodeString& text,
+                   icu::UnicodeString& format, KVValue& width, KVValue& fontHeight) override {
+        BiffRecord::adjustNum(xf, value, flag, scale, text, format, width, fontHeight);
+        text.append(u"!");
+    }
+};
+class InheritedHookReader : public MarkingReader {};
+struct SomethingFirst {
+    virtual ~SomethingFirst() = default;
+    int field = 0;
+};
+class ReaderAsSecondBase : public SomethingFirst, public MarkingReader {};
+class PlainReader : public BiffRecord {};
+
+TEST(BiffRecordCellString, EveryOverriddenHookRunsForEveryNumber) {
+    const struct {
+        const char* reader;
+        std::function<std::unique_ptr<BiffRecord>()> make;
+        const char* shown;
+    } readers[] = {
+        {"the base", [] { return std::make_unique<BiffRecord>(); }, "1.5"},
+        {"a subclass without a hook", [] { return std::make_unique<PlainReader>(); }, "1.5"},
+        {"a hook that calls the base's", [] { return std::make_unique<MarkingReader>(); }, "1.5!"},
+        {"a hook of a base class", [] { return std::make_unique<InheritedHookReader>(); }, "1.5!"},
+        {"the reader as a second base", [] { return std::make_unique<ReaderAsSecondBase>(); }, "1.5!"},
+    };
+    for (const auto& each : readers) {
+        const std::unique_ptr<BiffRecord> reader = each.make();
+        unsigned char flag = 0;
+        // The first call finds the format in the globals, the later ones in the caches.
+        for (int call = 0; call < 3; ++call)
+            EXPECT_EQ(utf8(reader->getCellString(numberCell(1.5, 0), kChartRect, flag, 0)), each.shown)
+                << each.reader << ", call " << call;
+    }
 }
 
 // The workbooks of the number-format fixture as each writer saved them, read by the reader: every

@@ -36,7 +36,11 @@ int firstIn(const UnicodeString& text, int start, const UnicodeString& set, bool
 
 }  // namespace
 
-BiffRecord::BiffRecord() { SetBuiltInFormat(); }
+BiffRecord::BiffRecord() {
+    SetBuiltInFormat();
+    // The dynamic type is BiffRecord itself while its constructor runs.
+    ownAdjustNum_ = adjustNumTarget();
+}
 
 BiffRecord::~BiffRecord() {
     sheets_.clear();

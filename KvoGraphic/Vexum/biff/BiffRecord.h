@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <istream>
 #include <map>
 #include <memory>
@@ -296,6 +298,34 @@ private:
         double value = 0.0;
     };
     CellCharacters characters_;
+    // What the adjustNum slot of the virtual table held while this reader was being made as a
+    // BiffRecord: the base's hook, which does nothing (null where the ABI's layout is not known).
+    const void* ownAdjustNum_ = nullptr;
+    // What a call of adjustNum on this reader runs now, read from its virtual table; null where
+    // the ABI's layout of virtual tables and member pointers is not known. In the Itanium C++ ABI
+    // of x86 a pointer to a virtual member holds 1 + the byte offset of its slot, and the virtual
+    // table's address is the first word of the object (a reader that is not the first base of its
+    // class has a slot of its own that never matches, so its hook is always called).
+    const void* adjustNumTarget() const {
+#if defined(__GXX_ABI_VERSION) && (defined(__x86_64__) || defined(__i386__))
+        const auto member = std::bit_cast<std::array<uintptr_t, 2>>(&BiffRecord::adjustNum);
+        if ((member[0] & 1) == 0)
+            return nullptr;
+        const char* table = nullptr;
+        std::memcpy(&table, static_cast<const void*>(this), sizeof table);
+        const void* target = nullptr;
+        std::memcpy(&target, table + member[0] - 1, sizeof target);
+        return target;
+#else
+        return nullptr;
+#endif
+    }
+    // Whether a call of adjustNum would run the base's hook, which does nothing: then the hook and
+    // the making of its arguments are left out.
+    bool adjustNumDoesNothing() const {
+        const void* target = adjustNumTarget();
+        return target && target == ownAdjustNum_;
+    }
     // adjustNum hooks running: while one runs, the caches above are left as they are, since its
     // format aliases them.
     int hookDepth_ = 0;

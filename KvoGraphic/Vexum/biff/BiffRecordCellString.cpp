@@ -68,9 +68,12 @@ template <class Number>
 
 }  // namespace
 
-inline UnicodeString BiffRecord::displayText(int32_t type, double number, const UnicodeString& text,
-                                             uint16_t xfIndex, float width, unsigned char& flag, int scale,
-                                             bool showZeros) {
+// Made part of each getCellString, with showNumber: passing their many arguments costs more than
+// their code.
+[[gnu::always_inline]] inline UnicodeString BiffRecord::displayText(int32_t type, double number,
+                                                                    const UnicodeString& text, uint16_t xfIndex,
+                                                                    float width, unsigned char& flag, int scale,
+                                                                    bool showZeros) {
     flag = 0;
     UnicodeString shown;
     if (type == XlsCell::kText)
@@ -179,14 +182,17 @@ inline bool BiffRecord::showText(unsigned short xfIndex, const UnicodeString& te
     return formatEngine_.formatText(text, parsed.code, out, flag);
 }
 
-inline void BiffRecord::showNumber(unsigned short xfIndex, double number, CELLV* value, unsigned char* flag,
-                                   float width, int scale, UnicodeString& out) {
+[[gnu::always_inline]] inline void BiffRecord::showNumber(unsigned short xfIndex, double number, CELLV* value,
+                                                          unsigned char* flag, float width, int scale,
+                                                          UnicodeString& out) {
     const XlsXF* xf = globals_.findXF(xfIndex);
     ParsedFormat* parsed = cachedFormat(formatSlot(xfIndex), xf ? int32_t(xf->formatIndex) : -1);
     if (!parsed || hookDepth_ != 0) [[unlikely]]
         return showNumberResolving(xfIndex, xf, number, value, flag, width, scale, out);
     const int32_t twips = fontTwips(xf);
     formatInto(number, width, twips, parsed->code, flag, out);
+    if (adjustNumDoesNothing())
+        return;  // no override: nothing would see the hook's arguments
     // The hook gets the reader's own arguments, each made anew where the hook before changed it.
     if (!value) {
         value = &hookValue_;
