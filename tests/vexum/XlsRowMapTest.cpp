@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <random>
 #include <vector>
 
 #include "KvoGraphic/Vexum/biff/XlsRowMap.h"
+#include "common/KvoSanitizer.h"
 
 using namespace KvoGraphicVexum;
 
@@ -144,6 +146,22 @@ TEST(XlsRowMap, RowsTakenOutOfTheMapKeepTheirCellsWhenItIsGone) {
         ASSERT_EQ(row->cells.size(), 41u);
         EXPECT_EQ(XlsCellStore::numberOf(row->cells.entries()[39]), row->cells.entries()[0].number + 19.5);
     }
+}
+
+TEST(XlsRowMap, RowsLieSideBySideApartFromTheirCells) {
+    if (KvoCommon::kAddressSanitizer)
+        GTEST_SKIP() << "sanitizer builds take every block from the heap";
+    XlsRowMap rows;
+    for (uint16_t row = 0; row < 8; ++row) {
+        for (uint16_t column = 0; column < 20; ++column)
+            rows[row].cells.insertNumber(row, column, 15, column);
+    }
+    // Each row's node follows the one before it, with no cells between.
+    const auto at = [&rows](uint32_t row) { return reinterpret_cast<const std::byte*>(&rows.at(row)); };
+    const ptrdiff_t step = at(1) - at(0);
+    EXPECT_LT(step, ptrdiff_t(20 * sizeof(XlsCellStore::Entry)));
+    for (uint32_t row = 2; row < 8; ++row)
+        EXPECT_EQ(at(row) - at(row - 1), step) << row;
 }
 
 TEST(XlsRowMap, KeysPastTheRowRangeAndAt) {

@@ -81,6 +81,8 @@ void XlsBlockPool::give(void* block, size_t size) noexcept {
         ::operator delete(block);
         return;
     }
+    if (closing_)
+        return;
     const size_t sizeClass = (size - 1) / kGrain;
     free_[sizeClass] = ::new (block) FreeBlock{free_[sizeClass]};
 }

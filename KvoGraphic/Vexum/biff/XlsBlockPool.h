@@ -8,14 +8,14 @@
 
 namespace KvoGraphicVexum {
 
-// Memory blocks for the rows of one sheet: the row map's nodes and the rows' cell entries. Blocks
+// Memory blocks for the rows of one sheet: the row map's nodes, or the rows' cell entries. Blocks
 // up to kLargestPooled bytes are cut from chunks that grow with the rows (4 KiB, doubling up to
 // 256 KiB) and, once given back, kept on a list per size (16-byte steps) for the next block of
 // that size; larger blocks come from the heap. So a row costs no heap call, the rows of a sheet lie
 // together in memory, and the chunks go at once with the pool (the last one is kept for the next
-// pool of the thread). What the pool holds is bounded by
-// the most that its rows held at one time in each size. Builds with AddressSanitizer take every
-// block from the heap, so that it checks their use.
+// pool of the thread). What the pool holds is bounded by the most that its rows held at one time in
+// each size. Builds with AddressSanitizer take every block from the heap, so that it checks their
+// use.
 class KVO_EXPORT XlsBlockPool {
 public:
     static constexpr size_t kLargestPooled = 4096;
@@ -29,6 +29,8 @@ public:
     void* take(size_t size);
     // Gives back a block taken with size.
     void give(void* block, size_t size) noexcept;
+    // For a pool about to go: blocks given back from now on stay in their chunks, unlisted.
+    void closeDown() noexcept { closing_ = true; }
 
 private:
     static constexpr size_t kGrain = 16;
@@ -40,6 +42,7 @@ private:
     size_t left_ = 0;            // bytes left there
     size_t lastChunkSize_ = 0;
     FreeBlock* free_[kLargestPooled / kGrain] = {};
+    bool closing_ = false;
 };
 
 // An allocator over a pool (none: the heap). Containers that hold one keep it when assigned to

@@ -28,6 +28,14 @@ XlsRowMap& XlsRowMap::operator=(XlsRowMap&& other) {
     return *this;
 }
 
+XlsRowMap::~XlsRowMap() {
+    // The pools go with the map: what its rows give back need not be kept for reuse, and so the
+    // cells' blocks are not touched again.
+    XlsRowPools& pools = *rows_.get_allocator().pools;
+    pools.nodes.closeDown();
+    pools.cells.closeDown();
+}
+
 XlsRowMap& XlsRowMap::operator=(const XlsRowMap& other) {
     if (this != &other) {
         rows_ = other.rows_;
@@ -51,7 +59,7 @@ std::pair<XlsRowMap::iterator, bool> XlsRowMap::emplaceRow(uint32_t key, Row&&..
         return {hint, false};
     const iterator inserted = rows_.emplace_hint(hint, std::piecewise_construct, std::forward_as_tuple(key),
                                                  std::forward_as_tuple(std::forward<Row>(row)...));
-    inserted->second.cells.keepIn(rows_.get_allocator().pool.get());
+    inserted->second.cells.keepIn(&rows_.get_allocator().pools->cells);
     addSlot(key, inserted);
     return {inserted, true};
 }

@@ -11,40 +11,46 @@
 
 namespace KvoGraphicVexum {
 
-// The allocator of a row map's nodes: all copies share one block pool, which lives as long as the
-// last of them and also holds the cells of the map's rows. A map made as a copy of another takes a
-// pool of its own.
+// The block pools of a row map: one for its nodes and one for the cells of its rows, so that the
+// nodes lie side by side, in the order the rows came, for a walk of the map.
+struct XlsRowPools {
+    XlsBlockPool nodes;
+    XlsBlockPool cells;
+};
+
+// The allocator of a row map's nodes: all copies share one pair of pools, which lives as long as
+// the last of them. A map made as a copy of another takes pools of its own.
 template <class T>
 struct XlsNodeAllocator {
     using value_type = T;
     using propagate_on_container_move_assignment = std::true_type;
     using propagate_on_container_swap = std::true_type;
 
-    XlsNodeAllocator() : pool(std::make_shared<XlsBlockPool>()) {}
+    XlsNodeAllocator() : pools(std::make_shared<XlsRowPools>()) {}
     template <class U>
-    XlsNodeAllocator(const XlsNodeAllocator<U>& other) noexcept : pool(other.pool) {}  // NOLINT: rebinding
-    // Moving shares the pool too, so a map moved from keeps an allocator that works.
+    XlsNodeAllocator(const XlsNodeAllocator<U>& other) noexcept : pools(other.pools) {}  // NOLINT: rebinding
+    // Moving shares the pools too, so a map moved from keeps an allocator that works.
     XlsNodeAllocator(const XlsNodeAllocator&) noexcept = default;
     XlsNodeAllocator& operator=(const XlsNodeAllocator&) noexcept = default;
 
-    T* allocate(size_t count) { return XlsPoolAllocator<T>(pool.get()).allocate(count); }
-    void deallocate(T* block, size_t count) noexcept { XlsPoolAllocator<T>(pool.get()).deallocate(block, count); }
+    T* allocate(size_t count) { return XlsPoolAllocator<T>(&pools->nodes).allocate(count); }
+    void deallocate(T* block, size_t count) noexcept { XlsPoolAllocator<T>(&pools->nodes).deallocate(block, count); }
     XlsNodeAllocator select_on_container_copy_construction() const { return XlsNodeAllocator(); }
 
     template <class U>
     bool operator==(const XlsNodeAllocator<U>& other) const noexcept {
-        return pool == other.pool;
+        return pools == other.pools;
     }
 
-    std::shared_ptr<XlsBlockPool> pool;
+    std::shared_ptr<XlsRowPools> pools;
 };
 
 // The rows of a sheet by row number: an ordered map (rows stay where they are as rows are added)
 // with a table that finds a row by its number without a walk of the map. The table holds a slot
 // for each number from the first row on, as far as the rows are dense enough (at most two slots a
 // row beyond a few spare ones); rows before the first or far beyond the table's end are found in
-// the map. The map's nodes, and the cells of the rows it holds, take their memory from a block
-// pool of its own.
+// the map. The map's nodes, and the cells of the rows it holds, take their memory from block pools
+// of its own.
 class KVO_EXPORT XlsRowMap {
 public:
     using Map = std::map<uint32_t, XlsRow, std::less<uint32_t>, XlsNodeAllocator<std::pair<const uint32_t, XlsRow>>>;
@@ -61,6 +67,7 @@ public:
     XlsRowMap(XlsRowMap&& other);
     XlsRowMap& operator=(const XlsRowMap& other);
     XlsRowMap& operator=(XlsRowMap&& other);
+    ~XlsRowMap();
 
     iterator begin() { return rows_.begin(); }
     iterator end() { return rows_.end(); }
