@@ -3,6 +3,7 @@
 #include <new>
 
 #include "common/KvoExport.h"
+#include "common/KvoSanitizer.h"
 
 namespace KvoCommon {
 
@@ -22,9 +23,61 @@ public:
     static constexpr size_t kLargestKept = 512;
     static constexpr size_t kKeptPerSize = 256;
 
-    static void* allocate(size_t size);
+    // A kept block of the size's class when there is one, else a new block. Inline: a document
+    // takes and drops a few hundred blocks, and a call costs as much as the list step.
+    static void* allocate(size_t size) {
+        if (kKeepBlocks && size - 1 < kLargestKept) {
+            const size_t c = sizeClass(size);
+            if (FreeBlock* block = lists_.first[c]) {
+                lists_.first[c] = block->next;
+                --lists_.count[c];
+                return block;
+            }
+        }
+        return allocateNew(size);
+    }
     // `size` must be the size the block was taken with.
-    static void release(void* block, size_t size) noexcept;
+    static void release(void* block, size_t size) noexcept {
+        if (kKeepBlocks && block && size - 1 < kLargestKept) {
+            const size_t c = sizeClass(size);
+            if (lists_.state == State::open && lists_.count[c] < kKeptPerSize) {
+                lists_.first[c] = new (block) FreeBlock{lists_.first[c]};
+                ++lists_.count[c];
+                return;
+            }
+        }
+        releaseOther(block, size);
+    }
+
+private:
+    static constexpr bool kKeepBlocks = !kAddressSanitizer;
+    static constexpr size_t kGrain = 16;
+    static constexpr size_t kSizeClasses = kLargestKept / kGrain;
+    // The class of a size from 1 to kLargestKept: blocks of (class + 1) * kGrain bytes.
+    static constexpr size_t sizeClass(size_t size) { return (size - 1) / kGrain; }
+
+    // A kept block holds the next kept block of its size.
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    // fresh: the thread keeps no block yet, and its blocks are not yet given back at its end;
+    // open: blocks are kept; closed: the thread is ending, blocks go to the heap.
+    enum class State : unsigned char { fresh, open, closed };
+    // The kept blocks of one thread. Trivially destructible, so that it stays readable while the
+    // thread's objects with destructors go (a block dropped after the thread's blocks were given
+    // back takes the heap's way).
+    struct Lists {
+        FreeBlock* first[kSizeClasses];
+        size_t count[kSizeClasses];
+        State state;
+    };
+    // Constant-initialised, so that other files read it without a call to set it up.
+    static constinit thread_local Lists lists_;
+
+    static void* allocateNew(size_t size);
+    // Keeps a block when the thread's lists take it after setting them up, else gives it to the heap.
+    static void releaseOther(void* block, size_t size) noexcept;
+    friend struct KVBlockPoolKeeper;
 };
 
 // A standard allocator over KVBlockPool, for the small vectors that such objects hold.
