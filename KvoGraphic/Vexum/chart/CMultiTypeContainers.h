@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "common/KVBlockPool.h"
+#include "KvoGraphic/Vexum/chart/ConversionArena.h"
 #include "common/KVColor.h"
 #include "common/KVLength.h"
 #include "common/KVNode.h"
@@ -175,7 +175,7 @@ private:
         Held value;
         int tag() const { return static_cast<int>(value.index()); }
     };
-    using Entries = std::vector<Entry, KvoCommon::KVPoolAllocator<Entry>>;
+    using Entries = std::vector<Entry, ConversionAllocator<Entry>>;
     // Room made for the values of an element at its first value: most elements hold no more.
     static constexpr size_t kFirstCapacity = 8;
 

@@ -6,7 +6,7 @@
 
 #include "KvoGraphic/Vexum/chart/CMultiTypeContainers.h"
 #include "KvoGraphic/Vexum/chart/RecordNode.h"
-#include "common/KVBlockPool.h"
+#include "KvoGraphic/Vexum/chart/ConversionArena.h"
 #include "common/KVDocument.h"
 #include "common/KVName.h"
 #include "common/KVNode.h"
@@ -45,8 +45,8 @@ public:
     CVexumBase(const CVexumBase&) = delete;
     CVexumBase& operator=(const CVexumBase&) = delete;
 
-    // A chart makes handlers by the hundred: they take pooled memory.
-    KVO_POOLED_ALLOCATION
+    // A chart makes handlers by the hundred: they take the conversion's memory.
+    VEXUM_CONVERSION_ALLOCATION
 
     // The element that a resolver target adopts from this source; the base makes none and raises
     // CVexumConvertException code 0.
@@ -71,7 +71,7 @@ public:
     const CMultiTypeContainers::Name& getElementName() const { return *name_; }
     std::vector<CVexumBase*> getChildren() const;
     // The children themselves, for a walk that adds none.
-    using Children = std::vector<std::unique_ptr<CVexumBase>, KvoCommon::KVPoolAllocator<std::unique_ptr<CVexumBase>>>;
+    using Children = std::vector<std::unique_ptr<CVexumBase>, ConversionAllocator<std::unique_ptr<CVexumBase>>>;
     const Children& childHandlers() const { return children_; }
     bool isSuppressed() const { return suppressed_; }
     void setSuppressed() { suppressed_ = true; }

@@ -38,7 +38,7 @@ public:
     bool resolveAll();
 
     using Resolvers = std::map<int32_t, std::unique_ptr<IResolver>, std::less<int32_t>,
-                               KvoCommon::KVPoolAllocator<std::pair<const int32_t, std::unique_ptr<IResolver>>>>;
+                               ConversionAllocator<std::pair<const int32_t, std::unique_ptr<IResolver>>>>;
     const Resolvers& getResolvers() const { return resolvers_; }
     CMultiTypeContainers& getStore() { return store_; }
 

@@ -7,6 +7,7 @@
 #include "KvoGraphic/Vexum/chart/handlers/layout/CChart.h"
 #include "KvoGraphic/Vexum/chart/handlers/series/CCreateSeriesData.h"
 #include "KvoGraphic/Vexum/chart/CVexumConvertException.h"
+#include "KvoGraphic/Vexum/chart/ConversionArena.h"
 #include "KvoGraphic/Vexum/chart/ConversionContext.h"
 #include "KvoGraphic/Vexum/chart/RecordNode.h"
 #include "KvoGraphic/Vexum/chart/RecordReader.h"
@@ -29,6 +30,8 @@ void seekChartRecord(RecordReader& reader) {
 }
 
 void convertChartBytes(BiffRecord& workbook, std::string bytes, std::ostream& out) {
+    // Opened first, so that it outlives every record, handler and resolver of the conversion.
+    const Vexum::ConversionArena arena;
     RecordReader reader(std::move(bytes));
     seekChartRecord(reader);
     const Vexum::RecordNode tree(reader);

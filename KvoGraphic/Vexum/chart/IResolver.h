@@ -1,5 +1,5 @@
 #pragma once
-#include "common/KVBlockPool.h"
+#include "KvoGraphic/Vexum/chart/ConversionArena.h"
 
 namespace Vexum {
 
@@ -10,8 +10,8 @@ class CVexumBase;
 class IResolver {
 public:
     virtual ~IResolver() = default;
-    // A conversion makes a few of them: they take pooled memory.
-    KVO_POOLED_ALLOCATION
+    // A conversion makes a few of them: they take the conversion's memory.
+    VEXUM_CONVERSION_ALLOCATION
     virtual bool addTarget(CVexumBase* handler) = 0;
     virtual bool addSource(CVexumBase* handler) = 0;
     virtual bool resolve() = 0;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "KvoGraphic/Vexum/chart/RecordReader.h"
-#include "common/KVBlockPool.h"
+#include "KvoGraphic/Vexum/chart/ConversionArena.h"
 
 namespace Vexum {
 
@@ -27,13 +27,13 @@ public:
     // The tree views the reader's data: the reader must outlive it.
     explicit RecordNode(RecordReader& reader) : RecordNode(reader, 0, reader.nextRecordId()) {}
 
-    // A chart makes records by the hundred: they take pooled memory.
-    KVO_POOLED_ALLOCATION
+    // A chart makes records by the hundred: they take the conversion's memory.
+    VEXUM_CONVERSION_ALLOCATION
 
     const Record& getRecord() const { return record_; }
     uint32_t getId() const { return record_.id; }
-    // The children in data order (in pooled memory, as most records have a few).
-    using Children = std::vector<std::unique_ptr<RecordNode>, KvoCommon::KVPoolAllocator<std::unique_ptr<RecordNode>>>;
+    // The children in data order (in the conversion's memory, as most records have a few).
+    using Children = std::vector<std::unique_ptr<RecordNode>, ConversionAllocator<std::unique_ptr<RecordNode>>>;
     const Children& getChildren() const { return children_; }
 
 private:

@@ -53,7 +53,7 @@ void Resolver::adoptOnePerIndex(const std::string& attribute) {
         size_t order;
         CVexumBase* source;
     };
-    std::vector<Carrier, KvoCommon::KVPoolAllocator<Carrier>> carriers;
+    std::vector<Carrier, ConversionAllocator<Carrier>> carriers;
     carriers.reserve(sources_.size());
     for (size_t i = 0; i < sources_.size(); ++i) {
         unsigned short index = 0;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "KvoGraphic/Vexum/chart/IResolver.h"
-#include "common/KVBlockPool.h"
+#include "KvoGraphic/Vexum/chart/ConversionArena.h"
 
 namespace Vexum {
 
@@ -25,7 +25,7 @@ protected:
     void adoptOnePerIndex(const std::string& attribute);
 
     // Elements made while a rule runs may register more handlers, so the lists are walked by index.
-    using Handlers = std::vector<CVexumBase*, KvoCommon::KVPoolAllocator<CVexumBase*>>;
+    using Handlers = std::vector<CVexumBase*, ConversionAllocator<CVexumBase*>>;
     Handlers targets_;
     Handlers sources_;
 };
