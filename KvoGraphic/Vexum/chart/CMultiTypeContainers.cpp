@@ -107,6 +107,11 @@ CMultiTypeContainers::HeldValue::HeldValue(const KVValue& value) {
     }
 }
 
+CMultiTypeContainers::HeldValue::HeldValue(float real, KvoCommon::KVValueUnitType unit) : real_(real), unit_(unit) {
+    if (real != real)
+        other_ = std::make_unique<KVValue>(real, unit);
+}
+
 KvoCommon::KVPtr<KvoCommon::KVNode>& CMultiTypeContainers::writeAttributes(
     KvoCommon::KVPtr<KvoCommon::KVNode>& element) const {
     writeAttributes(*element);

@@ -74,6 +74,11 @@ public:
     // The same for a narrow string value.
     template <bool InOrder = false>
     void addText(std::string_view text, const Name& key);
+    // The same for KVValue(real, unit), without making the KVValue.
+    template <bool InOrder = false>
+    void addReal(float real, KvoCommon::KVValueUnitType unit, const Name& key) {
+        push<tagOf<KvoCommon::KVValue>(), InOrder>(key, real, unit);
+    }
 
     // Stores value under name, over a value held already; the type must hold a value ("not found").
     template <class T>
@@ -135,6 +140,8 @@ public:
     class HeldValue {
     public:
         explicit HeldValue(const KvoCommon::KVValue& value);
+        // KVValue(real, unit), held as its number and unit unless it is NaN.
+        HeldValue(float real, KvoCommon::KVValueUnitType unit);
         KvoCommon::KVValue value() const {
             return other_ ? *other_ : KvoCommon::KVValue(real_, unit_);
         }

@@ -21,11 +21,11 @@ using KvoCommon::KVValue;
 using Name = CMultiTypeContainers::Name;
 
 // A chart position (1/4000 of the chart area) in percent; capped positions above 100 give 0.
-KVValue percent(uint32_t value, bool capped) {
+float percent(uint32_t value, bool capped) {
     double result = double(value) * 0.025;
     if (capped && result > 100.0)
         result = 0.0;
-    return KVValue(static_cast<float>(result), KvoCommon::KV_UNIT_PERCENT);
+    return static_cast<float>(result);
 }
 
 // Bits [shift, shift + bits) of value; the value from shift on when bits is 0.
@@ -153,8 +153,8 @@ void putWord(const Put& put, const CVexumBase& handler, const Plan::Step& step, 
 // The field's bytes read as zero where they lie outside the payload, handed to put as the value
 // of its type.
 template <class Put>
-void readField(const Put& put, const CVexumBase& handler, std::string_view payload, const Plan::Step& step) {
-    const PayloadReader& reader = PayloadReader::getInstance();
+void readField(const Put& put, const CVexumBase& handler, const PayloadReader& reader, std::string_view payload,
+               const Plan::Step& step) {
     const RecordFields::Field& field = *step.field;
     const int16_t at = field.offset;
     const auto u8 = [&] { return reader.readU8(payload, at); };
@@ -214,16 +214,16 @@ void readField(const Put& put, const CVexumBase& handler, std::string_view paylo
         putWord(put, handler, step, i16());
         break;
     case RecordFields::kPercent:
-        put(percent(u32(), false));
+        put.real(percent(u32(), false), KvoCommon::KV_UNIT_PERCENT);
         break;
     case RecordFields::kWholePercent:
-        put(KVValue(float(u16()), KvoCommon::KV_UNIT_PERCENT));
+        put.real(float(u16()), KvoCommon::KV_UNIT_PERCENT);
         break;
     case RecordFields::kPosition:
-        put(percent(u32(), true));
+        put.real(percent(u32(), true), KvoCommon::KV_UNIT_PERCENT);
         break;
     case RecordFields::kTwips:
-        put(KVValue(static_cast<float>(double(u32()) * 0.05), KvoCommon::KV_UNIT_PT));
+        put.real(static_cast<float>(double(u32()) * 0.05), KvoCommon::KV_UNIT_PT);
         break;
     case RecordFields::kFixedLength:
         put(KvoCommon::KVLength(static_cast<float>(double(u32()) * (1.0 / 65536.0))));
@@ -251,6 +251,13 @@ struct Put {
         else
             out.addText<true>(word, name);
     }
+    // KVValue(value, unit).
+    void real(float value, KvoCommon::KVValueUnitType unit) const {
+        if constexpr (Checked)
+            out.set(KVValue(value, unit), name);
+        else
+            out.addReal<true>(value, unit, name);
+    }
 };
 
 }  // namespace
@@ -263,16 +270,17 @@ bool RecordFields::read(CVexumBase& handler, const RecordNode::Record& record, s
         return false;
     const Plan& plan = planOf(fields, handler.getElementName());
     CMultiTypeContainers& out = handler.getAttributes();
+    const PayloadReader& reader = PayloadReader::getInstance();
     // A store that holds values already, or a table that names one attribute twice, keeps the
     // first value of a name, as set does.
     if (!plan.unique || !out.empty()) {
         for (const Plan::Step& step : plan.steps)
-            readField(Put<true>{out, *step.name}, handler, record.payload, step);
+            readField(Put<true>{out, *step.name}, handler, reader, record.payload, step);
         return true;
     }
     out.reserve(plan.steps.size());
     for (const Plan::Step& step : plan.steps)
-        readField(Put<false>{out, *step.name}, handler, record.payload, step);
+        readField(Put<false>{out, *step.name}, handler, reader, record.payload, step);
     return true;
 }
 
