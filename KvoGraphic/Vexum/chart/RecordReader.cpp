@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/KVByteView.h"
-
 namespace Vexum {
 
 size_t RecordReader::readRaw(char* buffer, size_t count) {
@@ -26,12 +24,6 @@ void RecordReader::readField(std::string& out, size_t count) {
     readRaw(out.data() + start, count);
 }
 
-int64_t RecordReader::takeMark() {
-    const int64_t bytes = sinceMark_;
-    sinceMark_ = 0;
-    return bytes;
-}
-
 void RecordReader::seekRelative(int64_t delta) {
     if (ended_)
         return;
@@ -39,43 +31,13 @@ void RecordReader::seekRelative(int64_t delta) {
     position_ = static_cast<size_t>(std::max<int64_t>(target, 0));
 }
 
-uint32_t RecordReader::nextRecordId() {
-    skipRecordBody();
-    const uint16_t id = readU16();
-    pending_ = true;
-    return id;
-}
-
-std::string_view RecordReader::readRecordBody(std::string& padded) {
-    const uint16_t length = readU16();
-    pending_ = false;
-    // A body that lies whole in the data is read in place.
-    if (!ended_ && position_ <= bytes_.size() && bytes_.size() - position_ >= length) {
-        const std::string_view body(bytes_.data() + position_, length);
-        position_ += length;
-        sinceMark_ += length;
-        return body;
-    }
+std::string_view RecordReader::readPaddedBody(std::string& padded, size_t length) {
     padded.clear();
     readField(padded, length);
     return padded;
 }
 
-int64_t RecordReader::skipRecordBody() {
-    if (pending_) {
-        skipRaw(readU16());
-        pending_ = false;
-    }
-    return takeMark();
-}
-
-uint16_t RecordReader::readU16() {
-    if (!ended_ && position_ <= bytes_.size() && bytes_.size() - position_ >= 2) {
-        const uint16_t value = KvoCommon::KVByteView(bytes_.data(), bytes_.size()).le16(position_);
-        position_ += 2;
-        sinceMark_ += 2;
-        return value;
-    }
+uint16_t RecordReader::readCutU16() {
     unsigned char bytes[2] = {0, 0};
     readRaw(reinterpret_cast<char*>(bytes), sizeof bytes);
     return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);

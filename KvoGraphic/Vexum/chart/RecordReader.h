@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -6,6 +7,7 @@
 #include <utility>
 
 #include "KvoGraphic/Vexum/chart/ChartRecordIds.h"
+#include "common/KVByteView.h"
 
 namespace Vexum {
 
@@ -30,18 +32,40 @@ public:
     // Appends count bytes to out: what the data holds, zero bytes past its end.
     void readField(std::string& out, size_t count);
     // The bytes consumed since the mark was last taken; takes the mark anew.
-    int64_t takeMark();
+    int64_t takeMark() { return std::exchange(sinceMark_, 0); }
     // Moves the read position by delta bytes (not before the start); an ended reader stays ended.
     void seekRelative(int64_t delta);
 
     // Skips the body of a pending record, then reads the next record's id.
-    uint32_t nextRecordId();
+    uint32_t nextRecordId() {
+        skipRecordBody();
+        const uint16_t id = readU16();
+        pending_ = true;
+        return id;
+    }
     // The payload of the pending record (call after nextRecordId only), as a view: of the data
     // itself when the payload lies whole in it, else of `padded`, which then holds the payload
     // padded with zero bytes. The view lasts as long as the reader and `padded` do.
-    std::string_view readRecordBody(std::string& padded);
+    std::string_view readRecordBody(std::string& padded) {
+        const uint16_t length = readU16();
+        pending_ = false;
+        // A body that lies whole in the data is read in place.
+        if (!ended_ && available() >= length) {
+            const std::string_view body(bytes_.data() + position_, length);
+            position_ += length;
+            sinceMark_ += length;
+            return body;
+        }
+        return readPaddedBody(padded, length);
+    }
     // Drops the body of a pending record; returns the bytes since the mark and takes it anew.
-    int64_t skipRecordBody();
+    int64_t skipRecordBody() {
+        if (pending_) {
+            skipRaw(readU16());
+            pending_ = false;
+        }
+        return takeMark();
+    }
     // Rewinds to the first byte of the record whose id was read last, without reading its body;
     // returns the bytes rewound and takes the mark anew.
     int64_t pushBackRecord();
@@ -51,8 +75,22 @@ public:
     uint32_t getPosition() const { return static_cast<uint32_t>(position_); }
 
 private:
+    // The bytes from the read position to the end of the data.
+    size_t available() const { return bytes_.size() - std::min(position_, bytes_.size()); }
     // A little-endian 16-bit field (its bytes read as by readRaw, zero past the end).
-    uint16_t readU16();
+    uint16_t readU16() {
+        if (!ended_ && available() >= 2) {
+            const uint16_t value = KvoCommon::KVByteView(bytes_.data(), bytes_.size()).le16(position_);
+            position_ += 2;
+            sinceMark_ += 2;
+            return value;
+        }
+        return readCutU16();
+    }
+    // The same for a field that the data ends in: it reads as by readRaw and ends the reader.
+    uint16_t readCutU16();
+    // A body of length bytes that the data ends in, copied into padded with zero bytes after it.
+    std::string_view readPaddedBody(std::string& padded, size_t length);
     // Moves past up to count bytes as readRaw reads them, copying none.
     void skipRaw(size_t count);
 
