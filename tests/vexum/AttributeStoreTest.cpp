@@ -200,6 +200,27 @@ TEST(CMultiTypeContainers, KVValuesComeBackWhole) {
     EXPECT_THAT(texts, testing::ElementsAre("nan=nanpt", "v0=12.5%", "v1=-0pt", "v2=2.5pt", "v3=3", "v4=t", "v5=#102030"));
 }
 
+TEST(CMultiTypeContainers, RealNumbersAddedWithTheirUnitComeBackAsTheirValue) {
+    CMultiTypeContainers store;
+    const std::pair<float, KvoCommon::KVValueUnitType> reals[] = {
+        {12.5f, KV_UNIT_PERCENT}, {-0.0f, KV_UNIT_PT}, {std::nanf(""), KV_UNIT_PT}};
+    for (size_t i = 0; i < std::size(reals); ++i)
+        store.addReal(reals[i].first, reals[i].second, CMultiTypeContainers::intern("r" + std::to_string(i)));
+    for (size_t i = 0; i < std::size(reals); ++i) {
+        KVValue out;
+        store.get(out, "r" + std::to_string(i));
+        const KVValue expected(reals[i].first, reals[i].second);
+        EXPECT_EQ(out.getUnit(), expected.getUnit()) << i;
+        if (std::isnan(reals[i].first))
+            EXPECT_TRUE(std::isnan(out.getRealValue())) << i;
+        else
+            EXPECT_EQ(out, expected) << i;
+    }
+    KVValue negativeZero;
+    store.get(negativeZero, "r1");
+    EXPECT_TRUE(std::signbit(negativeZero.getRealValue()));
+}
+
 TEST(AttributeWriter, SetsTagByTagNameByNameInTheirTextForms) {
     CMultiTypeContainers store;
     store.set(KVValue(100.0f, KV_UNIT_PERCENT), "k11");
