@@ -393,7 +393,8 @@ private:
     UnicodeString string8At(uint32_t offset) const;
     UnicodeString string16At(uint32_t offset) const;
     const XlsFont& fontOrDefault(uint16_t index) const;
-    // The worker of getCellString: a cell of type with its number and text, in a cell width wide.
+    // The worker of getCellString: a cell of type with its number and text, in a cell width wide;
+    // flag is cleared already.
     UnicodeString displayText(int32_t type, double number, const UnicodeString& text, uint16_t xfIndex, float width,
                               unsigned char& flag, int scale, bool showZeros);
     // The workers of yestrformat: show number into out and run the hook with value (a cell's number

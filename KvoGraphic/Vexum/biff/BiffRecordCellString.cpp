@@ -74,7 +74,6 @@ template <class Number>
                                                                     const UnicodeString& text, uint16_t xfIndex,
                                                                     float width, unsigned char& flag, int scale,
                                                                     bool showZeros) {
-    flag = 0;
     UnicodeString shown;
     if (type == XlsCell::kText)
         showText(xfIndex, text, &flag, shown);  // the text is read where the cell holds it, not copied
