@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
@@ -525,6 +526,29 @@ void addStep(XlsWriteProgram& program, XlsWriteOp op, size_t count, size_t maxLe
 // Digits of a numerator or a written denominator (below 10^9).
 constexpr size_t kMaxFractionValueDigits = XlsFormatLimits::kMaxFractionDigits;
 
+// The steps of a fixed section's program as written text, the whole digits, written text, the
+// decimals and written text; not ready when they have another shape.
+XlsFixedShape fixedShape(const std::vector<XlsWriteStep>& steps) {
+    XlsFixedShape shape;
+    size_t i = 0;
+    const auto text = [&](size_t slot) {
+        if (i < steps.size() && steps[i].op == XlsWriteOp::Text) {
+            shape.at[slot] = steps[i].at;
+            shape.count[slot] = steps[i].count;
+            ++i;
+        }
+    };
+    text(0);
+    if (i == steps.size() || steps[i++].op != XlsWriteOp::Whole)
+        return shape;
+    text(1);
+    if (i < steps.size() && steps[i].op == XlsWriteOp::Decimals)
+        shape.decimals = steps[i++].count;
+    text(2);
+    shape.ready = i == steps.size();
+    return shape;
+}
+
 // The program of a plain section (XlsSectionLayout::plain): the whole digits, the decimals and the
 // exponent are each written once, at their first placeholder; the point only when decimals follow.
 // Its maxLength leaves out the whole digits and the exponent's, which the number settles.
@@ -583,6 +607,25 @@ XlsWriteProgram numberProgram(const XlsFormatSection& section) {
                 break;
         }
     }
+    // A number that one double product settles lies below 2^52: its whole part has at most 16
+    // digits, a scientific one has one, and an exponent has at most the digits of 324 moved by the
+    // section's shift.
+    const size_t wholeDigits =
+        std::max<size_t>(section.kind == XlsSectionKind::Scientific ? 1 : 16, static_cast<size_t>(layout.plainZeros));
+    const size_t separators = section.grouping && wholeDigits > 3 ? (wholeDigits - 1) / 3 : 0;
+    const size_t exponentDigits =
+        section.kind == XlsSectionKind::Scientific
+            ? std::max(layout.exponent.size(),
+                       static_cast<size_t>(decimalDigitCount(324 + static_cast<uint64_t>(std::abs(section.shift)))))
+            : 0;
+    // A numerator is below its written denominator: it has no more digits than that.
+    const size_t numeratorRoom =
+        section.kind == XlsSectionKind::Fraction
+            ? kMaxFractionValueDigits - static_cast<size_t>(decimalDigitCount(static_cast<uint64_t>(layout.writtenDenominator)))
+            : 0;
+    program.quickLength = program.maxLength - numeratorRoom + wholeDigits + separators + exponentDigits + 1;
+    if (section.kind == XlsSectionKind::Fixed)
+        program.fixed = fixedShape(program.steps);
     program.ready = true;
     return program;
 }

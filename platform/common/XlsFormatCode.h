@@ -115,6 +115,15 @@ struct XlsWriteStep {
     uint32_t at = 0;
 };
 
+// A plain fixed section's program in the shape that nearly every one has: a written text, the whole
+// digits, a written text, the decimals and a written text (any of the texts and the decimals may be
+// missing), so that it is written without walking its steps.
+struct XlsFixedShape {
+    bool ready = false;
+    uint32_t decimals = 0;
+    uint32_t at[3] = {}, count[3] = {};  // the program texts before, between and after the digits
+};
+
 // What a plain number section, a date section or a text section writes, worked out when the code is parsed: a
 // short list of steps with the written texts joined, so that a call writes the steps in order
 // without deciding again what each token means.
@@ -124,7 +133,10 @@ struct XlsWriteProgram {
     size_t maxLength = 0;   // the most units the steps write; for a number section, the whole and
                             // exponent digits and the minus sign left out; for a text section,
                             // the cell's text left out
+    size_t quickLength = 0; // a plain number section: the most units writePlainQuickly writes, the
+                            // minus sign included
     size_t cellTexts = 0;   // a text section: how many times it shows the cell's text
+    XlsFixedShape fixed;    // a plain fixed section: its steps in straight lines, when they fit the shape
     bool needsDate = false; // a date section shows a part of the calendar date
     bool ready = false;
 };

@@ -185,8 +185,20 @@ void XlsFormatString::formatNumber(double number, double characters, const XlsFo
             hashFill(characters, text);
         return;
     }
+    if (!section->layout.plain)
+        return formatThroughDigits(*section, magnitude, minus, characters, text);
+    // A number that one double product settles is written straight into a string that holds the
+    // section's longest such text; the others have their length worked out first.
+    if (section->program.quickLength <= static_cast<size_t>(text.getCapacity())) {
+        if (char16_t* begin = openBuffer(text, section->program.quickLength)) {
+            const char16_t* end = writePlainQuickly(*section, magnitude, minus, begin);
+            text.releaseBuffer(end ? static_cast<int32_t>(end - begin) : 0);
+            if (end)
+                return;
+        }
+    }
     XlsPlainNumber plain;
-    if (!section->layout.plain || !plainNumber(*section, magnitude, plain))
+    if (!plainNumber(*section, magnitude, plain))
         return formatThroughDigits(*section, magnitude, minus, characters, text);
     writeText(text, plain.length, [&](char16_t* out) { return writePlainNumber(*section, plain, minus, out); });
 }

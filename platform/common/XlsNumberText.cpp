@@ -491,7 +491,7 @@ bool roundToUnits(uint64_t digits, int count, int64_t exponent, int64_t decimals
 
 // Writes whole (nothing when 0) with at least `zeros` digits, zeros in front, and with grouping a
 // separator before each group of three digits from the right.
-char16_t* putWhole(uint64_t whole, size_t zeros, bool grouping, char16_t* out) {
+[[gnu::always_inline]] inline char16_t* putWhole(uint64_t whole, size_t zeros, bool grouping, char16_t* out) {
     const size_t count = whole == 0 ? zeros : std::max(static_cast<size_t>(decimalDigitCount(whole)), zeros);
     if (!grouping || count <= 3) {
         writeDigits(whole, count, out);
@@ -525,7 +525,8 @@ char16_t* putRun(uint64_t n, const std::vector<char16_t>& placeholders, char16_t
     return out + count;
 }
 
-char16_t* runProgram(const XlsFormatSection& section, const XlsPlainNumber& parts, char16_t* out) {
+[[gnu::always_inline]] inline char16_t* runProgram(const XlsFormatSection& section, const XlsPlainNumber& parts,
+                                                   char16_t* out) {
     const XlsWriteProgram& program = section.program;
     const XlsSectionLayout& layout = section.layout;
     const char16_t* text = program.text.data();
@@ -800,6 +801,70 @@ bool plainNumber(const XlsFormatSection& section, double magnitude, XlsPlainNumb
     const size_t separators = section.grouping && wholeDigits > 3 ? (wholeDigits - 1) / 3 : 0;
     parts.length = section.program.maxLength + wholeDigits + separators + exponentLength + 1;
     return true;
+}
+
+namespace {
+
+// Writes n units of the program text from `at`, when there are any.
+inline char16_t* putProgramText(const char16_t* text, uint32_t at, uint32_t n, char16_t* out) {
+    return n == 0 ? out : putText(text + at, n, out);
+}
+
+// writePlainQuickly for a fixed section of the common shape, from the number in units of its last decimal.
+char16_t* writeFixedShape(const XlsFormatSection& section, uint64_t units, bool minus, char16_t* out) {
+    const XlsFixedShape& shape = section.program.fixed;
+    const char16_t* text = section.program.text.data();
+    uint64_t whole = units, decimals = 0;
+    if (shape.decimals != 0) {
+        whole = units / kPowersOf10[shape.decimals];
+        decimals = units - whole * kPowersOf10[shape.decimals];
+    }
+    if (minus && units != 0)
+        *out++ = u'-';
+    out = putProgramText(text, shape.at[0], shape.count[0], out);
+    out = putWhole(whole, static_cast<size_t>(section.layout.plainZeros), section.grouping, out);
+    out = putProgramText(text, shape.at[1], shape.count[1], out);
+    writeDigits(decimals, shape.decimals, out);
+    out += shape.decimals;
+    return putProgramText(text, shape.at[2], shape.count[2], out);
+}
+
+}  // namespace
+
+char16_t* writePlainQuickly(const XlsFormatSection& section, double magnitude, bool minus, char16_t* out) {
+    const auto decimals = static_cast<int64_t>(section.layout.decimal.size());
+    if (section.kind == XlsSectionKind::Fixed && section.program.fixed.ready) {
+        uint64_t units = 0;
+        return quickUnits(magnitude, decimals + section.shift, units) ? writeFixedShape(section, units, minus, out)
+                                                                       : nullptr;
+    }
+    XlsPlainNumber parts;
+    parts.wholeZeros = static_cast<size_t>(section.layout.plainZeros);
+    uint64_t units = 0;
+    switch (section.kind) {
+        case XlsSectionKind::Fixed:
+            if (!quickUnits(magnitude, decimals + section.shift, units))
+                return nullptr;
+            break;
+        case XlsSectionKind::Scientific:
+            if (magnitude != 0.0) {
+                if (!quickMantissa(magnitude, decimals, units, parts.exponent))
+                    return nullptr;
+                parts.exponent += section.shift;
+            }
+            break;
+        default:
+            if (!quickFractionParts(section, magnitude, parts))
+                return nullptr;
+            if (minus && (parts.whole != 0 || parts.numerator != 0))
+                *out++ = u'-';
+            return runProgram(section, parts, out);
+    }
+    parts.whole = units / kPowersOf10[decimals];
+    parts.decimals = units % kPowersOf10[decimals];
+    if (minus && units != 0)
+        *out++ = u'-';
+    return runProgram(section, parts, out);
 }
 
 char16_t* writePlainNumber(const XlsFormatSection& section, const XlsPlainNumber& number, bool minus, char16_t* out) {

@@ -36,6 +36,11 @@ struct XlsPlainNumber {
 // The parts of `magnitude` (finite, >= 0) that a plain section shows; false when the number
 // needs formatNumberSection.
 bool plainNumber(const XlsFormatSection& section, double magnitude, XlsPlainNumber& number);
+// Writes `magnitude` (finite, >= 0) by a plain section's program to `out` (room for the program's
+// quickLength units), with a minus sign first when `minus` and what shows is not zero, when one
+// double product settles its digits; returns the end, or null (nothing written) when the number
+// needs plainNumber.
+char16_t* writePlainQuickly(const XlsFormatSection& section, double magnitude, bool minus, char16_t* out);
 // Writes the number by the section's program to `out` (room for number.length units), with a minus
 // sign first when `minus` and what shows is not zero; returns the end.
 char16_t* writePlainNumber(const XlsFormatSection& section, const XlsPlainNumber& number, bool minus, char16_t* out);

@@ -227,9 +227,9 @@ TEST(XlsFormatString, FmtnumReplacesWhatTheTextHeld) {
 }
 
 // Each way of writing a text (General, a plain section, a date, the decimal path, a text section)
-// gives the same text into a fresh string, a string that held a longer or a shorter text, and a
-// string too small for the longest text its format can write; a text section may be given its
-// own value as the text to write.
+// gives the same text into a fresh string, a string that held a longer or a shorter text, a string
+// too small for the longest text its format can write, a shared, a read-only aliased and a bogus
+// string; a text section may be given its own value as the text to write.
 TEST(XlsFormatString, EveryWriterFillsAnyString) {
     const XlsFormatString engine;
     const struct {
@@ -246,20 +246,26 @@ TEST(XlsFormatString, EveryWriterFillsAnyString) {
         {45351.75, "dddd, mmmm dd, yyyy h:mm AM/PM", "Thursday, February 29, 2024 6:00 PM"},
         {2.5, "0.0##", "2.5"},
         {1.0 / 3.0, "0.0000000000000000000000", "0.3333333333333330000000"},
+        {-1234.5, "\"<\"#,##0.0\">\"", "-<1,234.5>"},
+        {-2.0 / 3.0, "\"$\"0.00%\" up\"", "-$66.67% up"},
+        {-1e14, "#,##0.00", "-100,000,000,000,000.00"},
     };
+    const UnicodeString other = u(std::string(40, 'y'));
     for (const auto& c : cases) {
         const XlsFormatCode code = XlsFormatString::parse(u(c.code));
-        UnicodeString fresh, longer(u(std::string(60, 'x'))), shorter(u("x")), small;
+        UnicodeString fresh, longer(u(std::string(60, 'x'))), shorter(u("x")), small, shared(other), bogus;
         small.getBuffer(1);  // heap storage of one unit
         small.releaseBuffer(0);
-        for (UnicodeString* text : {&fresh, &longer, &shorter, &small}) {
+        UnicodeString readOnly(false, other.getBuffer(), other.length());
+        bogus.setToBogus();
+        for (UnicodeString* text : {&fresh, &longer, &shorter, &small, &shared, &readOnly, &bogus}) {
             engine.formatNumber(c.number, kWide, code, *text);
             EXPECT_EQ(utf8(*text), c.expected) << c.code << " " << c.number;
         }
+        EXPECT_EQ(other, u(std::string(40, 'y')));
     }
     // A text section writes at the text's exact length, into whatever string the caller gives.
     const XlsFormatCode code = XlsFormatString::parse(u("\"<\"@\">\""));
-    const UnicodeString other = u(std::string(40, 'y'));
     for (const char* value : {"", "short", "a text longer than a fresh string holds in place"}) {
         const std::string expected = std::string("<") + value + ">";
         UnicodeString fresh, longer(u(std::string(60, 'x'))), shorter(u("x")), small, shared(other), bogus;
