@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unicode/uchar.h>
@@ -12,6 +13,7 @@
 #include "common/KVCommonErrors.h"
 #include "common/KVError.h"
 #include "common/KVNameTable.h"
+#include "common/KVShortCopy.h"
 
 namespace KvoCommon {
 
@@ -58,32 +60,6 @@ bool isAllPlain(std::string_view text) {
         if (!isPlain(static_cast<unsigned char>(text[i])))
             return false;
     return true;
-}
-
-// Copies a short text without a call: two overlapping words cover 8 to 16 bytes, two overlapping
-// half words 4 to 8; longer texts take memcpy.
-char* copyShort(char* out, std::string_view text) {
-    const char* from = text.data();
-    const size_t n = text.size();
-    if (n >= 8 && n <= 16) {
-        uint64_t head, tail;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + n - 8, 8);
-        std::memcpy(out, &head, 8);
-        std::memcpy(out + n - 8, &tail, 8);
-    } else if (n >= 4 && n < 8) {
-        uint32_t head, tail;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + n - 4, 4);
-        std::memcpy(out, &head, 4);
-        std::memcpy(out + n - 4, &tail, 4);
-    } else if (n < 4) {
-        for (size_t i = 0; i < n; ++i)
-            out[i] = from[i];
-    } else {
-        std::memcpy(out, from, n);
-    }
-    return out + n;
 }
 
 // What an ASCII byte is written as, or empty when it is written as it stands.
@@ -148,7 +124,7 @@ char* escapeInto(char* out, std::string_view text, bool attribute) {
 // into it; it goes to the stream when it grows past kFlushSize, and at the end.
 class Writer {
 public:
-    explicit Writer(std::ostream& out) : out_(out), buffer_(kFirstBufferSize) {}
+    explicit Writer(std::ostream& out) : out_(out) {}
     ~Writer() { flush(); }
 
     void raw(std::string_view text) { end_ = copy(text, room(text.size())); }
@@ -165,8 +141,10 @@ public:
     }
 
     // Writes `node` and what is below it; `scope` holds the namespace bindings declared around it,
-    // `outer` the namespace (with its prefix) that an element without one of its own is written in.
-    void node(const KVNode& n, std::vector<std::pair<KVName, KVName>>& scope, const std::pair<KVName, KVName>& outer) {
+    // `outer` the namespace (with its prefix) that an element without one of its own is written in,
+    // and `outerBound` whether scope binds that prefix to it (as it does below an element).
+    void node(const KVNode& n, std::vector<std::pair<KVName, KVName>>& scope, const std::pair<KVName, KVName>& outer,
+              bool outerBound = false) {
         if (n.isTextNode()) {
             const std::string& text = n.getUtf8Text();
             end_ = escapeInto(room(text.size() * kMostEscapedPerByte), text, false);
@@ -183,7 +161,8 @@ public:
         raw("<");
         name(prefix, n.getName());
         const size_t scopeSize = scope.size();
-        if (boundNamespace(scope, prefix) != ns) {
+        // An element in the namespace of its parent, which is bound, declares nothing.
+        if (!(outerBound && own == outer) && boundNamespace(scope, prefix) != ns) {
             raw(" xmlns");
             if (!prefix.isEmpty()) {
                 raw(":");
@@ -197,7 +176,8 @@ public:
         // An element's values lie together: when none of them needs an escape, each is copied
         // as it stands.
         const bool plainValues = isAllPlain(n.getUtf8AttributeValues());
-        for (size_t i = 0; i < n.getAttributeCount(); ++i) {
+        const size_t attributeCount = n.getAttributeCount();
+        for (size_t i = 0; i < attributeCount; ++i) {
             const auto [key, value] = n.getUtf8Attribute(i);
             // The key is copied from its slot whole (its room is made), then the value after it.
             const size_t valueRoom = value.size() * kMostEscapedPerByte + 2;
@@ -224,7 +204,7 @@ public:
         } else {
             raw(">");
             for (const KVPtr<KVNode>& child : n.getChildren())
-                node(*child, scope, own);
+                node(*child, scope, own, true);
             raw("</");
             name(prefix, n.getName());
             raw(">");
@@ -238,18 +218,25 @@ private:
     // Where `count` more bytes go. When the buffer has too little room, the text is written out
     // first once it has reached kFlushSize, and the buffer grows when that leaves too little room.
     char* room(size_t count) {
-        if (static_cast<size_t>(buffer_.data() + buffer_.size() - end_) >= count)
+        if (static_cast<size_t>(limit_ - end_) >= count)
             return end_;
         if (used() >= kFlushSize)
             flush();
-        if (buffer_.size() - used() < count) {
+        if (static_cast<size_t>(limit_ - end_) < count) {
+            // Bytes are written before they are read: the new room is not filled.
             const size_t size = used();
-            buffer_.resize(std::max(buffer_.size() * 2, size + count));
-            end_ = buffer_.data() + size;
+            const size_t capacity = std::max({kFirstBufferSize, capacity_ * 2, size + count});
+            auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+            if (size > 0)
+                std::memcpy(grown.get(), buffer_.get(), size);
+            buffer_ = std::move(grown);
+            capacity_ = capacity;
+            end_ = buffer_.get() + size;
+            limit_ = buffer_.get() + capacity;
         }
         return end_;
     }
-    size_t used() const { return static_cast<size_t>(end_ - buffer_.data()); }
+    size_t used() const { return static_cast<size_t>(end_ - buffer_.get()); }
 
     void name(const KVName& prefix, const KVName& local) {
         if (!prefix.isEmpty()) {
@@ -301,13 +288,16 @@ private:
     }
 
     void flush() {
-        out_.write(buffer_.data(), static_cast<std::streamsize>(used()));
-        end_ = buffer_.data();
+        if (used() > 0)
+            out_.write(buffer_.get(), static_cast<std::streamsize>(used()));
+        end_ = buffer_.get();
     }
 
     std::ostream& out_;
-    std::vector<char> buffer_;
-    char* end_ = buffer_.data();
+    std::unique_ptr<char[]> buffer_;
+    size_t capacity_ = 0;
+    char* end_ = nullptr;
+    char* limit_ = nullptr;
     // The escaped text of the name last made.
     std::string escapedName_;
 };

@@ -12,6 +12,7 @@
 #include "common/KVName.h"
 #include "common/KVPtr.h"
 #include "common/KVRCObject.h"
+#include "common/KVShortCopy.h"
 #include "common/KVValue.h"
 #include "common/KvoExport.h"
 
@@ -154,8 +155,8 @@ private:
         void append(std::string_view text) {
             if (capacity_ - size_ < text.size())
                 rebuild(std::max(capacity_ * 2, size_ + text.size()), size_, 0, text);
-            else if (!text.empty())
-                std::memcpy(data_ + size_, text.data(), text.size());
+            else
+                copyShort(data_ + size_, text);
             size_ += text.size();
         }
         // Replaces `count` bytes at `offset` by text, which may lie in these values.

@@ -538,6 +538,20 @@ TEST(KVDocument, SavesOneNodeWithTheNamespaceItNeeds) {
     EXPECT_EQ(g->getOwnerDocument(), doc.get());
 }
 
+// A namespace is declared where it changes, and again where an element goes back to one that an
+// element between rebound.
+TEST(KVDocument, DeclaresANamespaceWhereItChanges) {
+    KVPtr<KVDocument> doc(new KVDocument);
+    const KVName a = name("urn:a"), b = name("urn:b");
+    KVNode* root = doc->appendChild(doc->createElement(a, KVName(), name("r")));
+    KVNode* inB = root->appendChild(doc->createElement(b, KVName(), name("b")));
+    inB->appendChild(doc->createElement(name("c")));
+    inB->appendChild(doc->createElement(a, KVName(), name("backInA")));
+    root->appendChild(doc->createElement(name("d")))->appendChild(doc->createElement(a, KVName(), name("e")));
+    EXPECT_EQ(saved(*doc, root), "<r xmlns=\"urn:a\"><b xmlns=\"urn:b\"><c/><backInA xmlns=\"urn:a\"/></b><d><e/></d></r>");
+    EXPECT_EQ(saved(*doc, inB->getChildren()[0].get()), "<c xmlns=\"urn:b\"/>");
+}
+
 TEST(KVDocument, RefusesTreesThatCannotBe) {
     KVPtr<KVDocument> doc(new KVDocument);
     KVPtr<KVNode> a = doc->createElement(name("a"));
