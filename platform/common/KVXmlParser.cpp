@@ -151,6 +151,8 @@ public:
             return false;
         std::string ns;
         bool declared = false;
+        // Room for the attributes of a usual root, made once.
+        root.attributes.reserve(kUsualRootAttributes);
         for (;;) {
             const bool spaced = skipSpace();
             if (take('>'))
@@ -181,6 +183,7 @@ public:
     }
 
 private:
+    static constexpr size_t kUsualRootAttributes = 8;
     static constexpr std::string_view kPlainDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
     static bool isNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
