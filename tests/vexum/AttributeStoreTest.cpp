@@ -200,6 +200,21 @@ TEST(CMultiTypeContainers, KVValuesComeBackWhole) {
     EXPECT_THAT(texts, testing::ElementsAre("nan=nanpt", "v0=12.5%", "v1=-0pt", "v2=2.5pt", "v3=3", "v4=t", "v5=#102030"));
 }
 
+TEST(CMultiTypeContainers, InternTellsApartTextsThatDifferInOneByteAtTheSameAddress) {
+    // A text at an address interned before is found again only when every byte is the same.
+    for (size_t size = 1; size <= 20; ++size)
+        for (size_t at = 0; at < size; ++at) {
+            std::string text(size, 'n');
+            const CMultiTypeContainers::Name& before = CMultiTypeContainers::intern(text);
+            text[at] = 'm';
+            const CMultiTypeContainers::Name& after = CMultiTypeContainers::intern(text);
+            ASSERT_EQ(after.text, text) << size << " " << at;
+            ASSERT_NE(&after, &before) << size << " " << at;
+            text[at] = 'n';
+            ASSERT_EQ(&CMultiTypeContainers::intern(text), &before) << size << " " << at;
+        }
+}
+
 TEST(CMultiTypeContainers, RealNumbersAddedWithTheirUnitComeBackAsTheirValue) {
     CMultiTypeContainers store;
     const std::pair<float, KvoCommon::KVValueUnitType> reals[] = {

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -162,12 +163,27 @@ void CMultiTypeContainers::sort() const {
     sorted_ = true;
 }
 
-const CMultiTypeContainers::Name& CMultiTypeContainers::intern(std::string_view text) {
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+namespace {
+
+// Whether two texts of the same size are equal, for the short texts of names: whole words are
+// compared, the last one overlapping the one before.
+bool sameText(const char* a, const char* b, size_t size) {
+    const auto word = [](const char* at) {
+        uint64_t value;
+        std::memcpy(&value, at, sizeof value);
+        return value;
     };
-    thread_local std::unordered_map<std::string, Name, Hash, std::equal_to<>> names;
+    if (size < sizeof(uint64_t))
+        return std::memcmp(a, b, size) == 0;
+    for (size_t at = 0; at + sizeof(uint64_t) < size; at += sizeof(uint64_t))
+        if (word(a + at) != word(b + at))
+            return false;
+    return word(a + size - sizeof(uint64_t)) == word(b + size - sizeof(uint64_t));
+}
+
+}  // namespace
+
+const CMultiTypeContainers::Name& CMultiTypeContainers::intern(std::string_view text) {
     // Most names come from the same few texts (the handlers' field tables): the name last found
     // for a text at an address is kept in a slot of that address and checked against the text,
     // which costs less than hashing it.
@@ -177,8 +193,14 @@ const CMultiTypeContainers::Name& CMultiTypeContainers::intern(std::string_view 
     };
     thread_local std::array<Recent, 256> recent;
     Recent& slot = recent[(reinterpret_cast<uintptr_t>(text.data()) >> 3) % recent.size()];
-    if (slot.name && slot.data == text.data() && slot.name->text == text)
+    if (slot.name && slot.data == text.data() && slot.name->text.size() == text.size() &&
+        sameText(slot.name->text.data(), text.data(), text.size()))
         return *slot.name;
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    thread_local std::unordered_map<std::string, Name, Hash, std::equal_to<>> names;
     auto found = names.find(text);
     if (found == names.end()) {
         const std::string key(text);

@@ -41,7 +41,7 @@ bool CVexumBase::createChildren(const RecordNode::Children& children) {
 
 void CVexumBase::createChild(const RecordNode& node) {
     if (!registryChildren_)
-        registryChildren_ = &HandlerRegistry::getHandlerRegistry().childrenOf(name_->text);
+        registryChildren_ = &HandlerRegistry::getHandlerRegistry().childrenOf(*name_);
     std::unique_ptr<CVexumBase> handler = HandlerRegistry::createHandler(*registryChildren_, node, workbook_, context_);
     if (handler && !handler->isSuppressed())
         children_.push_back(std::move(handler));

@@ -26,9 +26,12 @@ constexpr std::unique_ptr<IResolver> (*kKinds[])() = {
 }  // namespace
 
 IResolver& ConversionContext::getResolver(ResolverKey key) {
+    if (IResolver* known = byKey_[key])
+        return *known;
     std::unique_ptr<IResolver>& resolver = resolvers_[key];
     if (!resolver)
         resolver = kKinds[key]();
+    byKey_[key] = resolver.get();
     return *resolver;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -64,6 +65,8 @@ private:
     int32_t dataCellsLeft_ = kMaxSeriesDataEntries;
     int64_t mergedTextLeft_ = kMaxMergedLabelText;
     Resolvers resolvers_;  // destroyed before the store
+    // The resolvers by key, found without a search of the map.
+    std::array<IResolver*, kSecondaryAxisResolver + 1> byKey_{};
 };
 
 }  // namespace Vexum

@@ -2,6 +2,8 @@
 
 #include "KvoGraphic/Vexum/chart/VexumNames.h"
 
+#include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <string_view>
 
@@ -224,6 +226,19 @@ const HandlerRegistry::Children& HandlerRegistry::childrenOf(std::string_view pa
     static const Children none;
     const auto found = children_.find(parentElement);
     return found == children_.end() ? none : found->second;
+}
+
+const HandlerRegistry::Children& HandlerRegistry::childrenOf(const CMultiTypeContainers::Name& parentElement) const {
+    // Interned names stand for their texts on their thread, and the lists never change.
+    struct Recent {
+        const CMultiTypeContainers::Name* name = nullptr;
+        const Children* children = nullptr;
+    };
+    thread_local std::array<Recent, 64> recent;
+    Recent& slot = recent[(reinterpret_cast<uintptr_t>(&parentElement) / alignof(CMultiTypeContainers::Name)) % recent.size()];
+    if (slot.name != &parentElement)
+        slot = {&parentElement, &childrenOf(parentElement.text)};
+    return *slot.children;
 }
 
 std::unique_ptr<CVexumBase> HandlerRegistry::createHandler(std::string_view parentElement, std::string_view recordName,

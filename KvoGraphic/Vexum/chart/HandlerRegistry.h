@@ -30,6 +30,8 @@ public:
 
     // The records accepted under the parent element; empty for an element that accepts none.
     const Children& childrenOf(std::string_view parentElement) const;
+    // The same for an interned element name, found again from a per-thread slot of the name.
+    const Children& childrenOf(const CMultiTypeContainers::Name& parentElement) const;
     // A new handler for the record under the parent whose accepted records are `children`, or null
     // when its id is not among them.
     static std::unique_ptr<CVexumBase> createHandler(const Children& children, const RecordNode& record,

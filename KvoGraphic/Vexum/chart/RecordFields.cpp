@@ -153,7 +153,7 @@ void putWord(const Put& put, const CVexumBase& handler, const Plan::Step& step, 
 // The field's bytes read as zero where they lie outside the payload, handed to put as the value
 // of its type.
 template <class Put>
-void readField(const Put& put, const CVexumBase& handler, const PayloadReader& reader, std::string_view payload,
+[[gnu::always_inline]] inline void readField(const Put& put, const CVexumBase& handler, const PayloadReader& reader, std::string_view payload,
                const Plan::Step& step) {
     const RecordFields::Field& field = *step.field;
     const int16_t at = field.offset;
