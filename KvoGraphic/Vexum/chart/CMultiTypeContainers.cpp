@@ -163,39 +163,7 @@ void CMultiTypeContainers::sort() const {
     sorted_ = true;
 }
 
-namespace {
-
-// Whether two texts of the same size are equal, for the short texts of names: whole words are
-// compared, the last one overlapping the one before.
-bool sameText(const char* a, const char* b, size_t size) {
-    const auto word = [](const char* at) {
-        uint64_t value;
-        std::memcpy(&value, at, sizeof value);
-        return value;
-    };
-    if (size < sizeof(uint64_t))
-        return std::memcmp(a, b, size) == 0;
-    for (size_t at = 0; at + sizeof(uint64_t) < size; at += sizeof(uint64_t))
-        if (word(a + at) != word(b + at))
-            return false;
-    return word(a + size - sizeof(uint64_t)) == word(b + size - sizeof(uint64_t));
-}
-
-}  // namespace
-
-const CMultiTypeContainers::Name& CMultiTypeContainers::intern(std::string_view text) {
-    // Most names come from the same few texts (the handlers' field tables): the name last found
-    // for a text at an address is kept in a slot of that address and checked against the text,
-    // which costs less than hashing it.
-    struct Recent {
-        const char* data = nullptr;
-        const Name* name = nullptr;
-    };
-    thread_local std::array<Recent, 256> recent;
-    Recent& slot = recent[(reinterpret_cast<uintptr_t>(text.data()) >> 3) % recent.size()];
-    if (slot.name && slot.data == text.data() && slot.name->text.size() == text.size() &&
-        sameText(slot.name->text.data(), text.data(), text.size()))
-        return *slot.name;
+const CMultiTypeContainers::Name& CMultiTypeContainers::internAnew(std::string_view text) {
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
@@ -210,7 +178,7 @@ const CMultiTypeContainers::Name& CMultiTypeContainers::intern(std::string_view 
         found = names.emplace(key, Name{key, KvoCommon::KVNameTable::getSharedNameEnum(Utf8String(key)), prefix})
                     .first;
     }
-    slot = {text.data(), &found->second};
+    recentNames_[(reinterpret_cast<uintptr_t>(text.data()) >> 3) % kRecentNames] = {text.data(), &found->second};
     return found->second;
 }
 

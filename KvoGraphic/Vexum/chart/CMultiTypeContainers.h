@@ -1,5 +1,8 @@
 #pragma once
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,8 +42,16 @@ public:
         // names without comparing their texts.
         uint64_t prefix = 0;
     };
-    // The interned name of a text.
-    static const Name& intern(std::string_view text);
+    // The interned name of a text. Most names come from the same few texts (the handlers' field
+    // tables): the name last found for a text at an address is kept in a slot of that address and
+    // checked against the text, which costs less than hashing it.
+    static const Name& intern(std::string_view text) {
+        const Recent& slot = recentNames_[(reinterpret_cast<uintptr_t>(text.data()) >> 3) % kRecentNames];
+        if (slot.name && slot.data == text.data() && slot.name->text.size() == text.size() &&
+            sameText(slot.name->text.data(), text.data(), text.size()))
+            return *slot.name;
+        return internAnew(text);
+    }
 
     // The tag of a value type.
     template <class T>
@@ -157,6 +168,32 @@ public:
     };
 
 private:
+    // A text's address with the name last found for it (both null in an unused slot).
+    struct Recent {
+        const char* data;
+        const Name* name;
+    };
+    static constexpr size_t kRecentNames = 256;
+    static inline thread_local std::array<Recent, kRecentNames> recentNames_{};
+
+    // The interned name of a text that its slot does not hold; the slot then holds it.
+    static const Name& internAnew(std::string_view text);
+    // Whether two texts of the same size are equal, for the short texts of names: whole words are
+    // compared, the last one overlapping the one before.
+    static bool sameText(const char* a, const char* b, size_t size) {
+        const auto word = [](const char* at) {
+            uint64_t value;
+            std::memcpy(&value, at, sizeof value);
+            return value;
+        };
+        if (size < sizeof(uint64_t))
+            return std::memcmp(a, b, size) == 0;
+        for (size_t at = 0; at + sizeof(uint64_t) < size; at += sizeof(uint64_t))
+            if (word(a + at) != word(b + at))
+                return false;
+        return word(a + size - sizeof(uint64_t)) == word(b + size - sizeof(uint64_t));
+    }
+
     // How a value type is held: in place when small, else through a pointer; a KVValue as above.
     template <class T>
     struct SlotOf {
