@@ -159,6 +159,8 @@ char16_t* writeDateSection(const XlsFormatSection& section, double serial, const
     const CivilDate date = program.needsDate ? dateOfSerial(days, system) : CivilDate{};
     const char16_t* text = program.text.data();
     for (const XlsWriteStep& step : program.steps) {
+        if (step.ch != 0)
+            *out++ = step.ch;  // the part's lead
         switch (step.op) {
             case XlsWriteOp::Text: out = putText(text + step.at, step.count, out); break;
             case XlsWriteOp::Year:

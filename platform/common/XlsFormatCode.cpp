@@ -526,10 +526,10 @@ void addStep(XlsWriteProgram& program, XlsWriteOp op, size_t count, size_t maxLe
 // Digits of a numerator or a written denominator (below 10^9).
 constexpr size_t kMaxFractionValueDigits = XlsFormatLimits::kMaxFractionDigits;
 
-// The steps of a fixed section's program as written text, the whole digits, written text, the
-// decimals and written text; not ready when they have another shape.
-XlsFixedShape fixedShape(const std::vector<XlsWriteStep>& steps) {
-    XlsFixedShape shape;
+// The steps of a plain section's program in the shape of XlsPlainShape; not ready when they have
+// another shape.
+XlsPlainShape plainShape(const std::vector<XlsWriteStep>& steps) {
+    XlsPlainShape shape;
     size_t i = 0;
     const auto text = [&](size_t slot) {
         if (i < steps.size() && steps[i].op == XlsWriteOp::Text) {
@@ -542,9 +542,26 @@ XlsFixedShape fixedShape(const std::vector<XlsWriteStep>& steps) {
     if (i == steps.size() || steps[i++].op != XlsWriteOp::Whole)
         return shape;
     text(1);
+    if (i + 2 < steps.size() && steps[i].op == XlsWriteOp::Numerator && steps[i + 1].op == XlsWriteOp::Slash &&
+        steps[i + 2].op == XlsWriteOp::Denominator) {
+        shape.fraction = true;
+        shape.denominatorAt = steps[i + 2].at;
+        shape.denominatorCount = steps[i + 2].count;
+        i += 3;
+        text(2);
+        shape.ready = i == steps.size();
+        return shape;
+    }
     if (i < steps.size() && steps[i].op == XlsWriteOp::Decimals)
         shape.decimals = steps[i++].count;
     text(2);
+    if (i + 1 < steps.size() && steps[i].op == XlsWriteOp::ExponentMark && steps[i + 1].op == XlsWriteOp::ExponentDigits) {
+        shape.exponentMark = steps[i].ch;
+        shape.exponentSign = steps[i].flag != 0;
+        shape.exponentDigits = steps[i + 1].count;
+        i += 2;
+        text(3);
+    }
     shape.ready = i == steps.size();
     return shape;
 }
@@ -624,14 +641,25 @@ XlsWriteProgram numberProgram(const XlsFormatSection& section) {
             ? kMaxFractionValueDigits - static_cast<size_t>(decimalDigitCount(static_cast<uint64_t>(layout.writtenDenominator)))
             : 0;
     program.quickLength = program.maxLength - numeratorRoom + wholeDigits + separators + exponentDigits + 1;
-    if (section.kind == XlsSectionKind::Fixed)
-        program.fixed = fixedShape(program.steps);
+    program.shape = plainShape(program.steps);
     program.ready = true;
     return program;
 }
 
 // The program of a date section. Calendar parts are at most four digits (years up to 9999) or a
 // name; an elapsed count has at most 12 digits below the last serial.
+// A date or time part: a one-character text right before it (the '-' or ':' between parts) is
+// taken into the part's step as its lead, so that one step writes both.
+void addPart(XlsWriteProgram& program, XlsWriteOp op, size_t count, size_t maxLength) {
+    char16_t lead = 0;
+    if (!program.steps.empty() && program.steps.back().op == XlsWriteOp::Text && program.steps.back().count == 1) {
+        lead = program.text[program.steps.back().at];
+        if (lead != 0)
+            program.steps.pop_back();
+    }
+    addStep(program, op, count, maxLength, lead);
+}
+
 XlsWriteProgram dateProgram(const XlsFormatSection& section) {
     using K = XlsTokenKind;
     constexpr size_t kMaxNameLength = 9;  // "September", "Wednesday"
@@ -641,22 +669,22 @@ XlsWriteProgram dateProgram(const XlsFormatSection& section) {
         const size_t count = static_cast<size_t>(t.count);
         const size_t upToTwo = std::min<size_t>(count, 2);
         switch (t.kind) {
-            case K::Year: addStep(program, XlsWriteOp::Year, count <= 2 ? 2 : 4, 4); break;
+            case K::Year: addPart(program, XlsWriteOp::Year, count <= 2 ? 2 : 4, 4); break;
             case K::Month:
                 if (count <= 2)
-                    addStep(program, XlsWriteOp::Month, count, 2);
+                    addPart(program, XlsWriteOp::Month, count, 2);
                 else
                     addStep(program, XlsWriteOp::MonthName, count == 3 ? 3 : count == 5 ? 1 : 0, kMaxNameLength);
                 break;
             case K::Day:
                 if (count <= 2)
-                    addStep(program, XlsWriteOp::Day, count, 2);
+                    addPart(program, XlsWriteOp::Day, count, 2);
                 else
                     addStep(program, XlsWriteOp::DayName, count == 3 ? 3 : 0, kMaxNameLength);
                 break;
-            case K::Hour: addStep(program, XlsWriteOp::Hour, upToTwo, 2); break;
-            case K::Minute: addStep(program, XlsWriteOp::Minute, upToTwo, 2); break;
-            case K::Second: addStep(program, XlsWriteOp::Second, upToTwo, 2); break;
+            case K::Hour: addPart(program, XlsWriteOp::Hour, upToTwo, 2); break;
+            case K::Minute: addPart(program, XlsWriteOp::Minute, upToTwo, 2); break;
+            case K::Second: addPart(program, XlsWriteOp::Second, upToTwo, 2); break;
             case K::SecondFraction: addStep(program, XlsWriteOp::SecondFraction, count, count + 1); break;
             case K::AmPm: {
                 const int32_t slash = t.text.indexOf(u'/');

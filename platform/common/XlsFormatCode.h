@@ -110,18 +110,25 @@ enum class XlsWriteOp : uint8_t {
 struct XlsWriteStep {
     XlsWriteOp op = XlsWriteOp::Text;
     uint8_t flag = 0;
-    char16_t ch = 0;
+    char16_t ch = 0;  // ExponentMark: the mark; a date or time part: a character written before it, 0 for none
     uint32_t count = 0;
     uint32_t at = 0;
 };
 
-// A plain fixed section's program in the shape that nearly every one has: a written text, the whole
-// digits, a written text, the decimals and a written text (any of the texts and the decimals may be
-// missing), so that it is written without walking its steps.
-struct XlsFixedShape {
+// A plain section's program in the shape that nearly every one has, so that it is written without
+// walking its steps: a written text, the whole digits, a written text, then the decimals, a written
+// text and for a scientific section the exponent's mark, its digits and a written text; or for a
+// fraction the numerator, the bar, the written denominator and a written text. Any of the texts
+// and the decimals may be missing.
+struct XlsPlainShape {
     bool ready = false;
     uint32_t decimals = 0;
-    uint32_t at[3] = {}, count[3] = {};  // the program texts before, between and after the digits
+    uint32_t at[4] = {}, count[4] = {};  // the program texts around the digits
+    char16_t exponentMark = 0;           // 0 for a fixed section
+    bool exponentSign = false;           // '+' before an exponent that is not negative
+    uint32_t exponentDigits = 0;         // the least digits of the exponent
+    bool fraction = false;
+    uint32_t denominatorAt = 0, denominatorCount = 0;  // the written denominator in the program text
 };
 
 // What a plain number section, a date section or a text section writes, worked out when the code is parsed: a
@@ -136,7 +143,8 @@ struct XlsWriteProgram {
     size_t quickLength = 0; // a plain number section: the most units writePlainQuickly writes, the
                             // minus sign included
     size_t cellTexts = 0;   // a text section: how many times it shows the cell's text
-    XlsFixedShape fixed;    // a plain fixed section: its steps in straight lines, when they fit the shape
+    XlsPlainShape shape;    // a plain fixed or scientific section: its steps in straight lines, when
+                            // they fit the shape
     bool needsDate = false; // a date section shows a part of the calendar date
     bool ready = false;
 };

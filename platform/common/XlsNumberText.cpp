@@ -525,8 +525,7 @@ char16_t* putRun(uint64_t n, const std::vector<char16_t>& placeholders, char16_t
     return out + count;
 }
 
-[[gnu::always_inline]] inline char16_t* runProgram(const XlsFormatSection& section, const XlsPlainNumber& parts,
-                                                   char16_t* out) {
+char16_t* runProgram(const XlsFormatSection& section, const XlsPlainNumber& parts, char16_t* out) {
     const XlsWriteProgram& program = section.program;
     const XlsSectionLayout& layout = section.layout;
     const char16_t* text = program.text.data();
@@ -810,9 +809,33 @@ inline char16_t* putProgramText(const char16_t* text, uint32_t at, uint32_t n, c
     return n == 0 ? out : putText(text + at, n, out);
 }
 
-// writePlainQuickly for a fixed section of the common shape, from the number in units of its last decimal.
-char16_t* writeFixedShape(const XlsFormatSection& section, uint64_t units, bool minus, char16_t* out) {
-    const XlsFixedShape& shape = section.program.fixed;
+// writePlainQuickly for a fraction of the common shape, from its settled parts.
+char16_t* writeFractionShape(const XlsFormatSection& section, const XlsPlainNumber& parts, bool minus, char16_t* out) {
+    const XlsPlainShape& shape = section.program.shape;
+    const char16_t* text = section.program.text.data();
+    if (minus && !parts.zero)
+        *out++ = u'-';
+    out = putProgramText(text, shape.at[0], shape.count[0], out);
+    out = putWhole(parts.whole, parts.wholeZeros, section.grouping, out);
+    out = putProgramText(text, shape.at[1], shape.count[1], out);
+    if (parts.blank) {
+        // A whole number: spaces for the numerator's '?'s and the bar, no denominator.
+        for (char16_t c : section.layout.numerator)
+            if (c == u'?')
+                *out++ = u' ';
+        *out++ = u' ';
+    } else {
+        out = putRun(parts.numerator, section.layout.numerator, out);
+        *out++ = u'/';
+        out = putText(text + shape.denominatorAt, shape.denominatorCount, out);
+    }
+    return putProgramText(text, shape.at[2], shape.count[2], out);
+}
+
+// writePlainQuickly for a fixed or scientific section of the common shape, from the number in units
+// of its last decimal and, for a scientific one, its exponent.
+char16_t* writePlainShape(const XlsFormatSection& section, uint64_t units, int64_t exponent, bool minus, char16_t* out) {
+    const XlsPlainShape& shape = section.program.shape;
     const char16_t* text = section.program.text.data();
     uint64_t whole = units, decimals = 0;
     if (shape.decimals != 0) {
@@ -826,45 +849,56 @@ char16_t* writeFixedShape(const XlsFormatSection& section, uint64_t units, bool 
     out = putProgramText(text, shape.at[1], shape.count[1], out);
     writeDigits(decimals, shape.decimals, out);
     out += shape.decimals;
-    return putProgramText(text, shape.at[2], shape.count[2], out);
+    out = putProgramText(text, shape.at[2], shape.count[2], out);
+    if (shape.exponentMark == 0)
+        return out;
+    *out++ = shape.exponentMark;
+    if (exponent < 0 || shape.exponentSign)
+        *out++ = exponent < 0 ? u'-' : u'+';
+    const auto magnitude = static_cast<uint64_t>(exponent < 0 ? -exponent : exponent);
+    if (magnitude < 100 && shape.exponentDigits == 2) {  // the common "E+00"
+        std::memcpy(out, &kDigitPairs<char16_t>.pairs[magnitude * 2], 2 * sizeof(char16_t));
+        out += 2;
+    } else {
+        out = putWhole(magnitude, shape.exponentDigits, false, out);
+    }
+    return putProgramText(text, shape.at[3], shape.count[3], out);
 }
 
 }  // namespace
 
 char16_t* writePlainQuickly(const XlsFormatSection& section, double magnitude, bool minus, char16_t* out) {
     const auto decimals = static_cast<int64_t>(section.layout.decimal.size());
-    if (section.kind == XlsSectionKind::Fixed && section.program.fixed.ready) {
-        uint64_t units = 0;
-        return quickUnits(magnitude, decimals + section.shift, units) ? writeFixedShape(section, units, minus, out)
-                                                                       : nullptr;
+    const bool shaped = section.program.shape.ready;
+    if (section.kind == XlsSectionKind::Fraction) {
+        XlsPlainNumber parts;
+        parts.wholeZeros = static_cast<size_t>(section.layout.plainZeros);
+        if (!quickFractionParts(section, magnitude, parts))
+            return nullptr;
+        parts.zero = parts.whole == 0 && parts.numerator == 0;
+        if (shaped)
+            return writeFractionShape(section, parts, minus, out);
+        return writePlainNumber(section, parts, minus, out);
     }
+    uint64_t units = 0;
+    int64_t exponent = 0;
+    if (section.kind == XlsSectionKind::Fixed) {
+        if (!quickUnits(magnitude, decimals + section.shift, units))
+            return nullptr;
+    } else if (magnitude != 0.0) {
+        if (!quickMantissa(magnitude, decimals, units, exponent))
+            return nullptr;
+        exponent += section.shift;
+    }
+    if (shaped)
+        return writePlainShape(section, units, exponent, minus, out);
     XlsPlainNumber parts;
     parts.wholeZeros = static_cast<size_t>(section.layout.plainZeros);
-    uint64_t units = 0;
-    switch (section.kind) {
-        case XlsSectionKind::Fixed:
-            if (!quickUnits(magnitude, decimals + section.shift, units))
-                return nullptr;
-            break;
-        case XlsSectionKind::Scientific:
-            if (magnitude != 0.0) {
-                if (!quickMantissa(magnitude, decimals, units, parts.exponent))
-                    return nullptr;
-                parts.exponent += section.shift;
-            }
-            break;
-        default:
-            if (!quickFractionParts(section, magnitude, parts))
-                return nullptr;
-            if (minus && (parts.whole != 0 || parts.numerator != 0))
-                *out++ = u'-';
-            return runProgram(section, parts, out);
-    }
     parts.whole = units / kPowersOf10[decimals];
     parts.decimals = units % kPowersOf10[decimals];
-    if (minus && units != 0)
-        *out++ = u'-';
-    return runProgram(section, parts, out);
+    parts.exponent = exponent;
+    parts.zero = units == 0;
+    return writePlainNumber(section, parts, minus, out);
 }
 
 char16_t* writePlainNumber(const XlsFormatSection& section, const XlsPlainNumber& number, bool minus, char16_t* out) {
