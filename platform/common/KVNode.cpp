@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "common/KVCommonErrors.h"
 #include "common/KVDocument.h"
@@ -18,19 +19,73 @@ KVNode::~KVNode() {
         child->parent_ = nullptr;
 }
 
-void KVNode::Values::rebuild(size_t capacity, size_t offset, size_t count, std::string_view text) {
-    char* block = static_cast<char*>(KVBlockPool::allocate(capacity));
+void KVNode::reserveAttributes(size_t count) {
+    if (count > UINT32_MAX / (sizeof(AttributeSlot) + kReservedValueBytes))
+        throw KVError(KV_ERROR_XML_TREE, UnicodeString(u"An element's attributes are too many"));
+    attributes_.reserve(count, count * kReservedValueBytes);
+}
+
+void KVNode::Attributes::rebuild(size_t slots, size_t bytes, size_t offset, size_t count, std::string_view text) {
+    if (slots > UINT32_MAX / sizeof(AttributeSlot) || bytes > UINT32_MAX)
+        throw KVError(KV_ERROR_XML_TREE, UnicodeString(u"An element's attribute values are too long"));
+    const size_t slotBytes = slots * sizeof(AttributeSlot);
+    if (block_ == own_ && count_ == 0 && valueSize_ == 0 && slotBytes + bytes <= kOwnRoom) {
+        // The first room: the node's own, its bytes past the slots all for values.
+        slotCapacity_ = static_cast<uint32_t>(slots);
+        valueCapacity_ = static_cast<uint32_t>(kOwnRoom - slotBytes);
+        copyShort(valueData(), text);
+        return;
+    }
+    char* block = static_cast<char*>(KVBlockPool::allocate(slotBytes + bytes));
     // The old block stays until the end, as text may lie in it.
-    const size_t tail = size_ - offset - count;
+    if (count_ > 0)
+        std::memcpy(block, block_, count_ * sizeof(AttributeSlot));
+    char* values = block + slotBytes;
+    const char* old = valueData();
+    const size_t tail = valueSize_ - offset - count;
     if (offset > 0)
-        std::memcpy(block, data_, offset);
+        std::memcpy(values, old, offset);
     if (!text.empty())
-        std::memcpy(block + offset, text.data(), text.size());
+        std::memcpy(values + offset, text.data(), text.size());
     if (tail > 0)
-        std::memcpy(block + offset + text.size(), data_ + offset + count, tail);
-    KVBlockPool::release(data_, capacity_);
-    data_ = block;
-    capacity_ = capacity;
+        std::memcpy(values + offset + text.size(), old + offset + count, tail);
+    if (block_ != own_)
+        KVBlockPool::release(block_, blockSize());
+    block_ = block;
+    slotCapacity_ = static_cast<uint32_t>(slots);
+    valueCapacity_ = static_cast<uint32_t>(bytes);
+}
+
+void KVNode::Attributes::append(const KVName& name, std::string_view value) {
+    if (!hasRoom(value.size())) {
+        // Room doubles, so that attributes added one by one take a few blocks.
+        constexpr size_t kFirstSlots = 4;
+        constexpr size_t kFirstBytes = 32;
+        const size_t slots = std::max<size_t>({kFirstSlots, size_t{slotCapacity_} * 2, size_t{count_} + 1});
+        const size_t bytes = std::max<size_t>({kFirstBytes, size_t{valueCapacity_} * 2, valueSize_ + value.size()});
+        rebuild(std::min<size_t>(slots, UINT32_MAX / sizeof(AttributeSlot)), std::min<size_t>(bytes, UINT32_MAX),
+                valueSize_, 0, value);
+    } else {
+        copyShort(valueData() + valueSize_, value);
+    }
+    slots()[count_++] = AttributeSlot{name, valueSize_, static_cast<uint32_t>(value.size())};
+    valueSize_ += static_cast<uint32_t>(value.size());
+}
+
+void KVNode::Attributes::replace(size_t index, std::string_view value) {
+    // Values lie in the order of their slots; the values after the one replaced move by the
+    // difference in size.
+    AttributeSlot& slot = slots()[index];
+    const size_t newValueSize = valueSize_ - slot.size + value.size();
+    const uint32_t offset = slot.offset;
+    const uint32_t oldSize = slot.size;
+    rebuild(slotCapacity_, std::max<size_t>(valueCapacity_, newValueSize), offset, oldSize, value);
+    const auto newSize = static_cast<uint32_t>(value.size());
+    AttributeSlot* all = slots();
+    all[index].size = newSize;
+    for (size_t later = index + 1; later < count_; ++later)
+        all[later].offset = all[later].offset - oldSize + newSize;
+    valueSize_ = static_cast<uint32_t>(newValueSize);
 }
 
 KVDocument* KVNode::getOwnerDocument() const { return link_ ? link_->document : nullptr; }
@@ -85,25 +140,19 @@ void KVNode::setOrAddAttributeUtf8(const KVName& name, std::string_view value) {
     if (kind_ != ELEMENT_NODE)
         throw KVError(KV_ERROR_XML_TREE, UnicodeString(u"Only an element has attributes"));
     // Offsets are 32-bit: an element's values stay below 4 GiB together.
-    if (value.size() > UINT32_MAX - values_.size())
+    if (value.size() > UINT32_MAX - attributes_.values().size())
         throw KVError(KV_ERROR_XML_TREE, UnicodeString(u"An element's attribute values are too long"));
-    // Values lie in the order of their slots; a value is replaced in place, and the values after
-    // it move by the difference in size.
     const uint64_t bit = nameBit(name);
     if (heldNames_ & bit) {
         for (size_t i = 0; i < attributes_.size(); ++i) {
-            AttributeSlot& slot = attributes_[i];
-            if (slot.name != name)
-                continue;
-            values_.replace(slot.offset, slot.size, value);
-            const auto newSize = static_cast<uint32_t>(value.size());
-            for (size_t later = i + 1; later < attributes_.size(); ++later)
-                attributes_[later].offset = attributes_[later].offset - slot.size + newSize;
-            slot.size = newSize;
-            return;
+            if (attributes_[i].name == name) {
+                attributes_.replace(i, value);
+                return;
+            }
         }
     }
-    appendAttribute(name, value);
+    heldNames_ |= bit;
+    attributes_.append(name, value);
 }
 
 void KVNode::detach() {

@@ -58,10 +58,10 @@ public:
     // The attributes as kept: their count, and each one's name and UTF-8 value in the order set.
     size_t getAttributeCount() const { return attributes_.size(); }
     // All the values together, in the order of the attributes.
-    std::string_view getUtf8AttributeValues() const { return values_.view(); }
+    std::string_view getUtf8AttributeValues() const { return attributes_.values(); }
     std::pair<KVName, std::string_view> getUtf8Attribute(size_t index) const {
         const AttributeSlot& slot = attributes_[index];
-        return {slot.name, std::string_view(values_.data() + slot.offset, slot.size)};
+        return {slot.name, std::string_view(attributes_.values().data() + slot.offset, slot.size)};
     }
     // Sets an element's attribute to the value's text form, replacing one of the same name.
     void setAttribute(const KVName& name, const KVValue& value);
@@ -69,18 +69,16 @@ public:
     // replacing one of the same name.
     void setAttributeUtf8(const KVName& name, std::string_view value) {
         // A name the element does not hold, with room made for it, is appended here.
-        if (kind_ == ELEMENT_NODE && !(heldNames_ & nameBit(name)) && attributes_.size() < attributes_.capacity() &&
-            values_.hasRoom(value.size()) && value.size() <= UINT32_MAX - values_.size())
-            appendAttribute(name, value);
-        else
+        if (kind_ == ELEMENT_NODE && !(heldNames_ & nameBit(name)) && attributes_.hasRoom(value.size())) {
+            heldNames_ |= nameBit(name);
+            attributes_.appendInRoom(name, value);
+        } else {
             setOrAddAttributeUtf8(name, value);
+        }
     }
     // Makes room for `count` attributes or children, so that adding as many allocates once (for
     // attributes, with values of a few bytes each).
-    void reserveAttributes(size_t count) {
-        attributes_.reserve(count);
-        values_.reserve(count * kReservedValueBytes);
-    }
+    void reserveAttributes(size_t count);
     void reserveChildren(size_t count) { children_.reserve(count); }
 
     // Appends `child`, taking it from its former parent. A text node takes no children, the
@@ -110,21 +108,13 @@ protected:
 private:
     void detach();
     void setOrAddAttributeUtf8(const KVName& name, std::string_view value);
-    // Appends an attribute of a name the element does not hold, whose value keeps the values
-    // under 4 GiB.
-    void appendAttribute(const KVName& name, std::string_view value) {
-        heldNames_ |= nameBit(name);
-        attributes_.push_back(AttributeSlot{name, static_cast<uint32_t>(values_.size()), static_cast<uint32_t>(value.size())});
-        values_.append(value);
-    }
 
     Kind kind_;
     KVPtr<DocumentLink> link_;
     KVName namespace_;
     KVName prefix_;
     KVName name_;
-    // An attribute's name and where its value lies in values_. An element has a handful of
-    // attributes, so the values share one text and the slots one small array, both in pooled memory.
+    // An attribute's name and where its value lies among the values.
     struct AttributeSlot {
         KVName name;
         uint32_t offset;
@@ -135,49 +125,64 @@ private:
     // not held, so it is appended without a search.
     static uint64_t nameBit(const KVName& name) { return uint64_t{1} << (static_cast<uint32_t>(name.getEnum()) % 64); }
 
-    // The attributes' values one after the other, in one block of pooled memory.
-    class Values {
+    // The attributes: their slots, then their values one after the other, in one block. An
+    // element has a handful of attributes, so the block is the node's own room while they fit,
+    // and pooled memory after that. The values stay under 4 GiB together.
+    class Attributes {
     public:
-        Values() = default;
-        Values(const Values&) = delete;
-        Values& operator=(const Values&) = delete;
-        ~Values() { KVBlockPool::release(data_, capacity_); }
+        Attributes() = default;
+        Attributes(const Attributes&) = delete;
+        Attributes& operator=(const Attributes&) = delete;
+        ~Attributes() {
+            if (block_ != own_)
+                KVBlockPool::release(block_, blockSize());
+        }
 
-        const char* data() const { return data_; }
-        std::string_view view() const { return {data_, size_}; }
-        size_t size() const { return size_; }
-        bool hasRoom(size_t count) const { return capacity_ - size_ >= count; }
-        void reserve(size_t capacity) {
-            if (capacity > capacity_)
-                rebuild(capacity, size_, 0, {});
+        size_t size() const { return count_; }
+        const AttributeSlot& operator[](size_t index) const { return slots()[index]; }
+        AttributeSlot& operator[](size_t index) { return slots()[index]; }
+        std::string_view values() const { return {valueData(), valueSize_}; }
+        // Whether one more attribute with a value of `bytes` bytes fits in the block.
+        bool hasRoom(size_t bytes) const { return count_ < slotCapacity_ && valueCapacity_ - valueSize_ >= bytes; }
+        // Appends an attribute that fits in the block (hasRoom).
+        void appendInRoom(const KVName& name, std::string_view value) {
+            slots()[count_++] = AttributeSlot{name, valueSize_, static_cast<uint32_t>(value.size())};
+            copyShort(valueData() + valueSize_, value);
+            valueSize_ += static_cast<uint32_t>(value.size());
         }
-        // Appends text, which may lie in these values.
-        void append(std::string_view text) {
-            if (capacity_ - size_ < text.size())
-                rebuild(std::max(capacity_ * 2, size_ + text.size()), size_, 0, text);
-            else
-                copyShort(data_ + size_, text);
-            size_ += text.size();
+        // Makes room for `slots` attributes and `bytes` bytes of values in all.
+        void reserve(size_t slots, size_t bytes) {
+            if (slots > slotCapacity_ || bytes > valueCapacity_)
+                rebuild(std::max<size_t>(slots, slotCapacity_), std::max<size_t>(bytes, valueCapacity_), valueSize_, 0, {});
         }
-        // Replaces `count` bytes at `offset` by text, which may lie in these values.
-        void replace(size_t offset, size_t count, std::string_view text) {
-            rebuild(std::max(capacity_, size_ - count + text.size()), offset, count, text);
-            size_ = size_ - count + text.size();
-        }
+        // Appends an attribute, making room as needed; the value may lie in these values.
+        void append(const KVName& name, std::string_view value);
+        // Replaces the value of the attribute at `index`; the value may lie in these values.
+        void replace(size_t index, std::string_view value);
 
     private:
-        // Moves the values into a new block of `capacity` bytes with `text` in place of the `count`
-        // bytes at `offset` (the size is the caller's to set), then gives the old block back.
-        void rebuild(size_t capacity, size_t offset, size_t count, std::string_view text);
+        static constexpr size_t kOwnRoom = 128;
 
-        char* data_ = nullptr;
-        size_t size_ = 0;
-        size_t capacity_ = 0;
+        AttributeSlot* slots() { return reinterpret_cast<AttributeSlot*>(block_); }
+        const AttributeSlot* slots() const { return reinterpret_cast<const AttributeSlot*>(block_); }
+        char* valueData() { return block_ + slotCapacity_ * sizeof(AttributeSlot); }
+        const char* valueData() const { return block_ + slotCapacity_ * sizeof(AttributeSlot); }
+        size_t blockSize() const { return slotCapacity_ * sizeof(AttributeSlot) + valueCapacity_; }
+        // Moves the attributes into a block of `slots` slots and `bytes` bytes of values, with
+        // `text` in place of the `count` value bytes at `offset` (the slots are the caller's to
+        // set), then gives the old block back.
+        void rebuild(size_t slots, size_t bytes, size_t offset, size_t count, std::string_view text);
+
+        char* block_ = own_;
+        uint32_t count_ = 0;
+        uint32_t slotCapacity_ = 0;
+        uint32_t valueSize_ = 0;
+        uint32_t valueCapacity_ = 0;
+        alignas(AttributeSlot) char own_[kOwnRoom];
     };
 
     std::string text_;
-    std::vector<AttributeSlot, KVPoolAllocator<AttributeSlot>> attributes_;
-    Values values_;
+    Attributes attributes_;
     uint64_t heldNames_ = 0;
     Children children_;
     KVNode* parent_ = nullptr;

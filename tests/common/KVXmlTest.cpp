@@ -418,6 +418,15 @@ TEST(KVDocument, ReplacedAttributesKeepTheOthers) {
     EXPECT_EQ(root->getAttribute(name("d")), u("longer"));
     ASSERT_EQ(root->getAttributes().size(), 5u);
     EXPECT_EQ(root->getAttributes()[1], std::make_pair(name("b"), u("x")));
+
+    // New attributes copied from the element's own values, past the room made so far.
+    std::string expected = "<r a=\"longer\" b=\"x\" c=\"cc\" d=\"longer\" e=\"cc\"";
+    for (int i = 0; i < 40; ++i) {
+        const std::string key = "copy" + std::to_string(i);
+        root->setAttributeUtf8(name(key.c_str()), root->getUtf8Attribute(static_cast<size_t>(i % 5)).second);
+        expected += " " + key + "=\"" + utf8(root->getAttributes()[static_cast<size_t>(i % 5)].second) + "\"";
+    }
+    EXPECT_EQ(saved(*doc, root), expected + "/>");
 }
 
 // Names are escaped like attribute values, each time they are written, in whatever order names
