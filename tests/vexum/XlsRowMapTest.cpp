@@ -21,16 +21,18 @@ XlsRow rowOf(uint32_t key) {
     return row;
 }
 
-// Every key up to past the largest is found exactly when it was inserted, at its own row, and
-// the walk is in ascending order.
+// Every key up to past the largest is found exactly when it was inserted, at its own row (by find
+// and by findRow), and the walk is in ascending order.
 void expectFinds(const XlsRowMap& rows, const std::map<uint32_t, bool>& inserted, uint32_t largest) {
     for (uint32_t key = 0; key <= largest + 70; ++key) {
         const auto found = rows.find(key);
         if (!inserted.contains(key)) {
             ASSERT_EQ(found, rows.end()) << key;
+            ASSERT_EQ(rows.findRow(key), nullptr) << key;
             continue;
         }
         ASSERT_NE(found, rows.end()) << key;
+        ASSERT_EQ(rows.findRow(key), &found->second) << key;
         EXPECT_EQ(found->first, key);
         EXPECT_EQ(found->second.row, uint16_t(key));
     }

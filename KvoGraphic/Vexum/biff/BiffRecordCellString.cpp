@@ -103,11 +103,11 @@ UnicodeString BiffRecord::getCellString(XlsPage* page, int row, int column, KvoC
     if (!page || !page->sheet || row < 0 || column < 0)
         return UnicodeString();
     const BiffSheetRecord& sheet = *page->sheet;
-    const auto foundRow = sheet.rows.find(static_cast<uint32_t>(row));
-    if (foundRow == sheet.rows.end())
+    const XlsRow* foundRow = sheet.rows.findRow(static_cast<uint32_t>(row));
+    if (!foundRow)
         return UnicodeString();
     // Straight from the compact cell: no XlsCell is made.
-    const XlsCellStore& cells = foundRow->second.cells;
+    const XlsCellStore& cells = foundRow->cells;
     const XlsCellStore::Entry* entry = cells.find(static_cast<uint32_t>(column));
     if (!entry)
         return UnicodeString();

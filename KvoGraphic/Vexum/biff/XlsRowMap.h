@@ -87,6 +87,14 @@ public:
         return rows_.find(key);
     }
     const_iterator find(uint32_t key) const { return const_cast<XlsRowMap&>(*this).find(key); }
+    // The row of key, or null: find without the comparison with end().
+    const XlsRow* findRow(uint32_t key) const {
+        const uint64_t slot = uint64_t(key) - firstKey_;
+        if (slot < slots_.size())
+            return slots_[size_t(slot)] != iterator() ? &slots_[size_t(slot)]->second : nullptr;
+        const const_iterator found = rows_.find(key);
+        return found != rows_.end() ? &found->second : nullptr;
+    }
     size_t count(uint32_t key) const { return find(key) != end() ? 1 : 0; }
     XlsRow& at(uint32_t key);
     const XlsRow& at(uint32_t key) const { return const_cast<XlsRowMap&>(*this).at(key); }
