@@ -109,21 +109,25 @@ std::unique_ptr<Plan> makePlan(std::span<const RecordFields::Field> fields, cons
     return plan;
 }
 
-// The plan of a field table for an element, made once per table, element and thread: the tables
-// are constant arrays and the element names interned, so their addresses stand for them.
-const Plan& planOf(std::span<const RecordFields::Field> fields, const Name& element) {
-    // The plan last found for a table is kept in a slot chosen by its address, so that most
-    // look-ups compare three words instead of hashing.
-    struct Recent {
-        const RecordFields::Field* table = nullptr;
-        size_t size = 0;
-        const Name* element = nullptr;
-        const Plan* plan = nullptr;
-    };
-    thread_local std::array<Recent, 64> recent;
-    Recent& slot = recent[(reinterpret_cast<uintptr_t>(fields.data()) >> 4) % recent.size()];
-    if (slot.table == fields.data() && slot.size == fields.size() && slot.element == &element)
-        return *slot.plan;
+// The plan last found for a table is kept in a slot chosen by its address and the element's, so
+// that most look-ups compare three words instead of hashing.
+struct RecentPlan {
+    const RecordFields::Field* table;
+    size_t size;
+    const Name* element;
+    const Plan* plan;
+};
+constexpr unsigned kPlanSlotBits = 7;
+thread_local std::array<RecentPlan, size_t(1) << kPlanSlotBits> recentPlans{};
+
+// Tables lie side by side, and an element reads one table: the slot takes all bits of both.
+RecentPlan& planSlot(std::span<const RecordFields::Field> fields, const Name& element) {
+    const uint64_t key = uint64_t(reinterpret_cast<uintptr_t>(fields.data())) ^ reinterpret_cast<uintptr_t>(&element);
+    return recentPlans[(key * 0x9E3779B97F4A7C15u) >> (64 - kPlanSlotBits)];
+}
+
+// The plan of a table that its slot does not hold; the slot then holds it.
+[[gnu::noinline]] const Plan& findPlan(std::span<const RecordFields::Field> fields, const Name& element) {
     using Key = std::tuple<const RecordFields::Field*, size_t, const Name*>;
     struct KeyHash {
         size_t operator()(const Key& key) const {
@@ -135,8 +139,17 @@ const Plan& planOf(std::span<const RecordFields::Field> fields, const Name& elem
     std::unique_ptr<Plan>& plan = plans[Key(fields.data(), fields.size(), &element)];
     if (!plan)
         plan = makePlan(fields, element);
-    slot = {fields.data(), fields.size(), &element, plan.get()};
+    planSlot(fields, element) = {fields.data(), fields.size(), &element, plan.get()};
     return *plan;
+}
+
+// The plan of a field table for an element, made once per table, element and thread: the tables
+// are constant arrays and the element names interned, so their addresses stand for them.
+const Plan& planOf(std::span<const RecordFields::Field> fields, const Name& element) {
+    const RecentPlan& slot = planSlot(fields, element);
+    if (slot.table == fields.data() && slot.size == fields.size() && slot.element == &element)
+        return *slot.plan;
+    return findPlan(fields, element);
 }
 
 // The word of an enumerated field's value, or the text MapValue gives a value without one.
