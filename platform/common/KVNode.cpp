@@ -172,6 +172,12 @@ KVNode* KVNode::appendChild(const KVPtr<KVNode>& child) {
     for (const KVNode* n = this; n; n = n->parent_)
         if (n == child.get())
             throw KVError(KV_ERROR_XML_TREE, UnicodeString(u"A node cannot go below itself"));
+    if (!child->parent_) {
+        // A node of no parent is held by `child` alone here: it is appended as it stands.
+        child->parent_ = this;
+        children_.push_back(child);
+        return child.get();
+    }
     const KVPtr<KVNode> keep = child;  // detaching may drop the last other reference
     keep->detach();
     keep->parent_ = this;
