@@ -10,6 +10,10 @@
 #include <unicode/utf8.h>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/KVCommonErrors.h"
 #include "common/KVError.h"
 #include "common/KVNameTable.h"
@@ -41,23 +45,51 @@ constexpr std::array<bool, 256> kPlain = [] {
 
 bool isPlain(unsigned char c) { return kPlain[c]; }
 
-// Whether every byte of the text is plain, looked at eight bytes at a time: a word holds a byte
-// that is not when one of its bytes is below 0x20, from 0x80 on, or one of & < > ".
-bool isAllPlain(std::string_view text) {
+// Whether a word holds a byte that is not plain: one below 0x20, from 0x80 on, or one of & < > ".
+bool hasSpecialByte(const char* at) {
     constexpr uint64_t kOnes = 0x0101010101010101u;
     constexpr uint64_t kHigh = 0x8080808080808080u;
     const auto hasZero = [](uint64_t w) { return (w - kOnes) & ~w & kHigh; };
-    size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        uint64_t w;
-        std::memcpy(&w, text.data() + i, 8);
-        const uint64_t special = hasZero(w ^ (kOnes * '&')) | hasZero(w ^ (kOnes * '<')) |
-                                 hasZero(w ^ (kOnes * '>')) | hasZero(w ^ (kOnes * '"'));
-        if ((w & kHigh) | ((w - kOnes * 0x20) & ~w & kHigh) | special)
-            return false;
+    uint64_t w;
+    std::memcpy(&w, at, 8);
+    const uint64_t special = hasZero(w ^ (kOnes * '&')) | hasZero(w ^ (kOnes * '<')) | hasZero(w ^ (kOnes * '>')) |
+                             hasZero(w ^ (kOnes * '"'));
+    return ((w & kHigh) | ((w - kOnes * 0x20) & ~w & kHigh) | special) != 0;
+}
+
+#if defined(__SSE2__)
+// The same for sixteen bytes: as signed bytes, those from 0x80 on are negative, so one comparison
+// finds them with those below 0x20.
+bool hasSpecialByte16(const char* at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i control = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
+    const __m128i markup = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))),
+                                        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')), _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
+    return _mm_movemask_epi8(_mm_or_si128(control, markup)) != 0;
+}
+#endif
+
+// Whether every byte of the text is plain, looked at sixteen or eight bytes at a time; the last
+// piece overlaps the one before it rather than being looked at byte by byte.
+bool isAllPlain(std::string_view text) {
+    const char* data = text.data();
+    const size_t n = text.size();
+#if defined(__SSE2__)
+    if (n >= 16) {
+        for (size_t i = 0; i + 16 <= n; i += 16)
+            if (hasSpecialByte16(data + i))
+                return false;
+        return !hasSpecialByte16(data + n - 16);
     }
-    for (; i < text.size(); ++i)
-        if (!isPlain(static_cast<unsigned char>(text[i])))
+#endif
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 <= n; i += 8)
+            if (hasSpecialByte(data + i))
+                return false;
+        return !hasSpecialByte(data + n - 8);
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (!isPlain(static_cast<unsigned char>(data[i])))
             return false;
     return true;
 }
