@@ -834,6 +834,7 @@ char16_t* writeFractionShape(const XlsFormatSection& section, const XlsPlainNumb
 
 // writePlainQuickly for a fixed or scientific section of the common shape, from the number in units
 // of its last decimal and, for a scientific one, its exponent.
+template <bool kScientific>
 char16_t* writePlainShape(const XlsFormatSection& section, uint64_t units, int64_t exponent, bool minus, char16_t* out) {
     const XlsPlainShape& shape = section.program.shape;
     const char16_t* text = section.program.text.data();
@@ -850,7 +851,7 @@ char16_t* writePlainShape(const XlsFormatSection& section, uint64_t units, int64
     writeDigits(decimals, shape.decimals, out);
     out += shape.decimals;
     out = putProgramText(text, shape.at[2], shape.count[2], out);
-    if (shape.exponentMark == 0)
+    if constexpr (!kScientific)
         return out;
     *out++ = shape.exponentMark;
     if (exponent < 0 || shape.exponentSign)
@@ -865,33 +866,23 @@ char16_t* writePlainShape(const XlsFormatSection& section, uint64_t units, int64
     return putProgramText(text, shape.at[3], shape.count[3], out);
 }
 
-}  // namespace
+// writePlainQuickly for a fraction.
+inline char16_t* writeFractionQuickly(const XlsFormatSection& section, double magnitude, bool minus,
+                                      char16_t* out) {
+    XlsPlainNumber parts;
+    parts.wholeZeros = static_cast<size_t>(section.layout.plainZeros);
+    if (!quickFractionParts(section, magnitude, parts))
+        return nullptr;
+    parts.zero = parts.whole == 0 && parts.numerator == 0;
+    if (section.program.shape.ready)
+        return writeFractionShape(section, parts, minus, out);
+    return writePlainNumber(section, parts, minus, out);
+}
 
-char16_t* writePlainQuickly(const XlsFormatSection& section, double magnitude, bool minus, char16_t* out) {
-    const auto decimals = static_cast<int64_t>(section.layout.decimal.size());
-    const bool shaped = section.program.shape.ready;
-    if (section.kind == XlsSectionKind::Fraction) {
-        XlsPlainNumber parts;
-        parts.wholeZeros = static_cast<size_t>(section.layout.plainZeros);
-        if (!quickFractionParts(section, magnitude, parts))
-            return nullptr;
-        parts.zero = parts.whole == 0 && parts.numerator == 0;
-        if (shaped)
-            return writeFractionShape(section, parts, minus, out);
-        return writePlainNumber(section, parts, minus, out);
-    }
-    uint64_t units = 0;
-    int64_t exponent = 0;
-    if (section.kind == XlsSectionKind::Fixed) {
-        if (!quickUnits(magnitude, decimals + section.shift, units))
-            return nullptr;
-    } else if (magnitude != 0.0) {
-        if (!quickMantissa(magnitude, decimals, units, exponent))
-            return nullptr;
-        exponent += section.shift;
-    }
-    if (shaped)
-        return writePlainShape(section, units, exponent, minus, out);
+// writePlainQuickly for a fixed or scientific section of another shape, by its steps.
+[[gnu::noinline]] char16_t* writeUnshaped(const XlsFormatSection& section, uint64_t units, int64_t exponent, bool minus,
+                                          char16_t* out) {
+    const size_t decimals = section.layout.decimal.size();
     XlsPlainNumber parts;
     parts.wholeZeros = static_cast<size_t>(section.layout.plainZeros);
     parts.whole = units / kPowersOf10[decimals];
@@ -899,6 +890,35 @@ char16_t* writePlainQuickly(const XlsFormatSection& section, double magnitude, b
     parts.exponent = exponent;
     parts.zero = units == 0;
     return writePlainNumber(section, parts, minus, out);
+}
+
+}  // namespace
+
+char16_t* writePlainQuickly(const XlsFormatSection& section, double magnitude, bool minus, char16_t* out) {
+    const auto decimals = static_cast<int64_t>(section.layout.decimal.size());
+    const bool shaped = section.program.shape.ready;
+    uint64_t units = 0;
+    int64_t exponent = 0;
+    switch (section.kind) {
+        case XlsSectionKind::Fixed:
+            if (!quickUnits(magnitude, decimals + section.shift, units))
+                return nullptr;
+            if (shaped)
+                return writePlainShape<false>(section, units, 0, minus, out);
+            break;
+        case XlsSectionKind::Scientific:
+            if (magnitude != 0.0) {
+                if (!quickMantissa(magnitude, decimals, units, exponent))
+                    return nullptr;
+                exponent += section.shift;
+            }
+            if (shaped)
+                return writePlainShape<true>(section, units, exponent, minus, out);
+            break;
+        default:
+            return writeFractionQuickly(section, magnitude, minus, out);
+    }
+    return writeUnshaped(section, units, exponent, minus, out);
 }
 
 char16_t* writePlainNumber(const XlsFormatSection& section, const XlsPlainNumber& number, bool minus, char16_t* out) {
