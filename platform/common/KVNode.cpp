@@ -29,10 +29,7 @@ void KVNode::Attributes::rebuild(size_t slots, size_t bytes, size_t offset, size
     if (slots > UINT32_MAX / sizeof(AttributeSlot) || bytes > UINT32_MAX)
         throw KVError(KV_ERROR_XML_TREE, UnicodeString(u"An element's attribute values are too long"));
     const size_t slotBytes = slots * sizeof(AttributeSlot);
-    if (block_ == own_ && count_ == 0 && valueSize_ == 0 && slotBytes + bytes <= kOwnRoom) {
-        // The first room: the node's own, its bytes past the slots all for values.
-        slotCapacity_ = static_cast<uint32_t>(slots);
-        valueCapacity_ = static_cast<uint32_t>(kOwnRoom - slotBytes);
+    if (takeOwnRoom(slots, bytes)) {
         copyShort(valueData(), text);
         return;
     }

@@ -152,8 +152,9 @@ private:
         }
         // Makes room for `slots` attributes and `bytes` bytes of values in all.
         void reserve(size_t slots, size_t bytes) {
-            if (slots > slotCapacity_ || bytes > valueCapacity_)
-                rebuild(std::max<size_t>(slots, slotCapacity_), std::max<size_t>(bytes, valueCapacity_), valueSize_, 0, {});
+            if ((slots <= slotCapacity_ && bytes <= valueCapacity_) || takeOwnRoom(slots, bytes))
+                return;
+            rebuild(std::max<size_t>(slots, slotCapacity_), std::max<size_t>(bytes, valueCapacity_), valueSize_, 0, {});
         }
         // Appends an attribute, making room as needed; the value may lie in these values.
         void append(const KVName& name, std::string_view value);
@@ -168,6 +169,16 @@ private:
         char* valueData() { return block_ + slotCapacity_ * sizeof(AttributeSlot); }
         const char* valueData() const { return block_ + slotCapacity_ * sizeof(AttributeSlot); }
         size_t blockSize() const { return slotCapacity_ * sizeof(AttributeSlot) + valueCapacity_; }
+        // Takes the node's own room for `slots` slots and at least `bytes` bytes of values (all its
+        // bytes past the slots) when the attributes are none yet and that fits.
+        bool takeOwnRoom(size_t slots, size_t bytes) {
+            if (count_ != 0 || block_ != own_ || slots > kOwnRoom / sizeof(AttributeSlot) ||
+                bytes > kOwnRoom - slots * sizeof(AttributeSlot))
+                return false;
+            slotCapacity_ = static_cast<uint32_t>(slots);
+            valueCapacity_ = static_cast<uint32_t>(kOwnRoom - slots * sizeof(AttributeSlot));
+            return true;
+        }
         // Moves the attributes into a block of `slots` slots and `bytes` bytes of values, with
         // `text` in place of the `count` value bytes at `offset` (the slots are the caller's to
         // set), then gives the old block back.
