@@ -80,33 +80,36 @@ private:
     friend struct KVBlockPoolKeeper;
 };
 
-// A standard allocator over KVBlockPool, for the small vectors that such objects hold.
-template <class T>
+// A standard allocator over a source of blocks with static allocate(size) and release(block, size):
+// KVBlockPool by default, for the small vectors that pooled objects hold.
+template <class T, class Source = KVBlockPool>
 struct KVPoolAllocator {
     using value_type = T;
     KVPoolAllocator() = default;
     template <class U>
-    KVPoolAllocator(const KVPoolAllocator<U>&) noexcept {}  // NOLINT: rebinding, like std::allocator
+    KVPoolAllocator(const KVPoolAllocator<U, Source>&) noexcept {}  // NOLINT: rebinding, like std::allocator
 
     T* allocate(std::size_t count) {
         if (count > std::size_t(-1) / sizeof(T))
             throw std::bad_array_new_length();
-        return static_cast<T*>(KVBlockPool::allocate(count * sizeof(T)));
+        return static_cast<T*>(Source::allocate(count * sizeof(T)));
     }
-    void deallocate(T* block, std::size_t count) noexcept { KVBlockPool::release(block, count * sizeof(T)); }
+    void deallocate(T* block, std::size_t count) noexcept { Source::release(block, count * sizeof(T)); }
 
     template <class U>
-    bool operator==(const KVPoolAllocator<U>&) const noexcept {
+    bool operator==(const KVPoolAllocator<U, Source>&) const noexcept {
         return true;
     }
 };
 
 }  // namespace KvoCommon
 
-// Declares a class's operator new and delete as taking memory from KVBlockPool. The sized delete
-// gets the size of the object's own class (its virtual destructor passes it).
-#define KVO_POOLED_ALLOCATION                                                                               \
-    static void* operator new(std::size_t size) { return KvoCommon::KVBlockPool::allocate(size); }          \
-    static void operator delete(void* block, std::size_t size) noexcept {                                    \
-        KvoCommon::KVBlockPool::release(block, size);                                                        \
-    }
+// Declares a class's operator new and delete as taking memory from Source (a class with static
+// allocate(size) and release(block, size)). The sized delete gets the size of the object's own
+// class (its virtual destructor passes it).
+#define KVO_ALLOCATION_FROM(Source)                                                                         \
+    static void* operator new(std::size_t size) { return Source::allocate(size); }                          \
+    static void operator delete(void* block, std::size_t size) noexcept { Source::release(block, size); }
+
+// Declares a class's operator new and delete as taking memory from KVBlockPool.
+#define KVO_POOLED_ALLOCATION KVO_ALLOCATION_FROM(KvoCommon::KVBlockPool)

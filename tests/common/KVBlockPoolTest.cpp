@@ -40,8 +40,9 @@ TEST(KVBlockPool, ADroppedBlockIsHandedOutAgainForItsSizeClass) {
     void* first = KVBlockPool::allocate(120);
     KVBlockPool::release(first, 120);
     void* again = KVBlockPool::allocate(116);  // the same 16-byte class
-    if (!kSanitized)
+    if (!kSanitized) {
         EXPECT_EQ(again, first);
+    }
     KVBlockPool::release(again, 116);
 }
 

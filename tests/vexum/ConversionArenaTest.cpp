@@ -30,8 +30,9 @@ TEST(ConversionArena, BlocksAreAlignedDistinctAndTheLatestGivenBackIsTakenAgain)
     void* last = ConversionArena::allocate(48);
     ConversionArena::release(last, 48);
     void* again = ConversionArena::allocate(40);
-    if (!KvoCommon::kAddressSanitizer)
+    if (!KvoCommon::kAddressSanitizer) {
         EXPECT_EQ(again, last);
+    }
     ConversionArena::release(again, 40);
     for (size_t i = 0; i < blocks.size(); ++i)
         ConversionArena::release(blocks[i], sizes[i]);

@@ -186,8 +186,9 @@ TEST(XlsCellStore, FindsColumnsWithAndWithoutGaps) {
         const XlsCellStore::Entry* entry = cells.find(column);
         const bool stored = column == 3 || column == 4 || column == 5 || column == 8 || column == 9 || column == 12;
         ASSERT_EQ(entry != nullptr, stored) << column;
-        if (entry)
+        if (entry) {
             EXPECT_EQ(entry->column, column);
+        }
     }
     EXPECT_EQ(cells.find(0x10003), nullptr) << "a column past the 16-bit range";
 }

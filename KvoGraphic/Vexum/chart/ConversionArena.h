@@ -4,6 +4,8 @@
 #include <new>
 #include <unordered_set>
 
+#include "common/KVBlockPool.h"
+
 namespace Vexum {
 
 // The memory of one chart conversion. Its record nodes, handlers, their lists and attribute
@@ -84,31 +86,9 @@ private:
 
 // A standard allocator over ConversionArena, for the lists of the conversion's objects.
 template <class T>
-struct ConversionAllocator {
-    using value_type = T;
-    ConversionAllocator() = default;
-    template <class U>
-    ConversionAllocator(const ConversionAllocator<U>&) noexcept {}  // NOLINT: rebinding, like std::allocator
-
-    T* allocate(std::size_t count) {
-        if (count > std::size_t(-1) / sizeof(T))
-            throw std::bad_array_new_length();
-        return static_cast<T*>(ConversionArena::allocate(count * sizeof(T)));
-    }
-    void deallocate(T* block, std::size_t count) noexcept { ConversionArena::release(block, count * sizeof(T)); }
-
-    template <class U>
-    bool operator==(const ConversionAllocator<U>&) const noexcept {
-        return true;
-    }
-};
+using ConversionAllocator = KvoCommon::KVPoolAllocator<T, ConversionArena>;
 
 }  // namespace Vexum
 
-// Declares a class's operator new and delete as taking memory from the open ConversionArena. The
-// sized delete gets the size of the object's own class (its virtual destructor passes it).
-#define VEXUM_CONVERSION_ALLOCATION                                                                     \
-    static void* operator new(std::size_t size) { return ::Vexum::ConversionArena::allocate(size); }    \
-    static void operator delete(void* block, std::size_t size) noexcept {                              \
-        ::Vexum::ConversionArena::release(block, size);                                                 \
-    }
+// Declares a class's operator new and delete as taking memory from the open ConversionArena.
+#define VEXUM_CONVERSION_ALLOCATION KVO_ALLOCATION_FROM(::Vexum::ConversionArena)
