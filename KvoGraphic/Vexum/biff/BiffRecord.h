@@ -304,8 +304,9 @@ private:
     // What a call of adjustNum on this reader runs now, read from its virtual table; null where
     // the ABI's layout of virtual tables and member pointers is not known. In the Itanium C++ ABI
     // of x86 a pointer to a virtual member holds 1 + the byte offset of its slot, and the virtual
-    // table's address is the first word of the object (a reader that is not the first base of its
-    // class has a slot of its own that never matches, so its hook is always called).
+    // table's address is the first word of the object (for a reader that is not the first base of
+    // its class, the first word of its own part: a hook that the class overrides sits there as a
+    // thunk, which never matches, so it is always called).
     const void* adjustNumTarget() const {
 #if defined(__GXX_ABI_VERSION) && (defined(__x86_64__) || defined(__i386__))
         const auto member = std::bit_cast<std::array<uintptr_t, 2>>(&BiffRecord::adjustNum);
