@@ -4,6 +4,7 @@
 // installed) for the side-by-side ratio. Then the workbook picture against the workbook read.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -169,24 +170,56 @@ const std::vector<uint8_t>& chartWorkbook() {
     return bytes;
 }
 
+void readChartWorkbook(const std::vector<uint8_t>& bytes) {
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    BiffRecord reader;
+    reader.Init(&in, 0, -1, false);
+    reader.GetWorkbook(false);
+    benchmark::DoNotOptimize(reader.getChartCount(0));
+}
+
+void loadChartPicture(KvoGraphic::KVGraphicLoader& loader, const std::vector<uint8_t>& bytes) {
+    benchmark::DoNotOptimize(loader.loadFromMemory(bytes.data(), unsigned(bytes.size()), UnicodeString(), nullptr));
+    loader.clear(false);
+}
+
 void ReadChartWorkbook(benchmark::State& state) {
     const std::vector<uint8_t>& bytes = chartWorkbook();
-    for (auto _ : state) {
-        std::istringstream in(std::string(bytes.begin(), bytes.end()));
-        BiffRecord reader;
-        reader.Init(&in, 0, -1, false);
-        reader.GetWorkbook(false);
-        benchmark::DoNotOptimize(reader.getChartCount(0));
-    }
+    for (auto _ : state)
+        readChartWorkbook(bytes);
 }
 
 void LoadChartPicture(benchmark::State& state) {
     const std::vector<uint8_t>& bytes = chartWorkbook();
     KvoGraphic::KVGraphicLoader loader;
+    for (auto _ : state)
+        loadChartPicture(loader, bytes);
+}
+
+// The two cases above side by side in one process: each iteration times a block of reads and then
+// a block of loads, so that the machine's speed, which drifts from one run to the next on a shared
+// host, is the same for both. "ratio" is the load's time over the read's.
+void PictureAgainstRead(benchmark::State& state) {
+    constexpr int kBlock = 64;
+    const std::vector<uint8_t>& bytes = chartWorkbook();
+    KvoGraphic::KVGraphicLoader loader;
+    std::chrono::steady_clock::duration read{};
+    std::chrono::steady_clock::duration load{};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(loader.loadFromMemory(bytes.data(), unsigned(bytes.size()), UnicodeString(), nullptr));
-        loader.clear(false);
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBlock; ++i)
+            readChartWorkbook(bytes);
+        const auto middle = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBlock; ++i)
+            loadChartPicture(loader, bytes);
+        const auto end = std::chrono::steady_clock::now();
+        read += middle - start;
+        load += end - middle;
     }
+    const double loads = double(kBlock) * double(state.iterations());
+    state.counters["read us"] = std::chrono::duration<double, std::micro>(read).count() / loads;
+    state.counters["picture us"] = std::chrono::duration<double, std::micro>(load).count() / loads;
+    state.counters["ratio"] = std::chrono::duration<double>(load) / std::chrono::duration<double>(read);
 }
 
 }  // namespace
@@ -197,6 +230,7 @@ BENCHMARK(XlrdRawValues)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()
 BENCHMARK(PeakMemoryPerFileByte)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadChartWorkbook)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LoadChartPicture)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PictureAgainstRead)->Unit(benchmark::kMillisecond);
 
 // With --peak-read=PATH: reads that workbook with its display texts and prints the process's
 // peak resident memory in bytes. Otherwise the benchmarks.
