@@ -135,6 +135,18 @@ TEST(CMultiTypeContainers, SetKeepsTheFirstValueReplaceOverwrites) {
     EXPECT_EQ(s, "text");
     // Set twice, lower tag first: the document keeps the later value in the first one's place.
     EXPECT_EQ(written(store), "<e a=\"text\" b=\"4\"/>");
+
+    // A held text is a copy: replacing it, or changing the text it came from, leaves the other alone.
+    std::string source(40, 'x');
+    store.replace(source, "a");
+    store.set(UnicodeString(u"first"), "u");
+    store.replace(UnicodeString(u"second"), "u");
+    source.assign(40, 'y');
+    store.get(s, "a");
+    EXPECT_EQ(s, std::string(40, 'x'));
+    UnicodeString u;
+    store.get(u, "u");
+    EXPECT_EQ(u, u"second");
 }
 
 TEST(CMultiTypeContainers, MissingTypesAndNamesAreNotFound) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 
@@ -34,7 +35,7 @@ public:
     std::string_view operator()(float v) { return digits(v); }
     // The texts of the shared names KV_NAME_TRUE and KV_NAME_FALSE.
     std::string_view operator()(bool v) { return v ? "true" : "false"; }
-    std::string_view operator()(const std::string& v) { return v; }
+    std::string_view operator()(std::string_view v) { return v; }
     // "#RRGGBB" with upper-case digits, as the colour's text form writes it.
     std::string_view operator()(const KvoCommon::KVColor& v) {
         static constexpr char kHex[] = "0123456789ABCDEF";
@@ -57,13 +58,7 @@ public:
         }
         return real(v.getRealValue(), v.getUnit());
     }
-    std::string_view operator()(const CMultiTypeContainers::HeldValue& v) {
-        return v.other() ? (*this)(*v.other()) : real(v.real(), v.unit());
-    }
-    template <class T>
-    std::string_view operator()(const std::unique_ptr<T>& v) {
-        return (*this)(*v);
-    }
+    std::string_view operator()(const CMultiTypeContainers::PlainReal& v) { return real(v.real, v.unit); }
 
 private:
     // A double's shortest form takes at most 24 bytes, and a unit's suffix at most 5.
@@ -98,19 +93,43 @@ private:
 
 }  // namespace
 
-CMultiTypeContainers::HeldValue::HeldValue(const KVValue& value) {
+uint32_t CMultiTypeContainers::checkedSize(size_t size) {
+    if (size > UINT32_MAX)
+        throw std::length_error("attribute text too long");
+    return static_cast<uint32_t>(size);
+}
+
+CMultiTypeContainers::Entry CMultiTypeContainers::Entry::ofText(const Name& key, std::string_view text) {
+    if (text.empty())
+        return ofConstantText(key, "");
+    const uint32_t size = checkedSize(text.size());
+    char* const copy = static_cast<char*>(ConversionArena::allocate(size));
+    std::memcpy(copy, text.data(), size);
+    return of(key, tagOf<std::string>(), kOwnedText, static_cast<const char*>(copy), size);
+}
+
+CMultiTypeContainers::Entry CMultiTypeContainers::heldValue(const KVValue& value, const Name& key) {
     // A real number without named items is just its number and unit.
-    if (value.getKind() == KvoCommon::KV_VALUE_REAL && value == KVValue(value.getRealValue(), value.getUnit())) {
-        real_ = value.getRealValue();
-        unit_ = value.getUnit();
-    } else {
-        other_ = std::make_unique<KVValue>(value);
+    if (value.getKind() == KvoCommon::KV_VALUE_REAL && value == KVValue(value.getRealValue(), value.getUnit()))
+        return Entry::ofReal(key, value.getRealValue(), value.getUnit());
+    return Entry::of(key, tagOf<KVValue>(), Entry::kOwnedObject, makeOwned(value));
+}
+
+void CMultiTypeContainers::Entry::release() const {
+    if (form == kOwnedText) {
+        ConversionArena::release(const_cast<char*>(as<const char*>()), extra);
+    } else if (form == kOwnedObject) {
+        if (tag == tagOf<icu::UnicodeString>())
+            dropOwned(as<const icu::UnicodeString*>());
+        else
+            dropOwned(as<const KVValue*>());
     }
 }
 
-CMultiTypeContainers::HeldValue::HeldValue(float real, KvoCommon::KVValueUnitType unit) : real_(real), unit_(unit) {
-    if (real != real)
-        other_ = std::make_unique<KVValue>(real, unit);
+void CMultiTypeContainers::releaseAll() {
+    // Backwards, so that the arena takes back the latest blocks as they are given back.
+    for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry)
+        entry->release();
 }
 
 KvoCommon::KVPtr<KvoCommon::KVNode>& CMultiTypeContainers::writeAttributes(
@@ -122,8 +141,8 @@ KvoCommon::KVPtr<KvoCommon::KVNode>& CMultiTypeContainers::writeAttributes(
 void CMultiTypeContainers::writeAttributes(KvoCommon::KVNode& element) const {
     element.reserveAttributes(entries_.size());
     AttributeText text;
-    const auto write = [&element, &text](const Entry& entry) {
-        element.setAttributeUtf8(entry.name->shared, std::visit(text, entry.value));
+    const auto write = [&element, &text](const Entry& entry) __attribute__((always_inline)) {
+        element.setAttributeUtf8(entry.name->shared, entry.visit(text));
     };
     if (sorted_) {
         for (const Entry& entry : entries_)

@@ -27,12 +27,22 @@ namespace Vexum {
 // names in byte order. A name may be held under several types at once.
 //
 // The values sit in one small vector of entries in the order set, each with its interned name;
-// the entries are put in (tag, name) order when they are walked. The two large value types are
-// held through a pointer, so an entry stays small.
+// the entries are put in (tag, name) order when they are walked. An entry is 24 bytes that need no
+// destructor: numbers, colours and lengths lie in it, a text is a view of constant text or of a
+// copy that the store owns, and the few other values are objects the store owns. A store that
+// owns nothing is dropped without a look at its entries.
 class CMultiTypeContainers {
 public:
     using Types = std::tuple<int, unsigned int, short, unsigned short, double, float, bool, std::string,
                              KvoCommon::KVColor, icu::UnicodeString, KvoCommon::KVLength, KvoCommon::KVValue>;
+
+    CMultiTypeContainers() = default;
+    ~CMultiTypeContainers() {
+        if (owns_)
+            releaseAll();
+    }
+    CMultiTypeContainers(const CMultiTypeContainers&) = delete;
+    CMultiTypeContainers& operator=(const CMultiTypeContainers&) = delete;
 
     // A narrow name with its shared name; one per distinct text and thread, never freed.
     struct Name {
@@ -59,6 +69,20 @@ public:
         return tagIn<T>(static_cast<Types*>(nullptr));
     }
 
+private:
+    // Defined before any use of tagOf, so that every use is a constant.
+    template <class T, class... Ts>
+    static constexpr int tagIn(std::tuple<Ts...>*) {
+        static_assert((std::is_same_v<T, Ts> || ...), "not a value type of the store");
+        constexpr bool same[] = {std::is_same_v<T, Ts>...};
+        int tag = 0;
+        while (!same[tag])
+            ++tag;
+        return tag;
+    }
+
+public:
+
     // Stores value under name unless the name is held already (then false, the first value stays).
     template <class T>
     bool set(const T& value, std::string_view name) {
@@ -82,13 +106,20 @@ public:
     // every value held in (type, name) order.
     template <bool InOrder = false, class T>
     void add(const T& value, const Name& key);
-    // The same for a narrow string value.
+    // The same for a narrow string value, of which the store keeps a copy.
     template <bool InOrder = false>
-    void addText(std::string_view text, const Name& key);
+    void addText(std::string_view text, const Name& key) {
+        push<InOrder>(Entry::ofText(key, text));
+    }
+    // The same for a constant text (of static storage), which the store views without a copy.
+    template <bool InOrder = false>
+    void addConstantText(std::string_view text, const Name& key) {
+        push<InOrder>(Entry::ofConstantText(key, text));
+    }
     // The same for KVValue(real, unit), without making the KVValue.
     template <bool InOrder = false>
     void addReal(float real, KvoCommon::KVValueUnitType unit, const Name& key) {
-        push<tagOf<KvoCommon::KVValue>(), InOrder>(key, real, unit);
+        push<InOrder>(Entry::ofReal(key, real, unit));
     }
 
     // Stores value under name, over a value held already; the type must hold a value ("not found").
@@ -97,10 +128,15 @@ public:
         if (!holdsType(tagOf<T>()))
             notFound();
         const Name& key = intern(name);
-        if (const auto at = find(tagOf<T>(), key); at != entries_.end())
-            entries_[size_t(at - entries_.begin())].value = held(value);
-        else
+        if (const auto at = find(tagOf<T>(), key); at != entries_.end()) {
+            Entry& entry = entries_[size_t(at - entries_.begin())];
+            const Entry replacement = held(value, key);
+            entry.release();
+            entry = replacement;
+            owns_ = owns_ || entry.owns();
+        } else {
             set(value, name);
+        }
     }
     void replace(const char* value, std::string_view name) { replace(std::string(value), name); }
 
@@ -146,25 +182,11 @@ public:
     // looked up in the name table once per thread.
     static KvoCommon::KVName sharedName(std::string_view name) { return intern(name).shared; }
 
-    // A KVValue as the store holds it: a real number with its unit and nothing else, as most are,
-    // in place; any other value through a pointer.
-    class HeldValue {
-    public:
-        explicit HeldValue(const KvoCommon::KVValue& value);
-        // KVValue(real, unit), held as its number and unit unless it is NaN.
-        HeldValue(float real, KvoCommon::KVValueUnitType unit);
-        KvoCommon::KVValue value() const {
-            return other_ ? *other_ : KvoCommon::KVValue(real_, unit_);
-        }
-        // The value itself when it is not a plain real number.
-        const KvoCommon::KVValue* other() const { return other_.get(); }
-        float real() const { return real_; }
-        KvoCommon::KVValueUnitType unit() const { return unit_; }
-
-    private:
-        std::unique_ptr<KvoCommon::KVValue> other_;
-        float real_ = 0;
-        KvoCommon::KVValueUnitType unit_ = KvoCommon::KV_UNIT_NONE;
+    // A KVValue that is a real number with its unit and nothing else, as most are: the store holds
+    // it as these two, and hands them so to a visit.
+    struct PlainReal {
+        float real;
+        KvoCommon::KVValueUnitType unit;
     };
 
 private:
@@ -194,88 +216,139 @@ private:
         return word(a + size - sizeof(uint64_t)) == word(b + size - sizeof(uint64_t));
     }
 
-    // How a value type is held: in place when small, else through a pointer; a KVValue as above.
-    template <class T>
-    struct SlotOf {
-        using type =
-            std::conditional_t<std::is_same_v<T, KvoCommon::KVValue>, HeldValue,
-                               std::conditional_t<(sizeof(T) > sizeof(std::string)), std::unique_ptr<T>, T>>;
-    };
-    template <class... Ts>
-    using HeldOf = std::variant<typename SlotOf<Ts>::type...>;
-    template <class Tuple>
-    struct VariantOf;
-    template <class... Ts>
-    struct VariantOf<std::tuple<Ts...>> {
-        using type = HeldOf<Ts...>;
-    };
-    using Held = VariantOf<Types>::type;
-
+    // One value under its name. The value's 8 bytes hold a number, colour or length, a text's
+    // first byte, or an owned object; `extra` holds a text's size or a plain real's unit.
     struct Entry {
-        template <size_t Tag, class... Args>
-        Entry(const Name& key, std::in_place_index_t<Tag> tag, Args&&... args)
-            : name(&key), value(tag, std::forward<Args>(args)...) {}
+        enum Form : uint8_t {
+            kInPlace,       // the value lies in `bytes`
+            kConstantText,  // a view of constant text
+            kOwnedText,     // a copy of the text in memory of ConversionArena::allocate
+            kOwnedObject,   // an object of the tag's type (KVValue: not a plain real) made by makeOwned
+        };
+
         const Name* name;
-        Held value;
-        int tag() const { return static_cast<int>(value.index()); }
+        alignas(8) unsigned char bytes[8];
+        uint32_t extra;
+        uint8_t tag;
+        Form form;
+
+        template <class T>
+        T as() const {
+            static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof bytes);
+            T value;
+            std::memcpy(&value, bytes, sizeof value);
+            return value;
+        }
+        template <class T>
+        [[gnu::always_inline]] static Entry of(const Name& key, int tag, Form form, const T& value, uint32_t extra = 0) {
+            static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof(Entry::bytes));
+            Entry entry{&key, {}, extra, static_cast<uint8_t>(tag), form};
+            std::memcpy(entry.bytes, &value, sizeof value);
+            return entry;
+        }
+        [[gnu::always_inline]] static Entry ofConstantText(const Name& key, std::string_view text) {
+            return of(key, tagOf<std::string>(), kConstantText, text.data(), checkedSize(text.size()));
+        }
+        static Entry ofText(const Name& key, std::string_view text);
+        [[gnu::always_inline]] static Entry ofReal(const Name& key, float real, KvoCommon::KVValueUnitType unit) {
+            // NaN is held whole, as the KVValue it makes.
+            if (real != real)
+                return of(key, tagOf<KvoCommon::KVValue>(), kOwnedObject, makeOwned(KvoCommon::KVValue(real, unit)));
+            return of(key, tagOf<KvoCommon::KVValue>(), kInPlace, real, static_cast<uint32_t>(unit));
+        }
+
+        int tagValue() const { return tag; }
+        bool owns() const { return form == kOwnedText || form == kOwnedObject; }
+        std::string_view text() const { return {as<const char*>(), extra}; }
+        template <class T>
+        const T& object() const {
+            return *as<const T*>();
+        }
+        // Frees what the entry owns.
+        void release() const;
+
+        // Calls visitor with the value: an int, unsigned int, short, unsigned short, double, float,
+        // bool, std::string_view, KVColor, icu::UnicodeString, KVLength, or a KVValue as a
+        // PlainReal or a KVValue.
+        template <class Visitor>
+        [[gnu::always_inline]] decltype(auto) visit(Visitor&& visitor) const;
     };
+    static_assert(sizeof(Entry) == 24 && std::is_trivially_copyable_v<Entry>);
     using Entries = std::vector<Entry, ConversionAllocator<Entry>>;
     // Room made for the values of an element at its first value: most elements hold no more.
     static constexpr size_t kFirstCapacity = 8;
 
-    template <class T, class... Ts>
-    static constexpr int tagIn(std::tuple<Ts...>*) {
-        static_assert((std::is_same_v<T, Ts> || ...), "not a value type of the store");
-        constexpr bool same[] = {std::is_same_v<T, Ts>...};
-        int tag = 0;
-        while (!same[tag])
-            ++tag;
-        return tag;
+    // A text's size as an entry holds it; a text of 4 GiB or more is refused.
+    static uint32_t checkedSize(size_t size);
+    // A copy of value in memory of ConversionArena::allocate.
+    template <class T>
+    static const T* makeOwned(const T& value) {
+        return new (ConversionArena::allocate(sizeof(T))) T(value);
     }
+    template <class T>
+    static void dropOwned(const T* value) {
+        value->~T();
+        ConversionArena::release(const_cast<T*>(value), sizeof(T));
+    }
+    void releaseAll();
 
+
+    // The entry of a value of a type of the store.
     template <class T>
-    static Held held(const T& value) {
-        using Slot = std::variant_alternative_t<tagOf<T>(), Held>;
-        if constexpr (std::is_same_v<Slot, T> || std::is_same_v<Slot, HeldValue>)
-            return Held(std::in_place_index<tagOf<T>()>, value);
+    static Entry held(const T& value, const Name& key) {
+        constexpr int tag = tagOf<T>();
+        if constexpr (std::is_same_v<T, std::string>)
+            return Entry::ofText(key, value);
+        else if constexpr (std::is_same_v<T, KvoCommon::KVValue>)
+            return heldValue(value, key);
+        else if constexpr (std::is_same_v<T, icu::UnicodeString>)
+            return Entry::of(key, tag, Entry::kOwnedObject, makeOwned(value));
         else
-            return Held(std::in_place_index<tagOf<T>()>, std::make_unique<T>(value));
+            return Entry::of(key, tag, Entry::kInPlace, value);
     }
-    // The held value of type T: a reference to it, or a KVValue made anew from its compact form.
+    // A real number without named items as a plain real, any other KVValue as an owned copy.
+    static Entry heldValue(const KvoCommon::KVValue& value, const Name& key);
+    // The held value of type T: a view of a text, a reference to an owned object, or the value.
     template <class T>
-    using ValueRef = std::conditional_t<std::is_same_v<T, KvoCommon::KVValue>, KvoCommon::KVValue, const T&>;
+    using ValueRef = std::conditional_t<
+        std::is_same_v<T, std::string>, std::string_view,
+        std::conditional_t<std::is_same_v<T, icu::UnicodeString>, const icu::UnicodeString&, T>>;
     template <class T>
     static ValueRef<T> valueOf(const Entry& entry) {
-        const auto& slot = std::get<tagOf<T>()>(entry.value);
-        if constexpr (std::is_same_v<std::decay_t<decltype(slot)>, T>)
-            return slot;
-        else if constexpr (std::is_same_v<std::decay_t<decltype(slot)>, HeldValue>)
-            return slot.value();
+        if constexpr (std::is_same_v<T, std::string>)
+            return entry.text();
+        else if constexpr (std::is_same_v<T, icu::UnicodeString>)
+            return entry.object<T>();
+        else if constexpr (std::is_same_v<T, KvoCommon::KVValue>)
+            return entry.form == Entry::kOwnedObject
+                       ? entry.object<T>()
+                       : T(entry.as<float>(), static_cast<KvoCommon::KVValueUnitType>(entry.extra));
         else
-            return *slot;
+            return entry.as<T>();
     }
 
     Entries::const_iterator find(int tag, const Name& name) const {
         return std::find_if(entries_.begin(), entries_.end(),
-                            [tag, &name](const Entry& e) { return e.name == &name && e.tag() == tag; });
+                            [tag, &name](const Entry& e) { return e.name == &name && e.tagValue() == tag; });
     }
     bool holdsType(int tag) const {
-        return std::any_of(entries_.begin(), entries_.end(), [tag](const Entry& e) { return e.tag() == tag; });
+        return std::any_of(entries_.begin(), entries_.end(), [tag](const Entry& e) { return e.tagValue() == tag; });
     }
     // The (tag, name) order of entries.
     static bool before(const Entry& a, const Entry& b) {
-        if (a.tag() != b.tag())
-            return a.tag() < b.tag();
+        if (a.tagValue() != b.tagValue())
+            return a.tagValue() < b.tagValue();
         if (a.name->prefix != b.name->prefix)
             return a.name->prefix < b.name->prefix;
         return a.name->text < b.name->text;
     }
     // Appends an entry; the entries stay known to be in order while each comes after the one before.
-    template <size_t Tag, bool InOrder = false, class... Args>
-    void push(const Name& key, Args&&... args) {
+    template <bool InOrder = false>
+    [[gnu::always_inline]] void push(const Entry& entry) {
         if (entries_.capacity() == 0)
             entries_.reserve(kFirstCapacity);
-        entries_.emplace_back(key, std::in_place_index<Tag>, std::forward<Args>(args)...);
+        owns_ = owns_ || entry.owns();
+        entries_.push_back(entry);
         const size_t size = entries_.size();
         if constexpr (!InOrder)
             sorted_ = sorted_ && (size < 2 || before(entries_[size - 2], entries_[size - 1]));
@@ -284,26 +357,54 @@ private:
     void sort() const;
     Entries::const_iterator firstOfTag(int tag) const {
         sort();
-        return std::find_if(entries_.begin(), entries_.end(), [tag](const Entry& e) { return e.tag() >= tag; });
+        return std::find_if(entries_.begin(), entries_.end(), [tag](const Entry& e) { return e.tagValue() >= tag; });
     }
     [[noreturn]] static void notFound();
 
     mutable Entries entries_;
     mutable bool sorted_ = true;
+    // Some entry owns memory, which the destructor then frees.
+    bool owns_ = false;
 };
 
 template <bool InOrder, class T>
 void CMultiTypeContainers::add(const T& value, const Name& key) {
-    using Slot = std::variant_alternative_t<tagOf<T>(), Held>;
-    if constexpr (std::is_same_v<Slot, T> || std::is_same_v<Slot, HeldValue>)
-        push<tagOf<T>(), InOrder>(key, value);
-    else
-        push<tagOf<T>(), InOrder>(key, std::make_unique<T>(value));
+    push<InOrder>(held(value, key));
 }
 
-template <bool InOrder>
-void CMultiTypeContainers::addText(std::string_view text, const Name& key) {
-    push<tagOf<std::string>(), InOrder>(key, text);
+template <class Visitor>
+inline decltype(auto) CMultiTypeContainers::Entry::visit(Visitor&& visitor) const {
+    using KvoCommon::KVColor;
+    using KvoCommon::KVLength;
+    using KvoCommon::KVValue;
+    switch (tag) {
+    case tagOf<int>():
+        return visitor(as<int>());
+    case tagOf<unsigned int>():
+        return visitor(as<unsigned int>());
+    case tagOf<short>():
+        return visitor(as<short>());
+    case tagOf<unsigned short>():
+        return visitor(as<unsigned short>());
+    case tagOf<double>():
+        return visitor(as<double>());
+    case tagOf<float>():
+        return visitor(as<float>());
+    case tagOf<bool>():
+        return visitor(as<bool>());
+    case tagOf<std::string>():
+        return visitor(text());
+    case tagOf<KVColor>():
+        return visitor(as<KVColor>());
+    case tagOf<icu::UnicodeString>():
+        return visitor(object<icu::UnicodeString>());
+    case tagOf<KVLength>():
+        return visitor(as<KVLength>());
+    default:
+        if (form == kOwnedObject)
+            return visitor(object<KVValue>());
+        return visitor(PlainReal{as<float>(), static_cast<KvoCommon::KVValueUnitType>(extra)});
+    }
 }
 
 // Walks the entries of one type as (name, value) pairs.

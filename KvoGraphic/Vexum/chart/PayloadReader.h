@@ -49,7 +49,7 @@ private:
     // The little-endian field of Size bytes at offset: read in place when it lies inside the
     // payload, as most fields do.
     template <size_t Size>
-    static uint64_t read(std::string_view payload, int16_t offset) {
+    [[gnu::always_inline]] static uint64_t read(std::string_view payload, int16_t offset) {
         if (offset < 0 || size_t(offset) + Size > payload.size())
             return readCut(payload, offset, Size);
         const auto* bytes = reinterpret_cast<const unsigned char*>(payload.data()) + offset;

@@ -157,7 +157,7 @@ template <class Put>
 void putWord(const Put& put, const CVexumBase& handler, const Plan::Step& step, int32_t value) {
     for (const ValueWord& word : step.words)
         if (word.value == value) {
-            put.text(word.text);
+            put.constantText(word.text);
             return;
         }
     put.text(MapValue(handler.getName(), step.name->text, value));
@@ -263,6 +263,13 @@ struct Put {
             out.set(std::string(word), name);
         else
             out.addText<true>(word, name);
+    }
+    // A word of the constant tables of names, viewed where it lies.
+    void constantText(std::string_view word) const {
+        if constexpr (Checked)
+            out.set(std::string(word), name);
+        else
+            out.addConstantText<true>(word, name);
     }
     // KVValue(value, unit).
     void real(float value, KvoCommon::KVValueUnitType unit) const {
