@@ -21,9 +21,9 @@ KVName vexumNamespace() {
 
 // The root attribute of that local name in the Vexum namespace, else in none, as a value.
 KVValue rootValue(const KvoCommon::KVXmlParser& root, const KVName& name) {
-    UnicodeString text = root.getAttributeValue(vexumNamespace(), name);
-    if (text.isEmpty())
-        text = root.getAttributeValue(KVName(), name);
+    std::string_view text = root.getAttributeUtf8(vexumNamespace(), name);
+    if (text.empty())
+        text = root.getAttributeUtf8(KVName(), name);
     return KVValue::parse(text);
 }
 

@@ -1,11 +1,23 @@
 #pragma once
 #include <cstdint>
+#include <string_view>
 #include <unicode/unistr.h>
 
 #include "common/KVValue.h"
 #include "common/KvoExport.h"
 
 namespace KvoCommon {
+
+// A number with its unit suffix read from a text, and the position after it.
+struct NumberToken {
+    KVValue value;  // empty when no number stands at the start position
+    int32_t next = 0;
+};
+// The number at `start` as KVTokenizer::nextTokenValueExp reads it, without skipping white space:
+// of UTF-16 text, and of ASCII bytes (a byte outside ASCII ends the number like any other
+// character that is not part of it).
+KVO_EXPORT NumberToken scanNumberToken(const char16_t* text, int32_t length, int32_t start);
+KVO_EXPORT NumberToken scanNumberToken(std::string_view ascii, int32_t start);
 
 // Reads numbers and separators from a text, left to right.
 class KVO_EXPORT KVTokenizer {
@@ -26,7 +38,6 @@ public:
 
 private:
     void skipWhiteSpace();
-    int32_t scanDigits(int32_t from) const;
 
     UnicodeString text_;
     int32_t pos_;

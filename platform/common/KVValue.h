@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <unicode/unistr.h>
 #include <variant>
 #include <vector>
@@ -83,6 +84,8 @@ public:
     // name that exists already, else the text itself. White space around the text is ignored;
     // an empty text gives the empty value.
     static KVValue parse(const UnicodeString& text);
+    // The same of UTF-8 text; a number written in ASCII is read from the bytes as they stand.
+    static KVValue parse(std::string_view utf8);
     // The open parameters after the "#" of a name ("x.pdf#page=3"); empty when there are none.
     static KVValue parsePDFOpenParameters(const UnicodeString& name);
     // The open parameters of a fragment ("sheet=2&chart=1", with or without a leading "#").

@@ -18,12 +18,13 @@ constexpr UnitSuffix kSuffixes[] = {
 // Whether text equals suffix, ASCII letters compared without regard to case. The same answer as
 // full case folding: no other character folds to the letters of the suffixes (only U+212A and
 // U+017F fold to ASCII letters, "k" and "s", and the ligatures U+FB00-FB06 to "f..." and "st").
-bool equalsIgnoringAsciiCase(const icu::UnicodeString& text, const char16_t* suffix) {
-    int32_t i = 0;
+template <class Char>
+bool equalsIgnoringAsciiCase(std::basic_string_view<Char> text, const char16_t* suffix) {
+    size_t i = 0;
     for (; suffix[i] != 0; ++i) {
-        if (i >= text.length())
+        if (i >= text.size())
             return false;
-        char16_t c = text[i];
+        char16_t c = static_cast<char16_t>(text[i]);
         if (c >= u'A' && c <= u'Z')
             c = char16_t(c - u'A' + u'a');
         char16_t s = suffix[i];
@@ -32,7 +33,15 @@ bool equalsIgnoringAsciiCase(const icu::UnicodeString& text, const char16_t* suf
         if (c != s)
             return false;
     }
-    return i == text.length();
+    return i == text.size();
+}
+
+template <class Char>
+KVValueUnitType unitOf(std::basic_string_view<Char> suffix) {
+    for (const UnitSuffix& s : kSuffixes)
+        if (equalsIgnoringAsciiCase(suffix, s.suffix))
+            return s.unit;
+    return KV_UNIT_NONE;
 }
 
 }  // namespace
@@ -45,10 +54,11 @@ const char16_t* getUnitSuffix(KVValueUnitType unit) {
 }
 
 KVValueUnitType findUnitBySuffix(const icu::UnicodeString& suffix) {
-    for (const UnitSuffix& s : kSuffixes)
-        if (equalsIgnoringAsciiCase(suffix, s.suffix))
-            return s.unit;
-    return KV_UNIT_NONE;
+    return unitOf(std::u16string_view(suffix.getBuffer(), static_cast<size_t>(suffix.length())));
 }
+
+KVValueUnitType findUnitBySuffix(std::u16string_view suffix) { return unitOf(suffix); }
+
+KVValueUnitType findUnitBySuffix(std::string_view suffix) { return unitOf(suffix); }
 
 }  // namespace KvoCommon

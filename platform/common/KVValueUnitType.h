@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 #include <unicode/unistr.h>
 
 #include "common/KvoExport.h"
@@ -33,5 +34,7 @@ inline bool isAbsoluteLengthUnit(KVValueUnitType unit) {
 KVO_EXPORT const char16_t* getUnitSuffix(KVValueUnitType unit);
 // The unit of a suffix (any letter case); KV_UNIT_NONE for a text that is no suffix.
 KVO_EXPORT KVValueUnitType findUnitBySuffix(const icu::UnicodeString& suffix);
+KVO_EXPORT KVValueUnitType findUnitBySuffix(std::u16string_view suffix);
+KVO_EXPORT KVValueUnitType findUnitBySuffix(std::string_view suffix);
 
 }  // namespace KvoCommon

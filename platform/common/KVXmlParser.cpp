@@ -586,13 +586,17 @@ KVName KVXmlParser::getNamespace() const {
 }
 
 UnicodeString KVXmlParser::getAttributeValue(const KVName& namespaceName, const KVName& localName) const {
+    return UnicodeString::fromUTF8(getAttributeUtf8(namespaceName, localName));
+}
+
+std::string_view KVXmlParser::getAttributeUtf8(const KVName& namespaceName, const KVName& localName) const {
     static const std::string none;  // the empty name's text, without a look-up in the name table
     const std::string& local = KVNameTable::getSharedNameUtf8(localName.getEnum());
     const std::string& ns = namespaceName.isEmpty() ? none : KVNameTable::getSharedNameUtf8(namespaceName.getEnum());
     for (const Attribute& a : events_->current.attributes)
         if (a.localName == local && a.ns == ns)
-            return UnicodeString::fromUTF8(a.value);
-    return UnicodeString();
+            return a.value;
+    return {};
 }
 
 UnicodeString KVXmlParser::getText() const { return events_->current.text; }

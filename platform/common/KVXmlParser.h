@@ -1,6 +1,7 @@
 #pragma once
 #include <istream>
 #include <memory>
+#include <string_view>
 #include <unicode/unistr.h>
 
 #include "common/KVName.h"
@@ -59,6 +60,8 @@ public:
     // The current element's attribute of that local name in that namespace (the empty name: in
     // no namespace); empty when it has none.
     UnicodeString getAttributeValue(const KVName& namespaceName, const KVName& localName) const;
+    // The same attribute's value in UTF-8, valid until the next step.
+    std::string_view getAttributeUtf8(const KVName& namespaceName, const KVName& localName) const;
     // The current text.
     UnicodeString getText() const;
     // The current node's depth (the root element is 0).

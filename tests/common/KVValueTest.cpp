@@ -74,6 +74,12 @@ TEST(KVValue, ParseReadsNumbersUnitsAndWords) {
         EXPECT_EQ(v.getKind(), c.kind);
         EXPECT_EQ(v.getUnit(), c.unit);
         EXPECT_FLOAT_EQ(v.getRealValue(), c.number);
+        EXPECT_EQ(KVValue::parse(std::string_view(c.text)), v);  // UTF-8 text reads alike
+    }
+    // UTF-8 text outside ASCII: around, inside and after a number.
+    for (const char* text : {"12\xC2\xA0", "\xC2\xA0" "12", "5\xC3\xA9m", "1\xE2\x80\x83pt", "3p\xC3\xBC", "\xEF\xBC\x91"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(KVValue::parse(std::string_view(text)), KVValue::parse(u(text)));
     }
     EXPECT_EQ(KVValue::parse(u("#ff0080")).getColor().getRGB(), 0xFF0080u);
     EXPECT_EQ(KVValue::parse(u("true")).getName().getEnum(), KV_NAME_TRUE);
@@ -200,8 +206,10 @@ TEST(KVValue, UnitSuffixes) {
         {u"ptx", KV_UNIT_NONE},
         {u"\uFF50\uFF54", KV_UNIT_NONE},  // full-width "pt"
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(findUnitBySuffix(UnicodeString(c.suffix)), c.unit) << utf8(c.suffix);
+        EXPECT_EQ(findUnitBySuffix(std::string_view(utf8(c.suffix))), c.unit) << utf8(c.suffix);
+    }
 }
 
 TEST(KVTokenizer, ReadsSeparatedValues) {
