@@ -104,23 +104,29 @@ DisplayInfo readDisplay() {
 
 }  // namespace
 
-ExternalLoaderRegistry::ExternalLoaderRegistry()
-    : display(readDisplay()),
-      loaders{
-          {KVGRAPHIC_BMP, {&R::oleLoader}},
-          {KVGRAPHIC_PNG, {&R::graphicServiceLoader, &R::ieLoader}},
-          {KVGRAPHIC_GIF, {&R::oleLoader}},
-          {KVGRAPHIC_TIFF, {&R::graphicServiceLoader}},
-          {KVGRAPHIC_JPEG, {&R::graphicServiceLoader, &R::oleLoader}},
-          {KVGRAPHIC_WMF, {&R::oleLoader}},
-          {KVGRAPHIC_EMF, {&R::oleLoader}},
-          {KVGRAPHIC_SVG, {&R::ieEmbedLoader}},
-          {KVGRAPHIC_CGM, {&R::ieEmbedLoader}},
-          {KVGRAPHIC_MATHML, {&R::mathPlayerLoader}},
-          {KVGRAPHIC_JP2, {&R::graphicServiceLoader}},
-          {KVGRAPHIC_JPX, {&R::graphicServiceLoader}},
-          {KVGRAPHIC_LOADER_DEFAULT, {&R::graphicServiceLoader}},
-      } {}
+ExternalLoaderRegistry::ExternalLoaderRegistry() : display(readDisplay()) {}
+
+R::LoaderList& ExternalLoaderRegistry::getLoaders(KVGraphicType type) {
+    if (!defaultsMade) {
+        defaultsMade = true;
+        loaders = {
+            {KVGRAPHIC_BMP, {&R::oleLoader}},
+            {KVGRAPHIC_PNG, {&R::graphicServiceLoader, &R::ieLoader}},
+            {KVGRAPHIC_GIF, {&R::oleLoader}},
+            {KVGRAPHIC_TIFF, {&R::graphicServiceLoader}},
+            {KVGRAPHIC_JPEG, {&R::graphicServiceLoader, &R::oleLoader}},
+            {KVGRAPHIC_WMF, {&R::oleLoader}},
+            {KVGRAPHIC_EMF, {&R::oleLoader}},
+            {KVGRAPHIC_SVG, {&R::ieEmbedLoader}},
+            {KVGRAPHIC_CGM, {&R::ieEmbedLoader}},
+            {KVGRAPHIC_MATHML, {&R::mathPlayerLoader}},
+            {KVGRAPHIC_JP2, {&R::graphicServiceLoader}},
+            {KVGRAPHIC_JPX, {&R::graphicServiceLoader}},
+            {KVGRAPHIC_LOADER_DEFAULT, {&R::graphicServiceLoader}},
+        };
+    }
+    return loaders[type];
+}
 
 R::ExternalLoader ExternalLoaderRegistry::loaderByName(const char* name) {
     static const struct {

@@ -32,8 +32,9 @@ public:
     using ExternalLoader = PicturePtr (ExternalLoaderRegistry::*)(const KVGraphicImage* source);
     using LoaderList = std::vector<ExternalLoader>;
 
-    // Reads the display's resolution (96 dots per inch when there is no display) and makes the
-    // default lists.
+    // Reads the display's resolution (96 dots per inch when there is no display). The default
+    // lists are made when a list is first asked for: a loader that converts no picture never
+    // builds them.
     ExternalLoaderRegistry();
     // Destroys the hidden browser window.
     ~ExternalLoaderRegistry();
@@ -41,7 +42,7 @@ public:
     ExternalLoaderRegistry& operator=(const ExternalLoaderRegistry&) = delete;
 
     // The list of `type`, made empty when the type has none.
-    LoaderList& getLoaders(KVGraphicType type) { return loaders[type]; }
+    LoaderList& getLoaders(KVGraphicType type);
     // The loader that `setLoaderType` installs for a name (compared without regard to case:
     // "OLELOADER", "IE_LOADER", "IE_LOADER_URL", "IE_LOADER_EBD", "MATHPLAYER"); null for others.
     static ExternalLoader loaderByName(const char* name);
@@ -104,6 +105,7 @@ private:
     HWND browserWindow = nullptr;
     DisplayInfo display;
     std::map<KVGraphicType, LoaderList> loaders;
+    bool defaultsMade = false;
 };
 
 }  // namespace KvoGraphic
