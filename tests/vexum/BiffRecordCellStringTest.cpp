@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "KvoGraphic/Vexum/biff/BiffRecord.h"
 #include "WriterFixtures.h"
@@ -332,13 +333,26 @@ TEST_P(BiffRecordCellStringWorkbook, FixtureWorkbooksShowWhatLibreOfficeOrGnumer
         const XlsCell* cell = nullptr;
         reader.getCellData(0, 0, 0, &cell);
         ASSERT_NE(cell, nullptr) << name << ": no cell A1";
+        EXPECT_EQ(reader.getRowCells(reader.getSheetCount(), 0), nullptr);
+        EXPECT_EQ(reader.getRowCells(0, 65535), nullptr);
         const auto rows = kvotest::numberFormatRows(name);
         for (unsigned r = 0; r < rows.size(); ++r) {
             reader.getCellData(0, r, 0, &cell);
             ASSERT_NE(cell, nullptr) << name << " row " << r;
             unsigned char flag = 0;
-            EXPECT_EQ(rows[r].judge(utf8(reader.getCellString(*cell, kChartRect, flag, 0))), "")
-                << name << " row " << r << ": " << rows[r].code << " " << rows[r].value;
+            const std::string shown = utf8(reader.getCellString(*cell, kChartRect, flag, 0));
+            EXPECT_EQ(rows[r].judge(shown), "") << name << " row " << r << ": " << rows[r].code << " " << rows[r].value;
+            // Read where its row keeps it, the cell is the same cell and shows the same text.
+            const KvoGraphicVexum::XlsCellStore* cells = reader.getRowCells(0, r);
+            ASSERT_NE(cells, nullptr) << name << " row " << r;
+            const KvoGraphicVexum::XlsCellStore::Entry* entry = cells->find(0);
+            ASSERT_NE(entry, nullptr) << name << " row " << r;
+            EXPECT_EQ(utf8(reader.getCellString(*cells, *entry, kChartRect, flag, 0, true)), shown) << name << " row " << r;
+            const XlsCell made = cells->makeCell(*entry);
+            EXPECT_EQ(std::tie(made.row, made.column, made.xfIndex, made.type, made.intValue, made.numValue),
+                      std::tie(cell->row, cell->column, cell->xfIndex, cell->type, cell->intValue, cell->numValue))
+                << name << " row " << r;
+            EXPECT_EQ(made.text, cell->text) << name << " row " << r;
         }
     }
 }

@@ -416,13 +416,18 @@ UnicodeString BiffRecord::getFormatRecord(unsigned index) const {
 
 void BiffRecord::getCellData(unsigned sheet, unsigned row, unsigned column, const XlsCell** out) const {
     *out = nullptr;
+    const XlsCellStore* cells = getRowCells(sheet, row);
+    if (!cells || column > 0xFFFF)
+        return;
+    if (const XlsCellStore::Entry* entry = cells->find(column))
+        *out = cells->cellOf(*entry);
+}
+
+const XlsCellStore* BiffRecord::getRowCells(unsigned sheet, unsigned row) const {
     if (sheet >= sheets_.size())
-        return;
-    const auto foundRow = sheets_[sheet]->rows.find(row);
-    if (foundRow == sheets_[sheet]->rows.end() || column > 0xFFFF)
-        return;
-    if (const XlsCellStore::Entry* entry = foundRow->second.cells.find(column))
-        *out = foundRow->second.cells.cellOf(*entry);
+        return nullptr;
+    const XlsRow* found = sheets_[sheet]->rows.findRow(row);
+    return found ? &found->cells : nullptr;
 }
 
 KvoCommon::KVColor BiffRecord::getPaletteRGB(unsigned index) const {

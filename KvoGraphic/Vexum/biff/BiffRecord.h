@@ -167,6 +167,9 @@ public:
     UnicodeString getFormatRecord(unsigned index) const;
     // The stored cell, or null when the sheet, the row or the cell is missing.
     void getCellData(unsigned sheet, unsigned row, unsigned column, const XlsCell** out) const;
+    // The cells of row of sheet as the row keeps them, or null when the sheet or the row is
+    // missing: a caller that reads cells there makes no XlsCell that the reader keeps.
+    const XlsCellStore* getRowCells(unsigned sheet, unsigned row) const;
     // Palette entry index; past the palette 65 gives white, 80 0xFFFFE1, any other black.
     KvoCommon::KVColor getPaletteRGB(unsigned index) const;
     // External-sheet entry index, or null when index is past the entries.
@@ -197,6 +200,9 @@ public:
     UnicodeString getCellString(const XlsCell* cell, KvoCommon::KVRectT<float> rect, unsigned char& flag, int scale,
                                 bool showZeros);
     UnicodeString getCellString(const XlsCell& cell, KvoCommon::KVRectT<float> rect, unsigned char& flag, int scale);
+    // The same for a cell of a row's store, read where the store holds it.
+    UnicodeString getCellString(const XlsCellStore& cells, const XlsCellStore::Entry& entry,
+                                KvoCommon::KVRectT<float> rect, unsigned char& flag, int scale, bool showZeros);
     // The cell at row, column of the page's sheet, with that sheet's scale and display-zeros flag.
     UnicodeString getCellString(XlsPage* page, int row, int column, KvoCommon::KVRectT<float> rect,
                                 unsigned char& flag);

@@ -97,6 +97,15 @@ UnicodeString BiffRecord::getCellString(const XlsCell& cell, KvoCommon::KVRectT<
     return getCellString(&cell, rect, flag, scale, true);
 }
 
+UnicodeString BiffRecord::getCellString(const XlsCellStore& cells, const XlsCellStore::Entry& entry,
+                                        KvoCommon::KVRectT<float> rect, unsigned char& flag, int scale,
+                                        bool showZeros) {
+    flag = 0;
+    const UnicodeString& text = entry.type == XlsCell::kText ? cells.textOf(entry).text : kNoFormat;
+    return displayText(entry.type, XlsCellStore::numberOf(entry), text, entry.xfIndex, rect.right - rect.left, flag,
+                       scale, showZeros);
+}
+
 UnicodeString BiffRecord::getCellString(XlsPage* page, int row, int column, KvoCommon::KVRectT<float> rect,
                                         unsigned char& flag) {
     flag = 0;

@@ -86,21 +86,25 @@ const XlsCell* XlsCellStore::cellOf(const Entry& entry) const {
     if (!made_)
         made_ = std::make_unique<std::map<uint16_t, XlsCell>>();
     const auto [at, added] = made_->try_emplace(entry.column);
-    if (added) {
-        XlsCell& cell = at->second;
-        cell.row = entry.row;
-        cell.column = entry.column;
-        cell.xfIndex = entry.xfIndex;
-        cell.type = entry.type;
-        if (entry.type == XlsCell::kNumber)
-            cell.numValue = entry.number;
-        else if (entry.type == XlsCell::kShortInteger || entry.type == XlsCell::kInteger)
-            cell.intValue = entry.value;
+    if (added)
+        fill(at->second, entry);
+    return &at->second;
+}
+
+void XlsCellStore::fill(XlsCell& cell, const Entry& entry) const {
+    cell.row = entry.row;
+    cell.column = entry.column;
+    cell.xfIndex = entry.xfIndex;
+    cell.type = entry.type;
+    if (entry.type == XlsCell::kNumber)
+        cell.numValue = entry.number;
+    else if (entry.type == XlsCell::kShortInteger || entry.type == XlsCell::kInteger)
+        cell.intValue = entry.value;
+    if (entry.type == XlsCell::kText) {
         const SST& text = textOf(entry);
         cell.text = text.text;
         cell.runs = text.runs;
     }
-    return &at->second;
 }
 
 }  // namespace KvoGraphicVexum

@@ -111,8 +111,16 @@ public:
     }
     // The cell of entry as a whole XlsCell, made on first use.
     const XlsCell* cellOf(const Entry& entry) const;
+    // The same cell made anew, for a caller that takes it away: the store keeps nothing.
+    XlsCell makeCell(const Entry& entry) const {
+        XlsCell cell;
+        fill(cell, entry);
+        return cell;
+    }
 
 private:
+    // Sets a blank cell to what entry holds.
+    void fill(XlsCell& cell, const Entry& entry) const;
     // The empty text of entries that show none.
     static const SST& noText();
     using Entries = std::vector<Entry, XlsPoolAllocator<Entry>>;

@@ -24,18 +24,12 @@ constexpr size_t kFormulaOffset = 8;
 
 bool isMissing(const XlsCell& cell) { return cell.row == 0xFFFF && cell.column == 0xFFFF; }
 
-// A blank cell of no place, for a cell that the worksheet lacks.
-const XlsCell& fillerCell() {
-    static const XlsCell filler;
-    return filler;
-}
-
-// The worksheet cell at row, column of sheet, or the filler cell.
-const XlsCell& cellAt(const CSeries& series, uint16_t sheet, uint32_t row, uint32_t column) {
-    const XlsCell* cell = nullptr;
-    if (series.getWorkbook())
-        series.getWorkbook()->getCellData(sheet, row, column, &cell);
-    return cell ? *cell : fillerCell();
+// The worksheet cell at row, column of sheet.
+WorksheetCell cellAt(const CSeries& series, uint16_t sheet, uint32_t row, uint32_t column) {
+    const KvoGraphicVexum::XlsCellStore* cells = series.getWorkbook() ? series.getWorkbook()->getRowCells(sheet, row) : nullptr;
+    if (!cells || column > 0xFFFF)
+        return {};
+    return {cells, cells->find(column)};
 }
 
 // The cells that one walk of an area may visit at most.
@@ -73,7 +67,7 @@ Cells readAreaCells(const CSeries& series, CSeries::DataKind kind, const std::st
     const CTArea3D area(tokens);
     cells.reserve(walkedCells(series.getContext(), area));
     walkArea(series.getContext(), true, area.firstRow, area.lastRow, area.firstColumn, area.lastColumn,
-             [&](uint32_t row, uint32_t column, bool) { cells.push_back(cellAt(series, series.getSheet(kind), row, column)); });
+             [&](uint32_t row, uint32_t column, bool) { cells.push_back(cellAt(series, series.getSheet(kind), row, column).cell()); });
     return cells;
 }
 
@@ -108,7 +102,7 @@ Cells readCategoryCells(CSeries& series, const std::string& tokens) {
     if (keepCells)
         walkArea(series.getContext(), false, area.firstRow, area.lastRow, area.firstColumn, area.lastColumn,
                  [&](uint32_t row, uint32_t column, bool) {
-                     if (cellAt(series, sheet, row, column).type == XlsCell::kText)
+                     if (cellAt(series, sheet, row, column).type() == XlsCell::kText)
                          keepCells = false;
                  });
     // A row merge makes one label per column from its rows, a column merge one per row; the
@@ -120,9 +114,9 @@ Cells readCategoryCells(CSeries& series, const std::string& tokens) {
             XlsCell& merged = cells.emplace_back();
             merged.type = XlsCell::kText;
         }
-        const XlsCell& cell = rowMerge ? cellAt(series, sheet, inner, outer) : cellAt(series, sheet, outer, inner);
+        const WorksheetCell cell = rowMerge ? cellAt(series, sheet, inner, outer) : cellAt(series, sheet, outer, inner);
         if (keepCells)
-            cells.back() = cell;
+            cells.back() = cell.cell();
         else if (textBudget > 0) {
             const int32_t before = cells.back().text.length();
             prependDisplayText(series, cells.back(), cell);
@@ -138,13 +132,17 @@ Cells readCategoryCells(CSeries& series, const std::string& tokens) {
     return cells;
 }
 
-void prependDisplayText(CSeries& series, XlsCell& merged, const XlsCell& cell) {
+void prependDisplayText(CSeries& series, XlsCell& merged, const WorksheetCell& cell) {
     if (!series.getWorkbook())
         return;
-    unsigned char flag = 0;
-    icu::UnicodeString text = series.getWorkbook()->getCellString(cell, {0, 0, 1000, 1000}, flag, 0);
-    text.append(u"\r\n", 2);
-    merged.text.insert(0, text);
+    // A missing or blank cell shows no text.
+    icu::UnicodeString text;
+    if (cell.entry) {
+        unsigned char flag = 0;
+        text = series.getWorkbook()->getCellString(*cell.row, *cell.entry, {0, 0, 1000, 1000}, flag, 0, true);
+    }
+    text.append(u"\r\n", 2).append(merged.text);
+    merged.text = std::move(text);
 }
 
 void buildRangeSeriesData(CSeries& series, uint16_t seriesIndex, const std::vector<std::string>& linkedData) {

@@ -4,10 +4,22 @@
 #include <vector>
 
 #include "KvoGraphic/Vexum/biff/XlsCell.h"
+#include "KvoGraphic/Vexum/biff/XlsCellStore.h"
 
 namespace Vexum {
 
 class CSeries;
+
+// A worksheet cell where its row keeps it, read without an XlsCell that the workbook makes and
+// keeps; a cell that the worksheet lacks has no entry and reads as a filler cell.
+struct WorksheetCell {
+    const KvoGraphicVexum::XlsCellStore* row = nullptr;
+    const KvoGraphicVexum::XlsCellStore::Entry* entry = nullptr;
+
+    int32_t type() const { return entry ? int32_t(entry->type) : int32_t(KvoGraphicVexum::XlsCell::kBlank); }
+    // The cell as a whole XlsCell of its own (a filler cell: blank, row and column 0xFFFF).
+    KvoGraphicVexum::XlsCell cell() const { return entry ? row->makeCell(*entry) : KvoGraphicVexum::XlsCell(); }
+};
 
 // Fills a series from the worksheet ranges that its linked data (AI payloads: id at 0, formula
 // from 8) names: stores "yi", notes per kind of data its sheet and whether it is left to the
@@ -27,6 +39,6 @@ std::vector<KvoGraphicVexum::XlsCell> readBubbleCells(CSeries& series, const std
 // kMaxMergedLabelText units of them in all).
 std::vector<KvoGraphicVexum::XlsCell> readCategoryCells(CSeries& series, const std::string& tokens);
 // Inserts the worksheet cell's display text and CR LF in front of the merged cell's text.
-void prependDisplayText(CSeries& series, KvoGraphicVexum::XlsCell& merged, const KvoGraphicVexum::XlsCell& cell);
+void prependDisplayText(CSeries& series, KvoGraphicVexum::XlsCell& merged, const WorksheetCell& cell);
 
 }  // namespace Vexum
