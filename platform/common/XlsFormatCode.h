@@ -183,6 +183,9 @@ struct XlsFormatSection {
 class XlsFormatCode {
 public:
     explicit XlsFormatCode(const UnicodeString& code);
+    // A code without sections: numbers in the General form, texts as they are, no colour; what
+    // "General" shows.
+    XlsFormatCode() = default;
 
     struct Choice {
         const XlsFormatSection* section = nullptr;  // null: show the number in the General form

@@ -103,6 +103,29 @@ TEST(XlsFormatString, GeneralFitsElevenCharactersOrTheCell) {
     });
 }
 
+TEST(XlsFormatString, ACodeWithoutSectionsShowsWhatGeneralShows) {
+    const XlsFormatString engine;
+    const XlsFormatCode general = XlsFormatString::parse(UnicodeString(u"General"));
+    const XlsFormatCode none;
+    for (double number : {0.0, -0.0, 3.14159265358979, -1.0 / 3, 12345678901.0, 99999999999.5, 369435907027389.6,
+                          1.23456789e-05, -1e-10, 1.5e300, -1234.5678, 123456789.0, kNaN,
+                          std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+        for (double width : {kWide, 6.0, 5.0, 4.0, 3.0, 0.0}) {
+            uint8_t generalColor = 9, noneColor = 9;
+            EXPECT_EQ(utf8(engine.formatNumber(number, width, none, &noneColor)),
+                      utf8(engine.formatNumber(number, width, general, &generalColor)))
+                << number << " width " << width;
+            EXPECT_EQ(noneColor, generalColor);
+        }
+    }
+    UnicodeString generalText, noneText;
+    uint8_t generalColor = 9, noneColor = 9;
+    EXPECT_EQ(engine.formatText(UnicodeString(u"abc"), none, noneText, &noneColor),
+              engine.formatText(UnicodeString(u"abc"), general, generalText, &generalColor));
+    EXPECT_EQ(utf8(noneText), utf8(generalText));
+    EXPECT_EQ(noneColor, generalColor);
+}
+
 TEST(XlsFormatString, DatesAndTimesOutsideTheFixture) {
     XlsFormatString engine;
     expectCases(engine, {

@@ -150,6 +150,32 @@ TEST(BiffRecordCellString, TextCellsGoToTheTextSection) {
     EXPECT_TRUE(reader.adjusted.empty());  // the hook sees numbers only
 }
 
+TEST(BiffRecordCellString, GeneralShowsTextsAsTheyStandAndNumbersOnceTheyCome) {
+    CellReader reader;
+    unsigned char flag = 7;
+    const XlsCell text = textCell(u"abc", CellReader::kGeneral);
+    const XlsCell third = numberCell(1.0 / 3, CellReader::kGeneral);
+    EXPECT_EQ(utf8(reader.getCellString(text, kChartRect, flag, 0)), "abc");
+    EXPECT_EQ(flag, 0);
+    CELLV value;
+    value.kind = CELLV::TEXT;
+    value.text = u"abc";
+    EXPECT_EQ(reader.yestrformat(CellReader::kGeneral, &value, &flag, kChartRect, 0), 0);
+    EXPECT_EQ(utf8(value.text), "abc");
+    // A number after texts under the same XF, and texts after it.
+    EXPECT_EQ(utf8(reader.getCellString(third, kChartRect, flag, 0)), "0.333333333");
+    EXPECT_EQ(utf8(reader.getCellString(third, kChartRect, flag, 0)), "0.333333333");
+    EXPECT_EQ(utf8(reader.getCellString(text, kChartRect, flag, 0)), "abc");
+    EXPECT_EQ(reader.adjusted.size(), 2u);
+    // A format of index 0 that is not "General" is read whole, for texts as for numbers.
+    reader.globals_.numberFormats[0] = u"0.0;0.0;0.0;\"<\"@\">\"";
+    EXPECT_EQ(utf8(reader.getCellString(text, kChartRect, flag, 0)), "<abc>");
+    EXPECT_EQ(utf8(reader.getCellString(third, kChartRect, flag, 0)), "0.3");
+    reader.globals_.numberFormats[0] = u"General";
+    EXPECT_EQ(utf8(reader.getCellString(text, kChartRect, flag, 0)), "abc");
+    EXPECT_EQ(utf8(reader.getCellString(third, kChartRect, flag, 0)), "0.333333333");
+}
+
 TEST(BiffRecordCellString, TheWorkbookDateSystemReachesTheEngine) {
     CellReader reader;
     unsigned char flag = 0;

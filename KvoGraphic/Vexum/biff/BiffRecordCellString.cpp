@@ -26,6 +26,7 @@ private:
 };
 
 const UnicodeString kNoFormat;
+const UnicodeString kGeneral(u"General");
 
 // Whether text holds the length characters at chars. Compares four characters at a time: the
 // first four, the last four (overlapping them in a text of up to eight) and any between. Format
@@ -255,7 +256,11 @@ BiffRecord::ParsedFormat& BiffRecord::resolveFormat(size_t slot, int32_t formatI
     const auto known = parsedFormats_.find(key);
     ParsedFormat* parsed = known != parsedFormats_.end() ? &known->second : nullptr;
     const bool current = parsed && sameText(parsed->chars, parsed->length, *text);
-    const auto parse = [text] { return ParsedFormat{*text, KvoCommon::XlsFormatString::parse(*text), {}, nullptr, 0}; };
+    // "General" is what a code without sections shows, so it is not parsed.
+    const auto parse = [text] {
+        return ParsedFormat{*text, *text == kGeneral ? KvoCommon::XlsFormatCode() : KvoCommon::XlsFormatString::parse(*text),
+                            {}, nullptr, 0};
+    };
     // Where the text of a parsed format lies once the format is in place.
     const auto placed = [](ParsedFormat& format) {
         format.chars = format.text.getBuffer();
