@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unicode/uchar.h>
@@ -16,6 +17,7 @@
 
 #include "common/KVCommonErrors.h"
 #include "common/KVError.h"
+#include "common/KVMemStreamBuf.h"
 #include "common/KVNameTable.h"
 #include "common/KVShortCopy.h"
 
@@ -153,10 +155,13 @@ char* escapeInto(char* out, std::string_view text, bool attribute) {
 }
 
 // The document text being made: room is made before each piece, so pieces are copied straight
-// into it; it goes to the stream when it grows past kFlushSize, and at the end.
+// into it. Into a memory stream the text is made in the stream's own blocks; a piece that does
+// not fit in the rest of a block is made apart and written after it. Into any other stream it
+// is made in a buffer that goes to the stream when it grows past kFlushSize, and at the end.
 class Writer {
 public:
-    explicit Writer(std::ostream& out) : out_(out) {}
+    explicit Writer(std::ostream& out)
+        : out_(out), memory_(out.good() && !out.tie() ? dynamic_cast<KVMemStreamBuf*>(out.rdbuf()) : nullptr) {}
     ~Writer() { flush(); }
 
     void raw(std::string_view text) { end_ = copy(text, room(text.size())); }
@@ -247,28 +252,75 @@ public:
 private:
     static char* copy(std::string_view text, char* at) { return std::copy(text.begin(), text.end(), at); }
 
-    // Where `count` more bytes go. When the buffer has too little room, the text is written out
-    // first once it has reached kFlushSize, and the buffer grows when that leaves too little room.
+    // Where `count` more bytes go.
     char* room(size_t count) {
         if (static_cast<size_t>(limit_ - end_) >= count)
             return end_;
+        return moreRoom(count);
+    }
+
+    // Room when the buffer has too little. In a memory stream: the written bytes are counted, and
+    // the rest of the stream's block is taken, or a piece of exactly `count` bytes apart when that
+    // is too small, so that the next piece writes it. Otherwise the text is written out first once
+    // it has reached kFlushSize, and the buffer grows when that leaves too little room.
+    char* moreRoom(size_t count) {
+        if (memory_) {
+            flush();
+            if (const std::span<char> block = blockRoom(); block.size() >= count) {
+                inBlock_ = true;
+                start_ = end_ = block.data();
+                limit_ = block.data() + block.size();
+                return end_;
+            }
+            end_ = ownRoom(count);
+            limit_ = end_ + count;
+            return end_;
+        }
         if (used() >= kFlushSize)
             flush();
         if (static_cast<size_t>(limit_ - end_) < count) {
-            // Bytes are written before they are read: the new room is not filled.
-            const size_t size = used();
-            const size_t capacity = std::max({kFirstBufferSize, capacity_ * 2, size + count});
-            auto grown = std::make_unique_for_overwrite<char[]>(capacity);
-            if (size > 0)
-                std::memcpy(grown.get(), buffer_.get(), size);
-            buffer_ = std::move(grown);
-            capacity_ = capacity;
-            end_ = buffer_.get() + size;
-            limit_ = buffer_.get() + capacity;
+            ownRoom(used() + count);
+            limit_ = buffer_.get() + capacity_;
         }
         return end_;
     }
-    size_t used() const { return static_cast<size_t>(end_ - buffer_.get()); }
+
+    // The room of the memory stream's block at its position. A stream that fails to make it is
+    // left bad, as a failed write leaves it (rethrowing when it throws on that), and is written
+    // as any stream from then on.
+    std::span<char> blockRoom() {
+        try {
+            return memory_->writeRoom();
+        } catch (...) {
+            memory_ = nullptr;
+            const bool rethrow = (out_.exceptions() & std::ios_base::badbit) != 0;
+            try {
+                out_.setstate(std::ios_base::badbit);
+            } catch (const std::ios_base::failure&) {
+            }
+            if (rethrow)
+                throw;
+            return {};
+        }
+    }
+
+    // Makes the own buffer hold at least `capacity` bytes, keeping what it holds; returns its end.
+    char* ownRoom(size_t capacity) {
+        if (capacity > capacity_) {
+            // Bytes are written before they are read: the new room is not filled.
+            const size_t size = used();
+            const size_t grown = std::max({kFirstBufferSize, capacity_ * 2, capacity});
+            auto buffer = std::make_unique_for_overwrite<char[]>(grown);
+            if (size > 0)
+                std::memcpy(buffer.get(), start_, size);
+            buffer_ = std::move(buffer);
+            capacity_ = grown;
+            start_ = buffer_.get();
+            end_ = start_ + size;
+        }
+        return end_;
+    }
+    size_t used() const { return static_cast<size_t>(end_ - start_); }
 
     void name(const KVName& prefix, const KVName& local) {
         if (!prefix.isEmpty()) {
@@ -319,15 +371,27 @@ private:
         return KVName();
     }
 
+    // Counts the bytes made in the stream's block, or writes those of the own buffer.
     void flush() {
-        if (used() > 0)
-            out_.write(buffer_.get(), static_cast<std::streamsize>(used()));
-        end_ = buffer_.get();
+        if (inBlock_) {
+            memory_->written(used());
+            inBlock_ = false;
+        } else if (used() > 0) {
+            out_.write(start_, static_cast<std::streamsize>(used()));
+        }
+        start_ = end_ = buffer_.get();
+        // Into a memory stream, the own buffer holds one piece at a time.
+        limit_ = memory_ ? end_ : buffer_.get() + capacity_;
     }
 
     std::ostream& out_;
+    // The memory stream written in place, or null.
+    KVMemStreamBuf* memory_;
     std::unique_ptr<char[]> buffer_;
     size_t capacity_ = 0;
+    // The text not yet written or counted: in the stream's block (inBlock_) or the own buffer.
+    bool inBlock_ = false;
+    char* start_ = nullptr;
     char* end_ = nullptr;
     char* limit_ = nullptr;
     // The escaped text of the name last made.

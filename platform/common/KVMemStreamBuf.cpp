@@ -113,25 +113,33 @@ KVMemStreamBuf::int_type KVMemStreamBuf::underflow() {
     return traits_type::to_int_type(*gptr());
 }
 
-std::streamsize KVMemStreamBuf::xsputn(const char* s, std::streamsize n) {
-    if (n <= 0)
-        return 0;
+std::span<char> KVMemStreamBuf::writeRoom() {
     copyBorrowed();
-    uint64_t position = tell();
+    const uint64_t position = tell();
     // Writes go after the whole source, so take it first.
     while (pullSource()) {
     }
-    for (std::streamsize left = n; left > 0;) {
-        const size_t room = blockSize_ - static_cast<size_t>(position % blockSize_);
-        const size_t piece = static_cast<size_t>(std::min<std::streamsize>(left, static_cast<std::streamsize>(room)));
-        std::memcpy(reserve(position), s, piece);
-        s += piece;
-        left -= static_cast<std::streamsize>(piece);
-        position += piece;
-    }
+    // The bytes written may lie under the get area: it is made anew at the next read.
+    moveTo(position);
+    return {reserve(position), blockSize_ - static_cast<size_t>(position % blockSize_)};
+}
+
+void KVMemStreamBuf::written(size_t count) noexcept {
+    const uint64_t position = tell() + count;
     size_ = std::max(size_, position);
     moveTo(position);
-    return n;
+}
+
+std::streamsize KVMemStreamBuf::xsputn(const char* s, std::streamsize n) {
+    for (std::streamsize left = n; left > 0;) {
+        const std::span<char> room = writeRoom();
+        const size_t piece = static_cast<size_t>(std::min<std::streamsize>(left, static_cast<std::streamsize>(room.size())));
+        std::memcpy(room.data(), s, piece);
+        written(piece);
+        s += piece;
+        left -= static_cast<std::streamsize>(piece);
+    }
+    return std::max<std::streamsize>(n, 0);
 }
 
 KVMemStreamBuf::int_type KVMemStreamBuf::overflow(int_type c) {

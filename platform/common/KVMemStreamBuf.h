@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <istream>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "common/KVReadBuf.h"
@@ -34,6 +35,14 @@ public:
     void borrow(const char* data, uint64_t size);
     // Copies borrowed bytes into blocks of its own; does nothing when it borrows none.
     void copyBorrowed();
+
+    // Room to write at the position in place, up to the end of its block, made as a write makes
+    // it; the bytes written there become data when `written` counts them. A writer that makes
+    // its text in this room needs no buffer of its own to copy from. Nothing else may use this
+    // buffer in between.
+    std::span<char> writeRoom();
+    // Moves the position past `count` bytes written at the start of writeRoom's room.
+    void written(size_t count) noexcept;
 
 protected:
     int_type underflow() override;

@@ -12,7 +12,12 @@ namespace KvoCommon {
 
 KVNode::KVNode(Kind kind, KVPtr<DocumentLink> link, const KVName& ns, const KVName& prefix, const KVName& name,
                std::string text)
-    : kind_(kind), link_(std::move(link)), namespace_(ns), prefix_(prefix), name_(name), text_(std::move(text)) {}
+    : kind_(kind),
+      namespace_(ns),
+      prefix_(prefix),
+      name_(name),
+      link_(std::move(link)),
+      text_(kind == TEXT_NODE ? std::make_unique<std::string>(std::move(text)) : nullptr) {}
 
 KVNode::~KVNode() {
     for (const KVPtr<KVNode>& child : children_)
@@ -161,6 +166,11 @@ void KVNode::detach() {
 }
 
 KVNode* KVNode::appendChild(const KVPtr<KVNode>& child) {
+    // `child` may be a slot of its former parent, which detaching takes away: it is copied first.
+    return appendChild(KVPtr<KVNode>(child));
+}
+
+KVNode* KVNode::appendChild(KVPtr<KVNode>&& child) {
     if (!child || kind_ == TEXT_NODE || child->kind_ == DOCUMENT_NODE)
         throw KVError(KV_ERROR_XML_TREE, UnicodeString(u"A node cannot go there"));
     if (kind_ == DOCUMENT_NODE && (!child->isElement() || !children_.empty()))
@@ -169,23 +179,22 @@ KVNode* KVNode::appendChild(const KVPtr<KVNode>& child) {
     for (const KVNode* n = this; n; n = n->parent_)
         if (n == child.get())
             throw KVError(KV_ERROR_XML_TREE, UnicodeString(u"A node cannot go below itself"));
-    if (!child->parent_) {
-        // A node of no parent is held by `child` alone here: it is appended as it stands.
-        child->parent_ = this;
-        children_.push_back(child);
-        return child.get();
-    }
-    const KVPtr<KVNode> keep = child;  // detaching may drop the last other reference
-    keep->detach();
-    keep->parent_ = this;
-    children_.push_back(keep);
-    return keep.get();
+    child->detach();
+    KVNode* const appended = child.get();
+    children_.push_back(std::move(child));
+    appended->parent_ = this;
+    return appended;
 }
 
 KVNode* KVNode::appendText(const UnicodeString& text) { return appendTextUtf8(utf8(text)); }
 
 KVNode* KVNode::appendTextUtf8(std::string_view text) {
     return appendChild(KVPtr<KVNode>(new KVNode(TEXT_NODE, link_, KVName(), KVName(), KVName(), std::string(text))));
+}
+
+const std::string& KVNode::noText() {
+    static const std::string empty;
+    return empty;
 }
 
 }  // namespace KvoCommon

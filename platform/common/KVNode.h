@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unicode/unistr.h>
@@ -84,12 +85,15 @@ public:
     // Appends `child`, taking it from its former parent. A text node takes no children, the
     // document takes one element only, and no node can go below itself: KV_ERROR_XML_TREE.
     KVNode* appendChild(const KVPtr<KVNode>& child);
+    // The same, taking over the caller's reference: a new node is appended without counting one
+    // more reference and dropping it again.
+    KVNode* appendChild(KVPtr<KVNode>&& child);
     // Appends a new text node.
     KVNode* appendText(const UnicodeString& text);
     // Appends a new text node of a UTF-8 text (bytes that are not UTF-8 are written as U+FFFD).
     KVNode* appendTextUtf8(std::string_view text);
     // A text node's text as kept (UTF-8); empty for other nodes.
-    const std::string& getUtf8Text() const { return text_; }
+    const std::string& getUtf8Text() const { return text_ ? *text_ : noText(); }
 
 protected:
     friend class KVDocument;
@@ -107,13 +111,22 @@ protected:
 
 private:
     void detach();
+    static const std::string& noText();
     void setOrAddAttributeUtf8(const KVName& name, std::string_view value);
 
+    // What a write of the node reads comes first, in as few cache lines as may be: the names,
+    // the tree links, then the attributes with their own room last.
     Kind kind_;
-    KVPtr<DocumentLink> link_;
     KVName namespace_;
     KVName prefix_;
     KVName name_;
+    KVNode* parent_ = nullptr;
+    KVPtr<DocumentLink> link_;
+    Children children_;
+    // A bit for each name number modulo 64 that the attributes hold (see nameBit).
+    uint64_t heldNames_ = 0;
+    // A text node's text; elements, the most nodes, keep none.
+    std::unique_ptr<std::string> text_;
     // An attribute's name and where its value lies among the values.
     struct AttributeSlot {
         KVName name;
@@ -192,11 +205,7 @@ private:
         alignas(AttributeSlot) char own_[kOwnRoom];
     };
 
-    std::string text_;
     Attributes attributes_;
-    uint64_t heldNames_ = 0;
-    Children children_;
-    KVNode* parent_ = nullptr;
 };
 
 }  // namespace KvoCommon

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <sstream>
+#include <utility>
 
 #include "common/KVCommonErrors.h"
 #include "common/KVDocument.h"
 #include "common/KVEmptyString.h"
 #include "common/KVError.h"
+#include "common/KVMemStream.h"
 #include "common/KVNameTable.h"
 #include "common/KVOFileStream.h"
 #include "common/KVTempFile.h"
@@ -378,16 +381,27 @@ TEST(KVDocument, WritesEscapedTextAndReadsBack) {
     EXPECT_EQ(p->getText(), expected);
 }
 
+namespace {
+
+// A root "r" with a value of `quotes` quotation marks and `items` children "item", each with a
+// text "<number>".
+KVPtr<KVDocument> quotedItems(int quotes, int items) {
+    KVPtr<KVDocument> doc(new KVDocument);
+    KVNode* root = doc->appendChild(doc->createElement(name("r")));
+    root->setAttributeUtf8(name("q"), std::string(static_cast<size_t>(quotes), '"'));
+    for (int i = 0; i < items; ++i)
+        root->appendChild(doc->createElement(name("item")))->appendTextUtf8("<" + std::to_string(i) + ">");
+    return doc;
+}
+
+}  // namespace
+
 // A document larger than the writer's first room and than what it keeps before writing out: every
 // piece arrives, in order, escaped at full length (each byte of the value grows sixfold).
 TEST(KVDocument, WritesLargeDocumentsWhole) {
-    KVPtr<KVDocument> doc(new KVDocument);
-    KVNode* root = doc->appendChild(doc->createElement(name("r")));
-    root->setAttributeUtf8(name("q"), std::string(20000, '"'));
-    for (int i = 0; i < 3000; ++i)
-        root->appendChild(doc->createElement(name("item")))->appendTextUtf8("<" + std::to_string(i) + ">");
+    const KVPtr<KVDocument> doc = quotedItems(20000, 3000);
     std::ostringstream out;
-    doc->save(out, root);
+    doc->save(out, doc->getDocumentElement());
     std::string expected = "<r q=\"";
     for (int i = 0; i < 20000; ++i)
         expected += "&quot;";
@@ -396,6 +410,36 @@ TEST(KVDocument, WritesLargeDocumentsWhole) {
         expected += "<item>&lt;" + std::to_string(i) + "&gt;</item>";
     expected += "</r>";
     EXPECT_EQ(out.str(), expected);
+}
+
+// Into a memory stream the text is made in the stream's own blocks: whatever the block size and
+// wherever the stream stands, the bytes are those written into any other stream, and a stream
+// that has failed takes none.
+TEST(KVDocument, WritesIntoAMemoryStreamAsIntoAnyStream) {
+    const KVPtr<KVDocument> doc = quotedItems(300, 200);
+    std::ostringstream plain;
+    doc->save(plain);
+    const std::string text = plain.str();
+    const struct {
+        size_t blockSize;
+        std::string before;  // the stream's data before the document, which goes at its end
+        std::streamoff at;   // where the document is written, from the end
+    } cases[] = {{8192, "", 0}, {7, "", 0}, {64, "0123456789", 0}, {4096, "", 0}, {16, "012345678901234567890", -5}};
+    for (const auto& c : cases) {
+        KVMemStream out(nullptr, c.blockSize);
+        out << c.before;
+        out.seekp(c.at, std::ios_base::end);
+        doc->save(out);
+        const std::string kept = c.before.substr(0, c.before.size() - static_cast<size_t>(-c.at));
+        std::string expected = kept + text;
+        out.seekg(0);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(out), {}), expected) << c.blockSize;
+    }
+    KVMemStream failed;
+    failed.setstate(std::ios_base::failbit);
+    doc->save(failed);
+    failed.clear();
+    EXPECT_EQ(failed.length(), 0u);
 }
 
 // An element's values share one text: a value replaced by a longer, a shorter, an empty one or by
@@ -580,11 +624,17 @@ TEST(KVDocument, RefusesTreesThatCannotBe) {
         {"nothing", a.get(), KVPtr<KVNode>()},
     };
     for (const auto& c : cases) {
-        try {
-            c.parent->appendChild(c.child);
-            ADD_FAILURE() << c.what;
-        } catch (const KVError& e) {
-            EXPECT_EQ(e.getCode(), KV_ERROR_XML_TREE) << c.what;
+        // Both forms: sharing the caller's reference, and taking it over.
+        for (const bool taken : {false, true}) {
+            try {
+                if (taken)
+                    c.parent->appendChild(KVPtr<KVNode>(c.child));
+                else
+                    c.parent->appendChild(c.child);
+                ADD_FAILURE() << c.what;
+            } catch (const KVError& e) {
+                EXPECT_EQ(e.getCode(), KV_ERROR_XML_TREE) << c.what;
+            }
         }
     }
     doc->appendChild(a);
@@ -596,6 +646,16 @@ TEST(KVDocument, RefusesTreesThatCannotBe) {
     other->appendChild(b);
     EXPECT_TRUE(a->getChildren().empty());
     EXPECT_EQ(b->getParent(), other.get());
+    // Taken over with the last reference but its former parent's, and from a slot of that parent.
+    KVPtr<KVNode> last = doc->createElement(name("last"));
+    KVNode* const lastNode = last.get();
+    a->appendChild(std::move(last));
+    EXPECT_EQ(other->appendChild(KVPtr<KVNode>(a->getChildren()[0])), lastNode);
+    EXPECT_EQ(a->appendChild(other->getChildren()[1]), lastNode);
+    EXPECT_EQ(lastNode->getParent(), a.get());
+    EXPECT_EQ(lastNode->getRefCount(), 1);
+    ASSERT_EQ(other->getChildren().size(), 1u);
+    EXPECT_EQ(other->getChildren()[0], b);
     doc.reset();
     EXPECT_EQ(b->getOwnerDocument(), nullptr);
 }

@@ -1,5 +1,7 @@
 #include "KvoGraphic/Vexum/chart/CVexumBase.h"
 
+#include <utility>
+
 #include "KvoGraphic/Vexum/chart/CVexumConvertException.h"
 #include "KvoGraphic/Vexum/chart/HandlerRegistry.h"
 #include "KvoGraphic/Vexum/chart/Utf8String.h"
@@ -26,9 +28,7 @@ std::unique_ptr<CVexumBase> CVexumBase::trigger() {
 void CVexumBase::toXML(KVNode& parent, KVDocument& document) {
     if (suppressed_)
         return;
-    KVPtr<KVNode> element = makeElement(document);
-    parent.appendChild(element);
-    childrenToXML(*element, document);
+    childrenToXML(*parent.appendChild(makeElement(document)), document);
 }
 
 bool CVexumBase::parse(const RecordNode::Record&) { return true; }
@@ -64,7 +64,7 @@ void CVexumBase::toXMLRoot(KVDocument& document) {
     KVPtr<KVNode> root = document.createElement(vexum, KvoCommon::KVName(), name_->shared);
     attributes_.writeAttributes(root);
     childrenToXML(*root, document);
-    document.appendChild(root);
+    document.appendChild(std::move(root));
 }
 
 bool CVexumBase::addChild(std::unique_ptr<CVexumBase> child) {

@@ -1,5 +1,7 @@
 #include "KvoGraphic/Vexum/chart/handlers/series/CSeriesDataElement.h"
 
+#include <utility>
+
 #include "KvoGraphic/Vexum/biff/BiffRecord.h"
 #include "KvoGraphic/Vexum/chart/handlers/axes/CFormat.h"
 #include "KvoGraphic/Vexum/chart/ConversionContext.h"
@@ -48,7 +50,7 @@ void CSeriesDataElement::toXML(KvoCommon::KVNode& parent, KvoCommon::KVDocument&
     default:
         break;
     }
-    parent.appendChild(element);
+    parent.appendChild(std::move(element));
 }
 
 }  // namespace Vexum

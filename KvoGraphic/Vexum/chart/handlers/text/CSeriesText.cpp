@@ -1,5 +1,7 @@
 #include "KvoGraphic/Vexum/chart/handlers/text/CSeriesText.h"
 
+#include <utility>
+
 #include "KvoGraphic/Vexum/chart/PayloadReader.h"
 #include "KvoGraphic/Vexum/chart/handlers/text/TextPartList.h"
 
@@ -21,7 +23,7 @@ void CSeriesText::toXML(KvoCommon::KVNode& parent, KvoCommon::KVDocument& docume
         return;
     KvoCommon::KVPtr<KvoCommon::KVNode> element = makeElement(document);
     TextPartList(&document, text_).write(*element);
-    parent.appendChild(element);
+    parent.appendChild(std::move(element));
 }
 
 }  // namespace Vexum
