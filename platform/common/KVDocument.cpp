@@ -195,8 +195,7 @@ public:
         const std::pair<KVName, KVName> own =
             n.getNamespace().isEmpty() ? outer : std::pair<KVName, KVName>(n.getNamespace(), n.getPrefix());
         const auto& [ns, prefix] = own;
-        raw("<");
-        name(prefix, n.getName());
+        tagName("<", prefix, n.getName());
         const size_t scopeSize = scope.size();
         // An element in the namespace of its parent, which is bound, declares nothing.
         if (!(outerBound && own == outer) && boundNamespace(scope, prefix) != ns) {
@@ -210,40 +209,14 @@ public:
             raw("\"");
             scope.emplace_back(prefix, ns);
         }
-        // An element's values lie together: when none of them needs an escape, each is copied
-        // as it stands.
-        const bool plainValues = isAllPlain(n.getUtf8AttributeValues());
-        const size_t attributeCount = n.getAttributeCount();
-        for (size_t i = 0; i < attributeCount; ++i) {
-            const auto [key, value] = n.getUtf8Attribute(i);
-            // The key is copied from its slot whole (its room is made), then the value after it.
-            const size_t valueRoom = value.size() * kMostEscapedPerByte + 2;
-            char* at;
-            if (const NameSlot* slot = knownName(key)) {
-                at = room(1 + kSlotText + 2 + valueRoom);
-                *at++ = ' ';
-                std::memcpy(at, slot->text, kSlotText);
-                at += slot->size;
-            } else {
-                const std::string_view keyText = newNameText(key);
-                at = room(1 + keyText.size() + 2 + valueRoom);
-                *at++ = ' ';
-                at = copy(keyText, at);
-            }
-            *at++ = '=';
-            *at++ = '"';
-            at = plainValues ? copyShort(at, value) : escapeInto(at, value, true);
-            *at++ = '"';
-            end_ = at;
-        }
+        attributes(n);
         if (n.getChildren().empty()) {
             raw("/>");
         } else {
             raw(">");
             for (const KVPtr<KVNode>& child : n.getChildren())
                 node(*child, scope, own, true);
-            raw("</");
-            name(prefix, n.getName());
+            tagName("</", prefix, n.getName());
             raw(">");
         }
         scope.resize(scopeSize);
@@ -322,12 +295,85 @@ private:
     }
     size_t used() const { return static_cast<size_t>(end_ - start_); }
 
-    void name(const KVName& prefix, const KVName& local) {
+    // Writes `lead` ("<" or "</") and an element's name; a name without a prefix that was
+    // written before is copied from its slot with the lead in one piece.
+    template <size_t N>
+    void tagName(const char (&lead)[N], const KVName& prefix, const KVName& local) {
+        constexpr size_t kLead = N - 1;
+        if (const NameSlot* slot = prefix.isEmpty() ? knownName(local) : nullptr) {
+            char* at = room(kLead + kSlotText);
+            std::memcpy(at, lead, kLead);
+            std::memcpy(at + kLead, slot->text, kSlotText);
+            end_ = at + kLead + slot->size;
+            return;
+        }
+        raw(lead);
         if (!prefix.isEmpty()) {
             putName(prefix);
             raw(":");
         }
         putName(local);
+    }
+
+    // Writes an element's attributes. When none of the values needs an escape (they lie
+    // together, so one look tells), room for all is made at once and each name whose text is in
+    // its slot is copied from there, then its value as it stands.
+    void attributes(const KVNode& n) {
+        const size_t count = n.getAttributeCount();
+        if (count == 0)
+            return;
+        const std::string_view values = n.getUtf8AttributeValues();
+        if (!isAllPlain(values)) {
+            for (size_t i = 0; i < count; ++i)
+                attribute(n.getUtf8Attribute(i), true);
+            return;
+        }
+        // Each takes a space, a slot's text, =" and ", and its value.
+        const size_t allRoom = count * (kSlotText + 4) + values.size();
+        char* at = room(allRoom);
+        for (size_t i = 0; i < count; ++i) {
+            const auto [key, value] = n.getUtf8Attribute(i);
+            const NameSlot* slot = knownName(key);
+            if (!slot) {
+                // A name written for the first time may take more room than a slot's text.
+                end_ = at;
+                attribute({key, value}, false);
+                at = room(allRoom);
+                continue;
+            }
+            *at++ = ' ';
+            std::memcpy(at, slot->text, kSlotText);
+            at += slot->size;
+            *at++ = '=';
+            *at++ = '"';
+            at = copyShort(at, value);
+            *at++ = '"';
+        }
+        end_ = at;
+    }
+
+    // Writes one attribute, its value escaped or as it stands.
+    void attribute(const std::pair<KVName, std::string_view>& keyValue, bool escaped) {
+        const auto& [key, value] = keyValue;
+        // The key is copied from its slot whole (its room is made), then the value after it.
+        const size_t valueRoom = (escaped ? value.size() * kMostEscapedPerByte : value.size()) + 2;
+        char* at;
+        if (const NameSlot* slot = knownName(key)) {
+            at = room(1 + kSlotText + 2 + valueRoom);
+            *at++ = ' ';
+            std::memcpy(at, slot->text, kSlotText);
+            at += slot->size;
+        } else {
+            const std::string_view keyText = newNameText(key);
+            at = room(1 + keyText.size() + 2 + valueRoom);
+            *at++ = ' ';
+            at = copy(keyText, at);
+        }
+        *at++ = '=';
+        *at++ = '"';
+        at = escaped ? escapeInto(at, value, true) : copyShort(at, value);
+        *at++ = '"';
+        end_ = at;
     }
 
     // The escaped texts of names written before, per thread, in slots chosen by number: the name
@@ -344,8 +390,8 @@ private:
         thread_local NameSlots slots;
         return slots;
     }
-    static NameSlot& slotOf(int32_t number) { return nameSlots()[(static_cast<uint32_t>(number) * 2654435761u) >> 24]; }
-    static const NameSlot* knownName(const KVName& name) {
+    NameSlot& slotOf(int32_t number) const { return slots_[(static_cast<uint32_t>(number) * 2654435761u) >> 24]; }
+    const NameSlot* knownName(const KVName& name) const {
         const NameSlot& slot = slotOf(name.getEnum());
         return slot.size != 0 && slot.number == name.getEnum() ? &slot : nullptr;
     }
@@ -396,6 +442,8 @@ private:
     char* limit_ = nullptr;
     // The escaped text of the name last made.
     std::string escapedName_;
+    // This thread's slots, found once.
+    NameSlots& slots_ = nameSlots();
 };
 
 }  // namespace

@@ -24,10 +24,8 @@ KVNode::~KVNode() {
         child->parent_ = nullptr;
 }
 
-void KVNode::reserveAttributes(size_t count) {
-    if (count > UINT32_MAX / (sizeof(AttributeSlot) + kReservedValueBytes))
-        throw KVError(KV_ERROR_XML_TREE, UnicodeString(u"An element's attributes are too many"));
-    attributes_.reserve(count, count * kReservedValueBytes);
+void KVNode::tooManyAttributes() {
+    throw KVError(KV_ERROR_XML_TREE, UnicodeString(u"An element's attributes are too many"));
 }
 
 void KVNode::Attributes::rebuild(size_t slots, size_t bytes, size_t offset, size_t count, std::string_view text) {

@@ -79,7 +79,11 @@ public:
     }
     // Makes room for `count` attributes or children, so that adding as many allocates once (for
     // attributes, with values of a few bytes each).
-    void reserveAttributes(size_t count);
+    void reserveAttributes(size_t count) {
+        if (count > UINT32_MAX / (sizeof(AttributeSlot) + kReservedValueBytes))
+            tooManyAttributes();
+        attributes_.reserve(count, count * kReservedValueBytes);
+    }
     void reserveChildren(size_t count) { children_.reserve(count); }
 
     // Appends `child`, taking it from its former parent. A text node takes no children, the
@@ -112,6 +116,7 @@ protected:
 private:
     void detach();
     static const std::string& noText();
+    [[noreturn]] static void tooManyAttributes();
     void setOrAddAttributeUtf8(const KVName& name, std::string_view value);
 
     // What a write of the node reads comes first, in as few cache lines as may be: the names,

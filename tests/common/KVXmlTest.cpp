@@ -558,7 +558,10 @@ TEST(KVDocument, SetsAndReplacesAttributesOfManyNames) {
 TEST(KVDocument, WritesNamesOfAnyLengthAgainTheSame) {
     KVPtr<KVDocument> doc(new KVDocument);
     KVNode* root = doc->appendChild(doc->createElement(name("r")));
-    std::string expected = "<r>";
+    // One element also holds every name, those too long for a slot among them.
+    KVNode* all = root->appendChild(doc->createElement(name("all")));
+    std::string expected;
+    std::string expectedAll = "<r><all";
     for (size_t length = 1; length <= 40; ++length) {
         const std::string text = std::string(length - 1, 'n') + (length % 2 ? "&" : "m");
         const std::string written = std::string(length - 1, 'n') + (length % 2 ? "&amp;" : "m");
@@ -566,8 +569,10 @@ TEST(KVDocument, WritesNamesOfAnyLengthAgainTheSame) {
             root->appendChild(doc->createElement(name(text.c_str())))->setAttributeUtf8(name(text.c_str()), "1");
             expected += "<" + written + " " + written + "=\"1\"/>";
         }
+        all->setAttributeUtf8(name(text.c_str()), std::to_string(length));
+        expectedAll += " " + written + "=\"" + std::to_string(length) + "\"";
     }
-    EXPECT_EQ(saved(*doc, root), expected + "</r>");
+    EXPECT_EQ(saved(*doc, root), expectedAll + "/>" + expected + "</r>");
 }
 
 TEST(KVDocument, SavesOneNodeWithTheNamespaceItNeeds) {
