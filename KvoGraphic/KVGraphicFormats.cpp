@@ -1,5 +1,8 @@
 #include "KvoGraphic/KVGraphicFormats.h"
 
+#include <array>
+#include <cstdint>
+
 #include "KvoGraphic/KVGraphicAutoShape.h"
 #include "KvoGraphic/KVGraphicBMP.h"
 #include "KvoGraphic/KVGraphicCGM.h"
@@ -58,6 +61,16 @@ constexpr KVGraphicFormat kFormats[] = {
     format<KVGraphicExcel>(KVGRAPHIC_EXCEL, false, Compound::taken),
 };
 
+// The row of each type that has one, by type value (-1: none), so the loader finds a row without
+// a search.
+constexpr auto kFormatRow = [] {
+    std::array<int8_t, KVGRAPHIC_EXCEL + 1> rows{};
+    rows.fill(-1);
+    for (size_t i = 0; i < std::size(kFormats); ++i)
+        rows[size_t(kFormats[i].type)] = int8_t(i);
+    return rows;
+}();
+
 constexpr KVGraphicType kAutodetectOrder[] = {
     KVGRAPHIC_BMP,  KVGRAPHIC_JPEG, KVGRAPHIC_PNG,    KVGRAPHIC_GIF,       KVGRAPHIC_TIFF, KVGRAPHIC_EPS,
     KVGRAPHIC_PDF,  KVGRAPHIC_JP2,  KVGRAPHIC_CGM,    KVGRAPHIC_AUTOSHAPE, KVGRAPHIC_JPX,  KVGRAPHIC_NONE,
@@ -67,10 +80,9 @@ constexpr KVGraphicType kAutodetectOrder[] = {
 }  // namespace
 
 const KVGraphicFormat* findGraphicFormat(KVGraphicType type) {
-    for (const KVGraphicFormat& f : kFormats)
-        if (f.type == type)
-            return &f;
-    return nullptr;
+    if (type < 0 || size_t(type) >= kFormatRow.size() || kFormatRow[size_t(type)] < 0)
+        return nullptr;
+    return &kFormats[kFormatRow[size_t(type)]];
 }
 
 std::span<const KVGraphicType> autodetectOrder() { return kAutodetectOrder; }

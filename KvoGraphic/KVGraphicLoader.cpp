@@ -78,11 +78,6 @@ bool endsWithEoi(std::istream* stream) {
     return ok;
 }
 
-bool isNamedType(KVGraphicType type) {
-    const auto order = autodetectOrder();
-    return type != KVGRAPHIC_NONE && std::find(order.begin(), order.end(), type) != order.end();
-}
-
 // The whole data of a fetched stream in memory; a stream that is in memory already is kept as it is.
 std::unique_ptr<KVMemStream> wholeInMemory(std::unique_ptr<std::istream> stream) {
     std::unique_ptr<KVMemStream> data;
@@ -290,7 +285,8 @@ KVGraphicType KVGraphicLoader::checkFormatByType(KVGraphicCheckBuff& buffer, KVG
             buffer.checkGzip();
         return format->checkFormat(buffer);
     };
-    if (isNamedType(type))
+    // A type of the format table is tested alone; any other value autodetects.
+    if (findGraphicFormat(type))
         return run(type, false);
     const bool compound = buffer.fill(kCompoundFileSignature.size()) && buffer.matches(0, kCompoundFileSignature);
     for (const KVGraphicType t : autodetectOrder()) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
-#include <deque>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <mutex>
@@ -57,6 +57,26 @@ struct Event {
     std::vector<Attribute> attributes;
     UnicodeString text;  // character data, or the error's message
     int depth = 0;
+};
+
+// The events met and not yet stepped to, first in first out. A vector read from a head index: it
+// allocates nothing until an event comes, and its room is reused once every event is taken.
+class EventQueue {
+public:
+    bool empty() const { return head_ == events_.size(); }
+    Event& front() { return events_[head_]; }
+    Event& back() { return events_.back(); }
+    void push_back(Event&& event) { events_.push_back(std::move(event)); }
+    void pop_front() {
+        if (++head_ == events_.size()) {
+            events_.clear();
+            head_ = 0;
+        }
+    }
+
+private:
+    std::vector<Event> events_;
+    size_t head_ = 0;
 };
 
 // While a parser works, libxml2's messages that carry no parser context (encoding and I/O errors)
@@ -186,8 +206,22 @@ private:
     static constexpr size_t kUsualRootAttributes = 8;
     static constexpr std::string_view kPlainDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
-    static bool isNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-    static bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+    // The bytes that may start a name (letters, '_') and those that may continue one (also digits,
+    // '-' and '.'), looked up rather than compared, so a name costs one test a byte.
+    static constexpr uint8_t kStartsName = 1;
+    static constexpr uint8_t kContinuesName = 2;
+    static constexpr std::array<uint8_t, 256> kNameBytes = [] {
+        std::array<uint8_t, 256> bytes{};
+        for (int c = 0; c < 256; ++c) {
+            const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+            const bool more = start || (c >= '0' && c <= '9') || c == '-' || c == '.';
+            bytes[size_t(c)] = uint8_t((start ? kStartsName : 0) | (more ? kContinuesName : 0));
+        }
+        return bytes;
+    }();
+    bool isNameByte(size_t at, uint8_t kind) const {
+        return at < text_.size() && (kNameBytes[static_cast<unsigned char>(text_[at])] & kind) != 0;
+    }
     static bool isKnownNamespace(const std::string& uri) {
         static const std::array<std::string, 3> known = {utf8(KVNameTable::SVG_NAMESPACE),
                                                          utf8(KVNameTable::MATHML_NAMESPACE),
@@ -210,10 +244,10 @@ private:
     }
     bool name(std::string& out) {
         const size_t start = at_;
-        if (at_ >= text_.size() || !isNameStart(text_[at_]))
+        if (!isNameByte(at_, kStartsName))
             return false;
-        while (at_ < text_.size() && isNameChar(text_[at_]))
-            ++at_;
+        while (isNameByte(++at_, kContinuesName)) {
+        }
         out.assign(text_.substr(start, at_ - start));
         return true;
     }
@@ -222,15 +256,19 @@ private:
             return false;
         const char quote = text_[at_++];
         const size_t start = at_;
-        for (; at_ < text_.size() && text_[at_] != quote; ++at_) {
-            const char c = text_[at_];
-            if (c < 0x20 || c > 0x7E || c == '&' || c == '<')
-                return false;
-        }
-        if (at_ >= text_.size())
+        const size_t end = text_.find(quote, start);
+        if (end == std::string_view::npos)
             return false;
-        out.assign(text_.substr(start, at_ - start));
-        ++at_;
+        // Every byte is tested without an early exit: one branch a value, not one a byte.
+        bool plain = true;
+        for (size_t i = start; i < end; ++i) {
+            const auto c = static_cast<unsigned char>(text_[i]);
+            plain &= (c >= 0x20) & (c <= 0x7E) & (c != '&') & (c != '<');
+        }
+        if (!plain)
+            return false;
+        out.assign(text_.substr(start, end - start));
+        at_ = end + 1;
         return true;
     }
 
@@ -247,7 +285,7 @@ struct KVXmlParser::Events {
     std::string baseUri;
     std::string encoding;
     xmlParserCtxtPtr context = nullptr;
-    std::deque<Event> queue;
+    EventQueue queue;
     Event current;
     int depth = 0;
     bool finished = false;  // the last piece went to the parser

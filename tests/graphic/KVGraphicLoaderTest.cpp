@@ -639,6 +639,19 @@ TEST(Loader, MediaConflictWinsOverMissingEoi) {
 // Autodetection tests data that begins with a compound file's signature only by the formats that
 // may take it: the format it finds is the one that running every test in order finds, since each
 // test it passes over refuses such data, whatever follows the signature.
+TEST(Loader, EveryAutodetectedTypeAndNoOtherValueHasAFormatRow) {
+    const auto order = autodetectOrder();
+    for (int value = -40; value <= 300; ++value) {
+        const auto type = static_cast<KVGraphicType>(value);
+        const bool detected = type != KVGRAPHIC_NONE && std::find(order.begin(), order.end(), type) != order.end();
+        const KVGraphicFormat* format = findGraphicFormat(type);
+        EXPECT_EQ(format != nullptr, detected) << value;
+        if (format) {
+            EXPECT_EQ(format->type, type);
+        }
+    }
+}
+
 TEST(Loader, CompoundFilesAreTestedByTheFormatsThatMayTakeThem) {
     const std::string signature(kCompoundFileSignature);
     const std::string workbook = kvotest::toString(kvotest::readFile(kvotest::dataPath("xls/chart-one.xls")));
