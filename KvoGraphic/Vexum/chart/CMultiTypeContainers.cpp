@@ -126,10 +126,23 @@ void CMultiTypeContainers::Entry::release() const {
     }
 }
 
+void CMultiTypeContainers::Entries::reallocate(size_t capacity) {
+    capacity = std::max(capacity, kFirstCapacity);
+    if (capacity > kMaxEntries)
+        throw std::length_error("too many attributes");
+    auto* const data = static_cast<Entry*>(ConversionArena::allocate(capacity * sizeof(Entry)));
+    if (size_ != 0)
+        std::memcpy(static_cast<void*>(data), data_, size_t(size_) * sizeof(Entry));
+    if (data_)
+        ConversionArena::release(data_, size_t(capacity_) * sizeof(Entry));
+    data_ = data;
+    capacity_ = static_cast<uint32_t>(capacity);
+}
+
 void CMultiTypeContainers::releaseAll() {
     // Backwards, so that the arena takes back the latest blocks as they are given back.
-    for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry)
-        entry->release();
+    for (size_t at = entries_.size(); at-- > 0;)
+        entries_[at].release();
 }
 
 KvoCommon::KVPtr<KvoCommon::KVNode>& CMultiTypeContainers::writeAttributes(

@@ -274,7 +274,51 @@ private:
         [[gnu::always_inline]] decltype(auto) visit(Visitor&& visitor) const;
     };
     static_assert(sizeof(Entry) == 24 && std::is_trivially_copyable_v<Entry>);
-    using Entries = std::vector<Entry, ConversionAllocator<Entry>>;
+    // The entries in order set, in memory of ConversionArena::allocate. A list of its own rather
+    // than a vector, so that appending to it, the converter's most common step, stays a few
+    // instructions where it is used.
+    class Entries {
+    public:
+        using const_iterator = const Entry*;
+        Entries() = default;
+        ~Entries() {
+            if (data_)
+                ConversionArena::release(data_, size_t(capacity_) * sizeof(Entry));
+        }
+        Entries(const Entries&) = delete;
+        Entries& operator=(const Entries&) = delete;
+
+        Entry* begin() { return data_; }
+        Entry* end() { return data_ + size_; }
+        const Entry* begin() const { return data_; }
+        const Entry* end() const { return data_ + size_; }
+        size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+        size_t capacity() const { return capacity_; }
+        Entry& operator[](size_t at) { return data_[at]; }
+        const Entry& operator[](size_t at) const { return data_[at]; }
+        void reserve(size_t capacity) {
+            if (capacity > capacity_)
+                reallocate(capacity);
+        }
+        [[gnu::always_inline]] void push_back(const Entry& entry) {
+            if (size_ == capacity_)
+                reallocate(size_t(capacity_) * 2);
+            new (data_ + size_) Entry(entry);
+            ++size_;
+        }
+
+    private:
+        // Moves the entries to room for capacity of them (kFirstCapacity at least); more than
+        // kMaxEntries are refused.
+        void reallocate(size_t capacity);
+
+        Entry* data_ = nullptr;
+        uint32_t size_ = 0;
+        uint32_t capacity_ = 0;
+    };
+    // The most entries a store holds: far more than any element has, and what a list's size counts.
+    static constexpr size_t kMaxEntries = UINT32_MAX / sizeof(Entry);
     // Room made for the values of an element at its first value: most elements hold no more.
     static constexpr size_t kFirstCapacity = 8;
 
@@ -345,8 +389,6 @@ private:
     // Appends an entry; the entries stay known to be in order while each comes after the one before.
     template <bool InOrder = false>
     [[gnu::always_inline]] void push(const Entry& entry) {
-        if (entries_.capacity() == 0)
-            entries_.reserve(kFirstCapacity);
         owns_ = owns_ || entry.owns();
         entries_.push_back(entry);
         const size_t size = entries_.size();

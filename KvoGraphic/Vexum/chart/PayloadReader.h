@@ -16,13 +16,13 @@ public:
     // The shared reader (it holds no state).
     static const PayloadReader& getInstance();
 
-    uint8_t readU8(std::string_view payload, int16_t offset) const {
+    [[gnu::always_inline]] uint8_t readU8(std::string_view payload, int16_t offset) const {
         return static_cast<uint8_t>(read<1>(payload, offset));
     }
-    uint16_t readU16(std::string_view payload, int16_t offset) const {
+    [[gnu::always_inline]] uint16_t readU16(std::string_view payload, int16_t offset) const {
         return static_cast<uint16_t>(read<2>(payload, offset));
     }
-    uint32_t readU32(std::string_view payload, int16_t offset) const {
+    [[gnu::always_inline]] uint32_t readU32(std::string_view payload, int16_t offset) const {
         return static_cast<uint32_t>(read<4>(payload, offset));
     }
     // The IEEE double of 8 bytes, through normaliseDouble.

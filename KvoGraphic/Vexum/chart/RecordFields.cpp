@@ -280,6 +280,16 @@ struct Put {
     }
 };
 
+// Stores each field through set: for a store that holds values already, or a table that names
+// one attribute twice, where the first value of a name stays. Out of line, so that the common
+// loop stays small enough to be compiled straight.
+[[gnu::noinline]] void readChecked(CVexumBase& handler, const Plan& plan, std::string_view payload) {
+    const PayloadReader& reader = PayloadReader::getInstance();
+    CMultiTypeContainers& out = handler.getAttributes();
+    for (const Plan::Step& step : plan.steps)
+        readField(Put<true>{out, *step.name}, handler, reader, payload, step);
+}
+
 }  // namespace
 
 const RecordFields::Field RecordFields::kLineId[1] = {{"id", RecordFields::kMapU16, 0}};
@@ -290,14 +300,11 @@ bool RecordFields::read(CVexumBase& handler, const RecordNode::Record& record, s
         return false;
     const Plan& plan = planOf(fields, handler.getElementName());
     CMultiTypeContainers& out = handler.getAttributes();
-    const PayloadReader& reader = PayloadReader::getInstance();
-    // A store that holds values already, or a table that names one attribute twice, keeps the
-    // first value of a name, as set does.
     if (!plan.unique || !out.empty()) {
-        for (const Plan::Step& step : plan.steps)
-            readField(Put<true>{out, *step.name}, handler, reader, record.payload, step);
+        readChecked(handler, plan, record.payload);
         return true;
     }
+    const PayloadReader& reader = PayloadReader::getInstance();
     out.reserve(plan.steps.size());
     for (const Plan::Step& step : plan.steps)
         readField(Put<false>{out, *step.name}, handler, reader, record.payload, step);
