@@ -20,10 +20,11 @@ KVName vexumNamespace() {
 }
 
 // The root attribute of that local name in the Vexum namespace, else in none, as a value.
-KVValue rootValue(const KvoCommon::KVXmlParser& root, const KVName& name) {
-    std::string_view text = root.getAttributeUtf8(vexumNamespace(), name);
+KVValue rootValue(const KvoCommon::KVXmlParser& root, std::string_view name) {
+    static const std::string& vexum = KVNameTable::getSharedNameUtf8(vexumNamespace().getEnum());
+    std::string_view text = root.getAttributeUtf8(vexum, name);
     if (text.empty())
-        text = root.getAttributeUtf8(KVName(), name);
+        text = root.getAttributeUtf8(std::string_view(), name);
     return KVValue::parse(text);
 }
 
@@ -47,22 +48,18 @@ void KVGraphicVexum::setInfo(KVGraphicCheckBuff& buffer, KVGraphicLoader*) {
 }
 
 void KVGraphicVexum::readRootBounds(std::istream& stream) {
-    static const KVName kX = KVNameTable::getSharedNameEnum(u"x");
-    static const KVName kY = KVNameTable::getSharedNameEnum(u"y");
-    static const KVName kDx = KVNameTable::getSharedNameEnum(u"dx");
-    static const KVName kDy = KVNameTable::getSharedNameEnum(u"dy");
     const KvoCommon::KVPtr<KvoCommon::KVXmlParser> root = KvoCommon::KVXmlUtil::getRootParser(
         &stream, KvoCommon::KVEmptyString::EMPTY_VALUE, KvoCommon::KVEmptyString::EMPTY_VALUE);
-    if (const KVValue x = rootValue(*root, kX); x.isNumber())
+    if (const KVValue x = rootValue(*root, "x"); x.isNumber())
         orgRect.left = KVLength(positionInPoints(x));
-    if (const KVValue y = rootValue(*root, kY); y.isNumber())
+    if (const KVValue y = rootValue(*root, "y"); y.isNumber())
         orgRect.top = KVLength(positionInPoints(y));
-    if (const KVValue dx = rootValue(*root, kDx); dx.isNumber()) {
+    if (const KVValue dx = rootValue(*root, "dx"); dx.isNumber()) {
         orgSizeX = dx.getRealValue();
         orgUnitX = dx.getUnit();
         orgRect.right = KVLength(orgRect.left.pt() + extentInPoints(dx));
     }
-    if (const KVValue dy = rootValue(*root, kDy); dy.isNumber()) {
+    if (const KVValue dy = rootValue(*root, "dy"); dy.isNumber()) {
         orgSizeY = dy.getRealValue();
         orgUnitY = dy.getUnit();
         orgRect.bottom = KVLength(orgRect.top.pt() + extentInPoints(dy));

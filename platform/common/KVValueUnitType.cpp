@@ -6,7 +6,7 @@ namespace {
 
 struct UnitSuffix {
     KVValueUnitType unit;
-    const char16_t* suffix;
+    std::u16string_view suffix;
 };
 
 constexpr UnitSuffix kSuffixes[] = {
@@ -19,11 +19,10 @@ constexpr UnitSuffix kSuffixes[] = {
 // full case folding: no other character folds to the letters of the suffixes (only U+212A and
 // U+017F fold to ASCII letters, "k" and "s", and the ligatures U+FB00-FB06 to "f..." and "st").
 template <class Char>
-bool equalsIgnoringAsciiCase(std::basic_string_view<Char> text, const char16_t* suffix) {
-    size_t i = 0;
-    for (; suffix[i] != 0; ++i) {
-        if (i >= text.size())
-            return false;
+bool equalsIgnoringAsciiCase(std::basic_string_view<Char> text, std::u16string_view suffix) {
+    if (text.size() != suffix.size())
+        return false;
+    for (size_t i = 0; i < suffix.size(); ++i) {
         char16_t c = static_cast<char16_t>(text[i]);
         if (c >= u'A' && c <= u'Z')
             c = char16_t(c - u'A' + u'a');
@@ -33,7 +32,7 @@ bool equalsIgnoringAsciiCase(std::basic_string_view<Char> text, const char16_t* 
         if (c != s)
             return false;
     }
-    return i == text.size();
+    return true;
 }
 
 template <class Char>
@@ -49,7 +48,7 @@ KVValueUnitType unitOf(std::basic_string_view<Char> suffix) {
 const char16_t* getUnitSuffix(KVValueUnitType unit) {
     for (const UnitSuffix& s : kSuffixes)
         if (s.unit == unit)
-            return s.suffix;
+            return s.suffix.data();
     return u"";
 }
 

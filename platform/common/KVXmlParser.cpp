@@ -628,11 +628,15 @@ UnicodeString KVXmlParser::getAttributeValue(const KVName& namespaceName, const 
 }
 
 std::string_view KVXmlParser::getAttributeUtf8(const KVName& namespaceName, const KVName& localName) const {
-    static const std::string none;  // the empty name's text, without a look-up in the name table
-    const std::string& local = KVNameTable::getSharedNameUtf8(localName.getEnum());
-    const std::string& ns = namespaceName.isEmpty() ? none : KVNameTable::getSharedNameUtf8(namespaceName.getEnum());
+    // The empty name's text without a look-up in the name table.
+    const std::string_view ns =
+        namespaceName.isEmpty() ? std::string_view() : KVNameTable::getSharedNameUtf8(namespaceName.getEnum());
+    return getAttributeUtf8(ns, KVNameTable::getSharedNameUtf8(localName.getEnum()));
+}
+
+std::string_view KVXmlParser::getAttributeUtf8(std::string_view namespaceText, std::string_view localText) const {
     for (const Attribute& a : events_->current.attributes)
-        if (a.localName == local && a.ns == ns)
+        if (a.localName == localText && a.ns == namespaceText)
             return a.value;
     return {};
 }

@@ -62,6 +62,8 @@ public:
     UnicodeString getAttributeValue(const KVName& namespaceName, const KVName& localName) const;
     // The same attribute's value in UTF-8, valid until the next step.
     std::string_view getAttributeUtf8(const KVName& namespaceName, const KVName& localName) const;
+    // The same with the names given by their UTF-8 texts (the empty text: no namespace).
+    std::string_view getAttributeUtf8(std::string_view namespaceText, std::string_view localText) const;
     // The current text.
     UnicodeString getText() const;
     // The current node's depth (the root element is 0).
