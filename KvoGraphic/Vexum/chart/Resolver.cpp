@@ -45,7 +45,7 @@ void Resolver::adoptFrom(CVexumBase& source) {
         targets_[i]->addChild(source.trigger());
 }
 
-void Resolver::adoptOnePerIndex(const std::string& attribute) {
+void Resolver::adoptOnePerIndex(std::string_view attribute) {
     // The sources that carry the attribute, by value and then in registration order; the first of
     // each value adopts.
     struct Carrier {

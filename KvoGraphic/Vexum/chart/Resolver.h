@@ -1,5 +1,5 @@
 #pragma once
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "KvoGraphic/Vexum/chart/IResolver.h"
@@ -22,7 +22,7 @@ protected:
     // One element per distinct value of the sources' unsigned short attribute, in ascending order
     // of the value, made by the first source that carried it. A source without the attribute (its
     // record was too short to give it) makes none.
-    void adoptOnePerIndex(const std::string& attribute);
+    void adoptOnePerIndex(std::string_view attribute);
 
     // Elements made while a rule runs may register more handlers, so the lists are walked by index.
     using Handlers = std::vector<CVexumBase*, ConversionAllocator<CVexumBase*>>;

@@ -135,12 +135,11 @@ Cells readCategoryCells(CSeries& series, const std::string& tokens) {
 void prependDisplayText(CSeries& series, XlsCell& merged, const WorksheetCell& cell) {
     if (!series.getWorkbook())
         return;
-    // A missing or blank cell shows no text.
-    icu::UnicodeString text;
-    if (cell.entry) {
-        unsigned char flag = 0;
-        text = series.getWorkbook()->getCellString(*cell.row, *cell.entry, {0, 0, 1000, 1000}, flag, 0, true);
-    }
+    // A missing cell shows no text.
+    unsigned char flag = 0;
+    icu::UnicodeString text =
+        cell.entry ? series.getWorkbook()->getCellString(*cell.row, *cell.entry, {0, 0, 1000, 1000}, flag, 0, true)
+                   : icu::UnicodeString();
     text.append(u"\r\n", 2).append(merged.text);
     merged.text = std::move(text);
 }
