@@ -442,6 +442,24 @@ TEST(KVDocument, WritesIntoAMemoryStreamAsIntoAnyStream) {
     EXPECT_EQ(failed.length(), 0u);
 }
 
+// Values of every short length, each byte distinct, are kept and written whole.
+TEST(KVDocument, KeepsValuesOfEveryShortLength) {
+    KVPtr<KVDocument> doc(new KVDocument);
+    KVNode* root = doc->appendChild(doc->createElement(name("r")));
+    std::string expected = "<r>";
+    for (size_t length = 0; length <= 20; ++length) {
+        std::string value;
+        for (size_t i = 0; i < length; ++i)
+            value += static_cast<char>('a' + i);
+        KVNode* e = root->appendChild(doc->createElement(name("e")));
+        e->setAttributeUtf8(name("v"), value);
+        e->setAttributeUtf8(name("w"), e->getUtf8Attribute(0).second);
+        EXPECT_EQ(e->getUtf8Attribute(1).second, value) << length;
+        expected += "<e v=\"" + value + "\" w=\"" + value + "\"/>";
+    }
+    EXPECT_EQ(saved(*doc, root), expected + "</r>");
+}
+
 // An element's values share one text: a value replaced by a longer, a shorter, an empty one or by
 // another attribute's own value leaves the others as they were, in the order first set.
 TEST(KVDocument, ReplacedAttributesKeepTheOthers) {
