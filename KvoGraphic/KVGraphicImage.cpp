@@ -1,5 +1,8 @@
 #include "KvoGraphic/KVGraphicImage.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "KvoGraphic/KVGraphicCheckBuff.h"
 #include "KvoGraphic/KVGraphicLimits.h"
 #include "KvoGraphic/StreamState.h"
@@ -32,7 +35,20 @@ HBITMAP KVGraphicImage::getBitmapAlpha(int, int) { return nullptr; }
 
 void KVGraphicImage::setInfo(KVGraphicCheckBuff&, KVGraphicLoader*) {}
 
-void KVGraphicImage::setMimeType(const char* mime) { mimeType = mime ? UnicodeString(mime) : UnicodeString(); }
+void KVGraphicImage::setMimeType(const char* mime) {
+    const std::string_view text = mime ? std::string_view(mime) : std::string_view();
+    // Media types are ASCII, which every code page writes alike: widened byte by byte, without
+    // opening a converter. Any other text goes through the default code page.
+    if (!std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        mimeType = UnicodeString(mime);
+        return;
+    }
+    const auto length = static_cast<int32_t>(text.size());
+    if (char16_t* wide = mimeType.getBuffer(length)) {
+        std::copy(text.begin(), text.end(), wide);
+        mimeType.releaseBuffer(length);
+    }
+}
 
 KVLength KVGraphicImage::getPxUnitSizeX() const { return params ? params->pixelWidth : KVLength(0.0f); }
 KVLength KVGraphicImage::getPxUnitSizeY() const { return params ? params->pixelHeight : KVLength(0.0f); }
