@@ -210,7 +210,7 @@ const CMultiTypeContainers::Name& CMultiTypeContainers::internAnew(std::string_v
         found = names.emplace(key, Name{key, KvoCommon::KVNameTable::getSharedNameEnum(Utf8String(key)), prefix})
                     .first;
     }
-    recentNames_[(reinterpret_cast<uintptr_t>(text.data()) >> 3) % kRecentNames] = {text.data(), &found->second};
+    recentNames_[recentSlot(text)] = {text.data(), &found->second};
     return found->second;
 }
 

@@ -56,7 +56,7 @@ public:
     // tables): the name last found for a text at an address is kept in a slot of that address and
     // checked against the text, which costs less than hashing it.
     static const Name& intern(std::string_view text) {
-        const Recent& slot = recentNames_[(reinterpret_cast<uintptr_t>(text.data()) >> 3) % kRecentNames];
+        const Recent& slot = recentNames_[recentSlot(text)];
         if (slot.name && slot.data == text.data() && slot.name->text.size() == text.size() &&
             sameText(slot.name->text.data(), text.data(), text.size()))
             return *slot.name;
@@ -195,8 +195,14 @@ private:
         const char* data;
         const Name* name;
     };
-    static constexpr size_t kRecentNames = 256;
-    static inline thread_local std::array<Recent, kRecentNames> recentNames_{};
+    static constexpr unsigned kRecentNameBits = 10;
+    static inline thread_local std::array<Recent, size_t(1) << kRecentNameBits> recentNames_{};
+    // The slot of a text: every bit of its address and its size take part, as short constant texts
+    // lie a few bytes apart and texts of a reused buffer share their address.
+    static size_t recentSlot(std::string_view text) {
+        const uint64_t key = uint64_t(reinterpret_cast<uintptr_t>(text.data())) ^ (uint64_t(text.size()) << 48);
+        return static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - kRecentNameBits));
+    }
 
     // The interned name of a text that its slot does not hold; the slot then holds it.
     static const Name& internAnew(std::string_view text);
