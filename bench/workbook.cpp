@@ -1,7 +1,8 @@
 // The spreadsheet reader on workbooks of 10k, 100k and 1M cells written by a real writer
 // (bench/data, made by its generator): every cell read with its display text, the peak memory of
 // that read, and Python xlrd reading the raw values of the same cells (when python3 and xlrd are
-// installed) for the side-by-side ratio. Then the workbook picture against the workbook read.
+// installed), alone and side by side with ours for the ratio. Then the workbook picture against the
+// workbook read, alone and side by side.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -139,29 +140,58 @@ void PeakMemoryPerFileByte(benchmark::State& state) {
     state.counters["file MiB"] = double(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
 }
 
-// xlrd reading the raw values of every cell, timed inside the interpreter (start-up apart).
-void XlrdRawValues(benchmark::State& state) {
-    const std::string& path = workbooks().path(state.range(0));
+// xlrd reading the raw values of every cell of path, timed inside the interpreter (start-up
+// apart): false when python3 with xlrd is not installed.
+bool xlrdRead(const std::string& path, double& seconds, double& cells) {
     const std::string command =
         "/usr/bin/python3 -c 'import sys, time, xlrd\n"
         "t = time.perf_counter(); b = xlrd.open_workbook(sys.argv[1]); n = 0\n"
         "for s in b.sheets():\n"
         "    for r in range(s.nrows): n += len(s.row_values(r))\n"
         "print(time.perf_counter() - t, n)' " + path + " 2>/dev/null";
+    FILE* out = popen(command.c_str(), "r");
+    if (!out)
+        return false;
+    const bool read = std::fscanf(out, "%lf %lf", &seconds, &cells) == 2;
+    pclose(out);
+    return read;
+}
+
+void XlrdRawValues(benchmark::State& state) {
+    const std::string& path = workbooks().path(state.range(0));
     double cells = 0;
     for (auto _ : state) {
-        FILE* out = popen(command.c_str(), "r");
-        double seconds = -1;
-        if (!out || std::fscanf(out, "%lf %lf", &seconds, &cells) != 2) {
-            if (out)
-                pclose(out);
+        double seconds = 0;
+        if (!xlrdRead(path, seconds, cells)) {
             state.SkipWithError("python3 with xlrd is not installed");
             return;
         }
-        pclose(out);
         state.SetIterationTime(seconds);
     }
     state.counters["cells"] = cells;
+}
+
+// ReadEveryCellWithText and XlrdRawValues side by side: each iteration times two reads of ours
+// (the first warms the caches that the interpreter run before it took) and one of xlrd, so that
+// both see the machine at the same speed. "ratio" is xlrd's time over ours.
+void TextAgainstXlrd(benchmark::State& state) {
+    const std::string& path = workbooks().path(state.range(0));
+    std::chrono::steady_clock::duration ours{};
+    double theirs = 0;
+    for (auto _ : state) {
+        readEveryCell(path);
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(readEveryCell(path));
+        ours += std::chrono::steady_clock::now() - start;
+        double seconds = 0;
+        double cells = 0;
+        if (!xlrdRead(path, seconds, cells)) {
+            state.SkipWithError("python3 with xlrd is not installed");
+            return;
+        }
+        theirs += seconds;
+    }
+    state.counters["ratio"] = theirs / std::chrono::duration<double>(ours).count();
 }
 
 // The workbook picture of a LibreOffice workbook with one chart, against reading that workbook.
@@ -227,6 +257,7 @@ void PictureAgainstRead(benchmark::State& state) {
 BENCHMARK(ReadEveryCell)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadEveryCellWithText)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(XlrdRawValues)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(TextAgainstXlrd)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(PeakMemoryPerFileByte)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadChartWorkbook)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LoadChartPicture)->Unit(benchmark::kMicrosecond);
