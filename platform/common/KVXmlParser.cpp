@@ -67,6 +67,8 @@ public:
     Event& front() { return events_[head_]; }
     Event& back() { return events_.back(); }
     void push_back(Event&& event) { events_.push_back(std::move(event)); }
+    Event& emplace_back() { return events_.emplace_back(); }
+    void pop_back() { events_.pop_back(); }
     void pop_front() {
         if (++head_ == events_.size()) {
             events_.clear();
@@ -159,7 +161,8 @@ class PlainRootReader {
 public:
     explicit PlainRootReader(std::string_view piece) : text_(piece) {}
 
-    // The root's start event, or false when the piece holds no plain start tag.
+    // The root's start event, or false when the piece holds no plain start tag. Each name and
+    // value is copied once, from the piece into the attribute it belongs to.
     bool read(Event& root) {
         if (text_.starts_with("<?xml")) {
             if (!text_.starts_with(kPlainDeclaration))
@@ -167,9 +170,11 @@ public:
             at_ = kPlainDeclaration.size();
         }
         skipSpace();
-        if (!take('<') || !name(root.localName))
+        std::string_view rootName;
+        if (!take('<') || !name(rootName))
             return false;
-        std::string ns;
+        root.localName.assign(rootName);
+        std::string_view ns;
         bool declared = false;
         // Room for the attributes of a usual root, made once.
         root.attributes.reserve(kUsualRootAttributes);
@@ -182,23 +187,25 @@ public:
                     break;
                 return false;
             }
-            Attribute a;
-            if (!spaced || !name(a.localName) || (skipSpace(), !take('=')) || (skipSpace(), !value(a.value)))
+            std::string_view localName, text;
+            if (!spaced || !name(localName) || (skipSpace(), !take('=')) || (skipSpace(), !value(text)))
                 return false;
-            if (a.localName == "xmlns") {
-                if (declared || !isKnownNamespace(a.value))
+            if (localName == "xmlns") {
+                if (declared || !isKnownNamespace(text))
                     return false;
                 declared = true;
-                ns = std::move(a.value);
+                ns = text;
                 continue;
             }
             for (const Attribute& before : root.attributes)
-                if (before.localName == a.localName)
+                if (before.localName == localName)
                     return false;
-            root.attributes.push_back(std::move(a));
+            Attribute& a = root.attributes.emplace_back();
+            a.localName.assign(localName);
+            a.value.assign(text);
         }
         root.step = KVXmlParser::STEP_START_ELEMENT;
-        root.ns = std::move(ns);
+        root.ns.assign(ns);
         return true;
     }
 
@@ -222,7 +229,7 @@ private:
     bool isNameByte(size_t at, uint8_t kind) const {
         return at < text_.size() && (kNameBytes[static_cast<unsigned char>(text_[at])] & kind) != 0;
     }
-    static bool isKnownNamespace(const std::string& uri) {
+    static bool isKnownNamespace(std::string_view uri) {
         static const std::array<std::string, 3> known = {utf8(KVNameTable::SVG_NAMESPACE),
                                                          utf8(KVNameTable::MATHML_NAMESPACE),
                                                          utf8(KVNameTable::VEXUM_NAMESPACE)};
@@ -242,16 +249,16 @@ private:
             ++at_;
         return at_ > start;
     }
-    bool name(std::string& out) {
+    bool name(std::string_view& out) {
         const size_t start = at_;
         if (!isNameByte(at_, kStartsName))
             return false;
         while (isNameByte(++at_, kContinuesName)) {
         }
-        out.assign(text_.substr(start, at_ - start));
+        out = text_.substr(start, at_ - start);
         return true;
     }
-    bool value(std::string& out) {
+    bool value(std::string_view& out) {
         if (at_ >= text_.size() || (text_[at_] != '"' && text_[at_] != '\''))
             return false;
         const char quote = text_[at_++];
@@ -267,7 +274,7 @@ private:
         }
         if (!plain)
             return false;
-        out.assign(text_.substr(start, end - start));
+        out = text_.substr(start, end - start);
         at_ = end + 1;
         return true;
     }
@@ -511,13 +518,15 @@ struct KVXmlParser::Events {
     }
 
     // Reads the root's start tag from the first piece when it is plain, as the parser would have
-    // read it, and stops there.
+    // read it, and stops there. The event is built where it is queued: at the first piece the
+    // queue is empty and holds no error.
     bool readPlainRoot(std::string_view piece) {
-        Event root;
-        if (!PlainRootReader(piece).read(root))
+        Event& root = queue.emplace_back();
+        if (!PlainRootReader(piece).read(root)) {
+            queue.pop_back();
             return false;
+        }
         root.depth = depth++;
-        push(std::move(root));
         stoppedAtRoot = true;
         finished = true;
         return true;
