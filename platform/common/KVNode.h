@@ -70,9 +70,11 @@ public:
     // replacing one of the same name.
     void setAttributeUtf8(const KVName& name, std::string_view value) {
         // A name the element does not hold, with room made for it, is appended here.
-        if (kind_ == ELEMENT_NODE && !(heldNames_ & nameBit(name)) && attributes_.hasRoom(value.size())) {
-            heldNames_ |= nameBit(name);
-            attributes_.appendInRoom(name, value);
+        const KVName key = name;
+        const uint64_t bit = nameBit(key);
+        if (kind_ == ELEMENT_NODE && !(heldNames_ & bit) && attributes_.hasRoom(value.size())) {
+            heldNames_ |= bit;
+            attributes_.appendInRoom(key, value);
         } else {
             setOrAddAttributeUtf8(name, value);
         }
@@ -162,11 +164,18 @@ private:
         std::string_view values() const { return {valueData(), valueSize_}; }
         // Whether one more attribute with a value of `bytes` bytes fits in the block.
         bool hasRoom(size_t bytes) const { return count_ < slotCapacity_ && valueCapacity_ - valueSize_ >= bytes; }
-        // Appends an attribute that fits in the block (hasRoom).
-        void appendInRoom(const KVName& name, std::string_view value) {
-            slots()[count_++] = AttributeSlot{name, valueSize_, static_cast<uint32_t>(value.size())};
-            copyShort(valueData() + valueSize_, value);
-            valueSize_ += static_cast<uint32_t>(value.size());
+        // Appends an attribute that fits in the block (hasRoom). The fields are read once, before
+        // the writes, which the compiler cannot move past stores into the block.
+        void appendInRoom(KVName name, std::string_view value) {
+            const uint32_t count = count_;
+            const uint32_t offset = valueSize_;
+            const auto size = static_cast<uint32_t>(value.size());
+            AttributeSlot* const slot = slots() + count;
+            char* const at = valueData() + offset;
+            count_ = count + 1;
+            valueSize_ = offset + size;
+            copyShort(at, value);
+            *slot = AttributeSlot{name, offset, size};
         }
         // Makes room for `slots` attributes and `bytes` bytes of values in all.
         void reserve(size_t slots, size_t bytes) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <gmock/gmock.h>
@@ -282,6 +283,24 @@ TEST(AttributeWriter, SetsTagByTagNameByNameInTheirTextForms) {
     EXPECT_EQ(&lengths.writeAttributes(element), &element);
     EXPECT_EQ(element->getAttribute(KVNameTable::getSharedNameEnum(Utf8String("x"))), u"10pt");
     EXPECT_EQ(element->getAttributes()[0].second, KVNameTable::getSharedNameString(KV_NAME_TRUE));
+}
+
+// An entry keeps its name's shared number in 16 bits where it fits; names numbered at and past
+// that bound are written under their own names all the same.
+TEST(AttributeWriter, WritesNamesNumberedPastSixteenBits) {
+    std::vector<std::string> edge;  // the names numbered 32767, 32768 and 32769
+    for (int i = 0; edge.size() < 3; ++i) {
+        const std::string text = "far" + std::to_string(i);
+        const int32_t number = KVNameTable::getSharedNameEnum(Utf8String(text)).getEnum();
+        if (number >= INT16_MAX)
+            edge.push_back(text);
+    }
+    CMultiTypeContainers store;
+    for (const std::string& name : edge)
+        store.set(1, name);
+    store.set(2, "a");
+    std::sort(edge.begin(), edge.end());
+    EXPECT_EQ(written(store), "<e a=\"2\" " + edge[0] + "=\"1\" " + edge[1] + "=\"1\" " + edge[2] + "=\"1\"/>");
 }
 
 // Reals are written in their shortest form, whether they are whole numbers of thousandths below

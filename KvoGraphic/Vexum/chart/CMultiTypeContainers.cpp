@@ -155,7 +155,7 @@ void CMultiTypeContainers::writeAttributes(KvoCommon::KVNode& element) const {
     element.reserveAttributes(entries_.size());
     AttributeText text;
     const auto write = [&element, &text](const Entry& entry) __attribute__((always_inline)) {
-        element.setAttributeUtf8(entry.name->shared, entry.visit(text));
+        element.setAttributeUtf8(entry.shared(), entry.visit(text));
     };
     if (sorted_) {
         for (const Entry& entry : entries_)
@@ -207,8 +207,11 @@ const CMultiTypeContainers::Name& CMultiTypeContainers::internAnew(std::string_v
         uint64_t prefix = 0;
         for (size_t i = 0; i < sizeof prefix; ++i)
             prefix = prefix << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
-        found = names.emplace(key, Name{key, KvoCommon::KVNameTable::getSharedNameEnum(Utf8String(key)), prefix})
-                    .first;
+        const KvoCommon::KVName shared = KvoCommon::KVNameTable::getSharedNameEnum(Utf8String(key));
+        const int32_t number = shared.getEnum();
+        const int16_t shortShared =
+            number > kFarShared && number <= INT16_MAX ? static_cast<int16_t>(number) : kFarShared;
+        found = names.emplace(key, Name{key, shared, prefix, shortShared}).first;
     }
     recentNames_[recentSlot(text)] = {text.data(), &found->second};
     return found->second;

@@ -44,6 +44,8 @@ public:
     CMultiTypeContainers(const CMultiTypeContainers&) = delete;
     CMultiTypeContainers& operator=(const CMultiTypeContainers&) = delete;
 
+    // An entry's short copy of its name's shared number when that does not fit in 16 bits.
+    static constexpr int16_t kFarShared = INT16_MIN;
     // A narrow name with its shared name; one per distinct text and thread, never freed.
     struct Name {
         std::string text;
@@ -51,6 +53,8 @@ public:
         // The first eight bytes of the text, the first the highest: ordering these orders most
         // names without comparing their texts.
         uint64_t prefix = 0;
+        // The shared name's number as an entry keeps it (see Entry::shortShared).
+        int16_t shortShared = kFarShared;
     };
     // The interned name of a text. Most names come from the same few texts (the handlers' field
     // tables): the name last found for a text at an address is kept in a slot of that address and
@@ -237,6 +241,9 @@ private:
         uint32_t extra;
         uint8_t tag;
         Form form;
+        // The name's shared number (kFarShared: too large, see the name), so that writing the
+        // entry as an attribute need not go to its name.
+        int16_t shortShared;
 
         template <class T>
         T as() const {
@@ -248,7 +255,7 @@ private:
         template <class T>
         [[gnu::always_inline]] static Entry of(const Name& key, int tag, Form form, const T& value, uint32_t extra = 0) {
             static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof(Entry::bytes));
-            Entry entry{&key, {}, extra, static_cast<uint8_t>(tag), form};
+            Entry entry{&key, {}, extra, static_cast<uint8_t>(tag), form, key.shortShared};
             std::memcpy(entry.bytes, &value, sizeof value);
             return entry;
         }
@@ -264,6 +271,9 @@ private:
         }
 
         int tagValue() const { return tag; }
+        KvoCommon::KVName shared() const {
+            return shortShared != kFarShared ? KvoCommon::KVName(shortShared) : name->shared;
+        }
         bool owns() const { return form == kOwnedText || form == kOwnedObject; }
         std::string_view text() const { return {as<const char*>(), extra}; }
         template <class T>
@@ -448,11 +458,15 @@ inline decltype(auto) CMultiTypeContainers::Entry::visit(Visitor&& visitor) cons
         return visitor(object<icu::UnicodeString>());
     case tagOf<KVLength>():
         return visitor(as<KVLength>());
-    default:
+    case tagOf<KVValue>():
         if (form == kOwnedObject)
             return visitor(object<KVValue>());
         return visitor(PlainReal{as<float>(), static_cast<KvoCommon::KVValueUnitType>(extra)});
     }
+    // Entries are made only through tagOf, so every tag is one of the cases: the jump needs no
+    // range check.
+    static_assert(tagOf<KVValue>() + 1 == std::tuple_size_v<Types>, "a case for every value type");
+    __builtin_unreachable();
 }
 
 // Walks the entries of one type as (name, value) pairs.
