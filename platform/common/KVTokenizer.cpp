@@ -86,6 +86,9 @@ NumberToken scanNumberToken(const char16_t* text, int32_t length, int32_t start)
 }
 
 NumberToken scanNumberToken(std::string_view ascii, int32_t start) {
+    // Positions are 32-bit: a longer text is no number of this scan.
+    if (ascii.size() > size_t(INT32_MAX))
+        return {};
     return scanNumber(ascii.data(), static_cast<int32_t>(ascii.size()), start);
 }
 

@@ -152,7 +152,7 @@ KVValue KVValue::parse(std::string_view utf8) {
     // Text that begins and ends with visible ASCII has nothing to trim; when it is a number
     // whole, its bytes are that number's characters. Any other text is read as UTF-16.
     const auto visibleAscii = [](char c) { return c > ' ' && c < 0x7F; };
-    if (!utf8.empty() && utf8.size() <= size_t(INT32_MAX) && visibleAscii(utf8.front()) && visibleAscii(utf8.back())) {
+    if (!utf8.empty() && visibleAscii(utf8.front()) && visibleAscii(utf8.back())) {
         if (NumberToken token = scanNumberToken(utf8, 0);
             !token.value.isEmpty() && token.next == static_cast<int32_t>(utf8.size()))
             return std::move(token.value);
