@@ -10,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -194,10 +195,15 @@ void TextAgainstXlrd(benchmark::State& state) {
     state.counters["ratio"] = theirs / std::chrono::duration<double>(ours).count();
 }
 
-// The workbook picture of a LibreOffice workbook with one chart, against reading that workbook.
-const std::vector<uint8_t>& chartWorkbook() {
-    static const std::vector<uint8_t> bytes = kvotest::readFile(kvotest::dataPath("xls/chart-one.xls"));
-    return bytes;
+// The workbook picture of a LibreOffice workbook with one chart, against reading that workbook: by
+// default the one-chart workbook of the reader tests, whose chart document has 47 elements; the
+// pie chart of the chart fixtures makes 177, among them a format for each slice.
+const std::vector<uint8_t>& chartWorkbook(const std::string& fixture = "xls/chart-one.xls") {
+    static std::map<std::string, std::vector<uint8_t>> workbooks;
+    auto found = workbooks.find(fixture);
+    if (found == workbooks.end())
+        found = workbooks.emplace(fixture, kvotest::readFile(kvotest::dataPath(fixture))).first;
+    return found->second;
 }
 
 void readChartWorkbook(const std::vector<uint8_t>& bytes) {
@@ -229,9 +235,9 @@ void LoadChartPicture(benchmark::State& state) {
 // The two cases above side by side in one process: each iteration times a block of reads and then
 // a block of loads, so that the machine's speed, which drifts from one run to the next on a shared
 // host, is the same for both. "ratio" is the load's time over the read's.
-void PictureAgainstRead(benchmark::State& state) {
+void PictureAgainstRead(benchmark::State& state, const std::string& fixture) {
     constexpr int kBlock = 64;
-    const std::vector<uint8_t>& bytes = chartWorkbook();
+    const std::vector<uint8_t>& bytes = chartWorkbook(fixture);
     KvoGraphic::KVGraphicLoader loader;
     std::chrono::steady_clock::duration read{};
     std::chrono::steady_clock::duration load{};
@@ -261,7 +267,8 @@ BENCHMARK(TextAgainstXlrd)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmar
 BENCHMARK(PeakMemoryPerFileByte)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadChartWorkbook)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LoadChartPicture)->Unit(benchmark::kMicrosecond);
-BENCHMARK(PictureAgainstRead)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PictureAgainstRead, chart_one, std::string("xls/chart-one.xls"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PictureAgainstRead, pie, std::string("xls/charts/pie.xls"))->Unit(benchmark::kMillisecond);
 
 // With --peak-read=PATH: reads that workbook with its display texts and prints the process's
 // peak resident memory in bytes. Otherwise the benchmarks.
