@@ -255,6 +255,11 @@ TEST(XlsBiffRecord, WidensCharactersOfEveryLength) {
             }
             EXPECT_EQ(out[count], u'#') << "width " << width << ", " << count << " characters";
         }
+        // No characters at all, as a string that ends at its record's end takes from the next:
+        // the view has no bytes behind it (the sanitizer build checks that none is copied).
+        char16_t guard = u'#';
+        EXPECT_EQ(widenCharacters(&guard, KvoCommon::KVByteView(), width), 0u);
+        EXPECT_EQ(guard, u'#');
     }
 }
 

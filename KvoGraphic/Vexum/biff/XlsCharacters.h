@@ -33,7 +33,8 @@ inline uint32_t widenCharacters(char16_t* out, KvoCommon::KVByteView characters,
     if (width == 2) {
         const uint32_t count = uint32_t(characters.size() / 2);
         if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(out, bytes, size_t(count) * 2);
+            if (count > 0)  // an empty view may have no bytes behind it
+                std::memcpy(out, bytes, size_t(count) * 2);
         } else {
             for (uint32_t i = 0; i < count; ++i)
                 out[i] = char16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
