@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/KVCommonErrors.h"
 #include "common/KVError.h"
@@ -26,14 +27,22 @@ void requireXmlCode(const KVError& e) {
 
 // The root's names and its attributes of the names the fuzzer's seeds use, or the error code.
 std::string rootAsRead(const std::string& bytes, const UnicodeString& encoding) {
+    // The names are taken into the name table before the first read, so that both reads see the
+    // same table: a root named "a" is numbered once "a" is in it.
+    static const std::vector<KVName> attributes = [] {
+        std::vector<KVName> names;
+        for (const char16_t* attribute : {u"x", u"y", u"dx", u"dy", u"width", u"height", u"a"})
+            names.push_back(KVNameTable::getSharedNameEnum(UnicodeString(attribute)));
+        return names;
+    }();
     std::istringstream in(bytes);
     try {
         const KVPtr<KVXmlParser> root = KVXmlUtil::getRootParser(&in, UnicodeString(), encoding);
         std::string read = std::to_string(root->getLocalName().getEnum()) + " " +
                            std::to_string(root->getNamespace().getEnum());
-        for (const char16_t* attribute : {u"x", u"y", u"dx", u"dy", u"width", u"height", u"a"}) {
+        for (const KVName& attribute : attributes) {
             std::string value;
-            root->getAttributeValue(KVName(), KVNameTable::getSharedNameEnum(UnicodeString(attribute))).toUTF8String(value);
+            root->getAttributeValue(KVName(), attribute).toUTF8String(value);
             read += " " + value;
         }
         return read;
