@@ -341,13 +341,7 @@ private:
                 at = room(allRoom);
                 continue;
             }
-            *at++ = ' ';
-            std::memcpy(at, slot->text, kSlotText);
-            at += slot->size;
-            *at++ = '=';
-            *at++ = '"';
-            at = copyShort(at, value);
-            *at++ = '"';
+            at = quotedValue(slotName(at, *slot), value, false);
         }
         end_ = at;
     }
@@ -359,21 +353,14 @@ private:
         const size_t valueRoom = (escaped ? value.size() * kMostEscapedPerByte : value.size()) + 2;
         char* at;
         if (const NameSlot* slot = knownName(key)) {
-            at = room(1 + kSlotText + 2 + valueRoom);
-            *at++ = ' ';
-            std::memcpy(at, slot->text, kSlotText);
-            at += slot->size;
+            at = slotName(room(1 + kSlotText + 2 + valueRoom), *slot);
         } else {
             const std::string_view keyText = newNameText(key);
             at = room(1 + keyText.size() + 2 + valueRoom);
             *at++ = ' ';
             at = copy(keyText, at);
         }
-        *at++ = '=';
-        *at++ = '"';
-        at = escaped ? escapeInto(at, value, true) : copyShort(at, value);
-        *at++ = '"';
-        end_ = at;
+        end_ = quotedValue(at, value, escaped);
     }
 
     // The escaped texts of names written before, per thread, in slots chosen by number: the name
@@ -394,6 +381,22 @@ private:
     const NameSlot* knownName(const KVName& name) const {
         const NameSlot& slot = slotOf(name.getEnum());
         return slot.size != 0 && slot.number == name.getEnum() ? &slot : nullptr;
+    }
+
+    // Writes a space and a name from its slot (room for the slot's whole text is made); returns
+    // the end of the name.
+    static char* slotName(char* at, const NameSlot& slot) {
+        *at++ = ' ';
+        std::memcpy(at, slot.text, kSlotText);
+        return at + slot.size;
+    }
+    // Writes =" the value, escaped or as it stands, and "; returns the end.
+    static char* quotedValue(char* at, std::string_view value, bool escaped) {
+        *at++ = '=';
+        *at++ = '"';
+        at = escaped ? escapeInto(at, value, true) : copyShort(at, value);
+        *at++ = '"';
+        return at;
     }
 
     // A name's text, escaped, made from the name table's text and kept in its slot when short.

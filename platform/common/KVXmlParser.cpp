@@ -633,14 +633,10 @@ KVName KVXmlParser::getNamespace() const {
 }
 
 UnicodeString KVXmlParser::getAttributeValue(const KVName& namespaceName, const KVName& localName) const {
-    return UnicodeString::fromUTF8(getAttributeUtf8(namespaceName, localName));
-}
-
-std::string_view KVXmlParser::getAttributeUtf8(const KVName& namespaceName, const KVName& localName) const {
     // The empty name's text without a look-up in the name table.
     const std::string_view ns =
         namespaceName.isEmpty() ? std::string_view() : KVNameTable::getSharedNameUtf8(namespaceName.getEnum());
-    return getAttributeUtf8(ns, KVNameTable::getSharedNameUtf8(localName.getEnum()));
+    return UnicodeString::fromUTF8(getAttributeUtf8(ns, KVNameTable::getSharedNameUtf8(localName.getEnum())));
 }
 
 std::string_view KVXmlParser::getAttributeUtf8(std::string_view namespaceText, std::string_view localText) const {

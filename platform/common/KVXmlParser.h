@@ -60,9 +60,8 @@ public:
     // The current element's attribute of that local name in that namespace (the empty name: in
     // no namespace); empty when it has none.
     UnicodeString getAttributeValue(const KVName& namespaceName, const KVName& localName) const;
-    // The same attribute's value in UTF-8, valid until the next step.
-    std::string_view getAttributeUtf8(const KVName& namespaceName, const KVName& localName) const;
-    // The same with the names given by their UTF-8 texts (the empty text: no namespace).
+    // The same attribute's value in UTF-8, valid until the next step, with the names given by their
+    // UTF-8 texts (the empty text: no namespace).
     std::string_view getAttributeUtf8(std::string_view namespaceText, std::string_view localText) const;
     // The current text.
     UnicodeString getText() const;

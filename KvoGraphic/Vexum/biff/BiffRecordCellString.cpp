@@ -117,13 +117,10 @@ UnicodeString BiffRecord::getCellString(XlsPage* page, int row, int column, KvoC
     if (!foundRow)
         return UnicodeString();
     // Straight from the compact cell: no XlsCell is made.
-    const XlsCellStore& cells = foundRow->cells;
-    const XlsCellStore::Entry* entry = cells.find(static_cast<uint32_t>(column));
+    const XlsCellStore::Entry* entry = foundRow->cells.find(static_cast<uint32_t>(column));
     if (!entry)
         return UnicodeString();
-    const UnicodeString& text = entry->type == XlsCell::kText ? cells.textOf(*entry).text : kNoFormat;
-    return displayText(entry->type, XlsCellStore::numberOf(*entry), text, entry->xfIndex, rect.right - rect.left,
-                       flag, sheet.scale, sheet.displayZeros);
+    return getCellString(foundRow->cells, *entry, rect, flag, sheet.scale, sheet.displayZeros);
 }
 
 short BiffRecord::yestrformat(unsigned short xfIndex, CELLV* value, unsigned char* flag,
