@@ -51,6 +51,13 @@ public:
         put(sheet, cell);
     }
     void blank(unsigned sheet, uint16_t row, uint16_t column) { put(sheet, at(row, column)); }
+    // A cell that shows shared string index, as the reader stores a LABELSST cell.
+    void sharedText(unsigned sheet, uint16_t row, uint16_t column, uint32_t index) {
+        KvoGraphicVexum::XlsCellStore& cells = sheets_[sheet]->rows[row].cells;
+        cells.setSharedStrings(&globals_.sharedStrings);
+        cells.insertShared(row, column, 15, index);
+    }
+    std::vector<KvoGraphicVexum::SST>& sharedStrings() { return globals_.sharedStrings; }
 
 private:
     static XlsCell at(uint16_t row, uint16_t column) {
@@ -193,6 +200,27 @@ TEST(SeriesRangeData, TrailingMissingValuesGoBubbleSizesStay) {
     EXPECT_THAT(readValueCells(series, area(0, 1, 9, 1, 1).str()), testing::IsEmpty());
     // A reference over a whole sheet reads no more than a series can plot.
     EXPECT_THAT(readBubbleCells(series, area(0, 0, 0xFFFF, 0, 0xFFFF).str()), testing::SizeIs(kMaxSeriesDataPoints));
+}
+
+TEST(SeriesRangeData, CellsOfASharedStringWithManyRunsAreReadWithoutThem) {
+    // One shared string with the most runs a string header can announce, shown by every cell of a
+    // column as long as a series can plot: each copy of the runs would take 256 KB, 8 GB in all.
+    Workbook workbook;
+    KvoGraphicVexum::SST& text = workbook.sharedStrings().emplace_back();
+    text.text = u"runs";
+    text.runs.assign(65535, {0, 0});
+    text.runCount = 65535;
+    for (int32_t r = 0; r < kMaxSeriesDataPoints; ++r)
+        workbook.sharedText(0, uint16_t(r), 0, 0);
+    ConversionContext context;
+    CSeries series(&workbook, &context);
+    const std::vector<XlsCell> cells = readBubbleCells(series, area(0, 0, 0xFFFF, 0, 0).str());
+    ASSERT_THAT(cells, testing::SizeIs(kMaxSeriesDataPoints));
+    for (const XlsCell& cell : {cells.front(), cells.back()}) {
+        EXPECT_EQ(cell.type, XlsCell::kText);
+        EXPECT_EQ(cell.text, u"runs");
+        EXPECT_TRUE(cell.runs.empty());
+    }
 }
 
 TEST(SeriesRangeData, MergedLabelTextsAreCapped) {

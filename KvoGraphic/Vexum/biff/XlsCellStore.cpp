@@ -87,11 +87,11 @@ const XlsCell* XlsCellStore::cellOf(const Entry& entry) const {
         made_ = std::make_unique<std::map<uint16_t, XlsCell>>();
     const auto [at, added] = made_->try_emplace(entry.column);
     if (added)
-        fill(at->second, entry);
+        fill(at->second, entry, true);
     return &at->second;
 }
 
-void XlsCellStore::fill(XlsCell& cell, const Entry& entry) const {
+void XlsCellStore::fill(XlsCell& cell, const Entry& entry, bool withRuns) const {
     cell.row = entry.row;
     cell.column = entry.column;
     cell.xfIndex = entry.xfIndex;
@@ -103,7 +103,8 @@ void XlsCellStore::fill(XlsCell& cell, const Entry& entry) const {
     if (entry.type == XlsCell::kText) {
         const SST& text = textOf(entry);
         cell.text = text.text;
-        cell.runs = text.runs;
+        if (withRuns)
+            cell.runs = text.runs;
     }
 }
 

@@ -111,16 +111,18 @@ public:
     }
     // The cell of entry as a whole XlsCell, made on first use.
     const XlsCell* cellOf(const Entry& entry) const;
-    // The same cell made anew, for a caller that takes it away: the store keeps nothing.
+    // The same cell made anew without its text's formatting runs, for a caller that takes it
+    // away: the store keeps nothing, and a text that many cells share (with up to 65535 runs) is
+    // not copied with its runs for each of them.
     XlsCell makeCell(const Entry& entry) const {
         XlsCell cell;
-        fill(cell, entry);
+        fill(cell, entry, false);
         return cell;
     }
 
 private:
-    // Sets a blank cell to what entry holds.
-    void fill(XlsCell& cell, const Entry& entry) const;
+    // Sets a blank cell to what entry holds, the text's runs with it when withRuns.
+    void fill(XlsCell& cell, const Entry& entry, bool withRuns) const;
     // The empty text of entries that show none.
     static const SST& noText();
     using Entries = std::vector<Entry, XlsPoolAllocator<Entry>>;

@@ -17,7 +17,8 @@ struct WorksheetCell {
     const KvoGraphicVexum::XlsCellStore::Entry* entry = nullptr;
 
     int32_t type() const { return entry ? int32_t(entry->type) : int32_t(KvoGraphicVexum::XlsCell::kBlank); }
-    // The cell as a whole XlsCell of its own (a filler cell: blank, row and column 0xFFFF).
+    // The cell as a whole XlsCell of its own, without its text's runs, which series data does not
+    // show (a filler cell: blank, row and column 0xFFFF).
     KvoGraphicVexum::XlsCell cell() const { return entry ? row->makeCell(*entry) : KvoGraphicVexum::XlsCell(); }
 };
 
